@@ -1,0 +1,567 @@
+#pragma once
+// The component model: objects with class information, persistent objects with published
+// properties, components with owners, string lists, and the reading and writing of stored
+// form descriptions.
+
+#include "SysUtils.h"
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+class TObject;
+class TPersistent;
+class TComponent;
+class TClassInfo;
+
+// ---- Sets -------------------------------------------------------------------------------------
+
+// A set over a small enumeration (at most 64 members), as the platform's `set of`.
+template <class E> class TSet {
+public:
+    constexpr TSet() = default;
+    constexpr TSet(std::initializer_list<E> Items)
+    {
+        for (E Item : Items)
+            FBits |= Bit(Item);
+    }
+    static constexpr TSet FromBits(std::uint64_t Bits)
+    {
+        TSet S;
+        S.FBits = Bits;
+        return S;
+    }
+    constexpr std::uint64_t Bits() const { return FBits; }
+    constexpr bool Contains(E Item) const { return (FBits & Bit(Item)) != 0; }
+    constexpr bool Empty() const { return FBits == 0; }
+    constexpr TSet& Include(E Item)
+    {
+        FBits |= Bit(Item);
+        return *this;
+    }
+    constexpr TSet& Exclude(E Item)
+    {
+        FBits &= ~Bit(Item);
+        return *this;
+    }
+    constexpr TSet operator+(TSet Other) const { return FromBits(FBits | Other.FBits); }
+    constexpr TSet operator-(TSet Other) const { return FromBits(FBits & ~Other.FBits); }
+    constexpr TSet operator*(TSet Other) const { return FromBits(FBits & Other.FBits); }
+    constexpr bool operator==(const TSet&) const = default;
+
+private:
+    static constexpr std::uint64_t Bit(E Item) { return std::uint64_t(1) << unsigned(Item); }
+    std::uint64_t FBits = 0;
+};
+
+// ---- Events -----------------------------------------------------------------------------------
+
+// A method reference: a callable plus, when it was bound from a stored form, the handler's
+// name, so that the form can be written back. An empty event is "nil".
+template <class... Args> class TEvent {
+public:
+    using Function = std::function<void(Args...)>;
+    TEvent() = default;
+    TEvent(std::nullptr_t) { }
+    TEvent(Function Code, std::string Name = {}) : FCode(std::move(Code)), FName(std::move(Name))
+    {
+    }
+    template <class C>
+    TEvent(C* Object, void (C::*Method)(Args...), std::string Name = {})
+        : FCode([Object, Method](Args... A) { (Object->*Method)(A...); })
+        , FName(std::move(Name))
+    {
+    }
+    explicit operator bool() const { return static_cast<bool>(FCode); }
+    bool Assigned() const { return static_cast<bool>(FCode); }
+    void operator()(Args... A) const
+    {
+        if (FCode)
+            FCode(A...);
+    }
+    const std::string& Name() const { return FName; }
+    const Function& Code() const { return FCode; }
+
+private:
+    Function FCode;
+    std::string FName;
+};
+
+using TNotifyEvent = TEvent<TObject*>;
+
+// ---- Class information and published properties ----------------------------------------------
+
+enum class TTypeKind : std::uint8_t {
+    Integer, // 32-bit or narrower integers, colours, cursors, charsets (with identifiers)
+    Enumeration, // including Boolean
+    Set,
+    Float,
+    String,
+    Class, // an object property: its published properties are stored as sub-properties
+    Method, // an event, stored as the name of a handler of the form
+    Binary, // a block of bytes, stored as {hex} (picture data)
+    StringList, // a list of strings, stored as ( 'a' 'b' ) (string lists' lines)
+};
+
+// Describes the values a property takes, for reading, writing and error messages.
+struct TTypeInfo {
+    std::string_view Name;
+    TTypeKind Kind;
+    // Integer and Enumeration ranges. An Integer type that leaves both at 0 takes the full
+    // 32-bit range; an Enumeration's range is its members' ordinals.
+    std::int64_t MinValue = 0;
+    std::int64_t MaxValue = 0;
+    std::vector<std::string_view> Names; // Enumeration members by ordinal; Set: element names
+    // Integer types with symbolic values (clBtnFace, DEFAULT_CHARSET, crDrag).
+    bool (*IdentToInt)(std::string_view Ident, std::int64_t& Value) = nullptr;
+    bool (*IntToIdent)(std::int64_t Value, std::string& Ident) = nullptr;
+    const TClassInfo* ClassType = nullptr; // Class kind
+
+    bool IsBoolean() const { return Kind == TTypeKind::Enumeration && Name == "Boolean"; }
+};
+
+// Common types.
+extern const TTypeInfo TypeInfoInteger; // 32-bit signed
+extern const TTypeInfo TypeInfoSmallInt; // 16-bit signed
+extern const TTypeInfo TypeInfoWord; // 16-bit unsigned
+extern const TTypeInfo TypeInfoByte; // 8-bit unsigned
+extern const TTypeInfo TypeInfoBoolean;
+extern const TTypeInfo TypeInfoDouble;
+extern const TTypeInfo TypeInfoString;
+extern const TTypeInfo TypeInfoNotifyEvent;
+extern const TTypeInfo TypeInfoBinary;
+extern const TTypeInfo TypeInfoStringList;
+
+// A bound handler as the reader hands it to an event property: its name, and a std::function
+// of the event's exact signature inside the std::any.
+struct TMethodValue {
+    std::string Name;
+    std::any Code;
+};
+
+// A property's value in transit between an object and the reader or writer.
+struct TPropValue {
+    std::int64_t Ordinal = 0; // Integer, Enumeration (ordinal), Set (bits)
+    double Float = 0;
+    std::string String; // String, Method (handler name, '' = nil)
+    std::vector<std::uint8_t> Bytes; // Binary
+    std::vector<std::string> Lines; // StringList
+    TMethodValue Method; // Method, when written by the reader
+};
+
+// One published property: name, type, how to read and write it, its declared default and
+// when it is stored.
+struct TPropInfo {
+    std::string Name;
+    const TTypeInfo* Type = nullptr;
+    std::function<TPropValue(const TPersistent&)> Get;
+    std::function<void(TPersistent&, const TPropValue&)> Set; // empty for read-only
+    // Class kind: the object the property returns (sub-properties are set on it).
+    std::function<TPersistent*(const TPersistent&)> GetObject;
+    std::optional<std::int64_t> Default; // declared default (ordinal kinds only)
+    std::function<bool(const TPersistent&)> Stored; // extra stored rule; empty = always
+};
+
+using TComponentFactory = TComponent* (*)(TComponent* Owner);
+
+// A handler of a form that a stored form can bind by name. Make turns the form into the
+// callable the event takes (wrapped in std::any).
+struct TMethodEntry {
+    std::string Name;
+    std::function<std::any(TComponent& Form)> Make;
+    std::string_view Signature; // the event type it fits, e.g. "TNotifyEvent"
+};
+
+// A published field of a form, bound to the component of the same name when the form is read.
+struct TFieldEntry {
+    std::string Name;
+    const TClassInfo* ClassType;
+    std::function<void(TComponent& Form, TComponent* Component)> Assign;
+};
+
+// The run-time class information of one class: name, parent, factory, published properties,
+// and for forms their handler and field tables.
+class TClassInfo {
+public:
+    TClassInfo(std::string_view Name, const TClassInfo* Parent, TComponentFactory Create = nullptr);
+
+    std::string_view Name() const { return FName; }
+    const TClassInfo* Parent() const { return FParent; }
+    TComponentFactory Factory() const { return FCreate; }
+    bool InheritsFrom(const TClassInfo& Ancestor) const;
+
+    // This class's own published properties, in declaration order. A row named like an
+    // inherited one replaces it in place (a republished property with a new default).
+    void Publish(std::vector<TPropInfo> Props);
+    void PublishMethods(std::vector<TMethodEntry> Methods);
+    void PublishFields(std::vector<TFieldEntry> Fields);
+
+    // All published properties: ancestors' first, in declaration order.
+    const std::vector<const TPropInfo*>& Properties() const;
+    // Case-insensitive, as the platform's property lookup.
+    const TPropInfo* FindProperty(std::string_view Name) const;
+    const TMethodEntry* FindMethod(std::string_view Name) const;
+    const TFieldEntry* FindField(std::string_view Name) const;
+    const std::vector<TFieldEntry>& Fields() const { return FFields; }
+
+private:
+    std::string_view FName;
+    const TClassInfo* FParent;
+    TComponentFactory FCreate;
+    std::vector<TPropInfo> FOwnProps;
+    std::vector<TMethodEntry> FMethods;
+    std::vector<TFieldEntry> FFields;
+    mutable std::vector<const TPropInfo*> FAllProps;
+    mutable bool FAllPropsValid = false;
+    // Publishing anywhere in the hierarchy invalidates every class's merged list.
+    mutable std::uint64_t FAllPropsGeneration = 0;
+};
+
+// Declares the class information of a class inside its body.
+#define VCL_CLASS(ClassT)                                                                          \
+public:                                                                                            \
+    static TClassInfo& StaticClass();                                                              \
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }                         \
+                                                                                                   \
+private:
+
+// The class registry, which the reader uses to create components by class name.
+void RegisterClass(const TClassInfo& Class);
+const TClassInfo* FindClass(std::string_view Name);
+// Raises EClassNotFound "Class %s not found".
+const TClassInfo& GetClass(std::string_view Name);
+
+// ---- TObject, TPersistent ---------------------------------------------------------------------
+
+class TObject {
+public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject() = default;
+
+    static TClassInfo& StaticClass();
+    virtual const TClassInfo& ClassInfo() const { return StaticClass(); }
+    std::string ClassName() const { return std::string(ClassInfo().Name()); }
+    bool InheritsFrom(const TClassInfo& Class) const { return ClassInfo().InheritsFrom(Class); }
+};
+
+class TPersistent : public TObject {
+    VCL_CLASS(TPersistent)
+public:
+    // Copies Source into this object. The base raises EConvertError
+    // "Cannot assign a %s to a %s" unless Source knows how to assign itself (AssignTo).
+    virtual void Assign(TPersistent* Source);
+
+protected:
+    virtual void AssignTo(TPersistent* Dest);
+};
+
+// ---- TComponent -------------------------------------------------------------------------------
+
+enum TComponentStateItem : std::uint8_t {
+    csLoading,
+    csReading,
+    csWriting,
+    csDestroying,
+    csDesigning,
+    csAncestor,
+    csUpdating,
+    csFixups,
+    csFreeNotification,
+    csInline,
+    csDesignInstance,
+};
+using TComponentState = TSet<TComponentStateItem>;
+
+enum TOperation : std::uint8_t { opInsert, opRemove };
+
+// A named object with an owner. The owner keeps its components in the order they were added
+// and destroys them, last first, when it is destroyed; a component removes itself from its
+// owner when it is destroyed first.
+class TComponent : public TPersistent {
+    VCL_CLASS(TComponent)
+public:
+    explicit TComponent(TComponent* AOwner);
+    ~TComponent() override;
+
+    TComponent* Owner() const { return FOwner; }
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int Index) const;
+    TComponent* FindComponent(std::string_view AName) const; // case-insensitive
+    int ComponentIndex() const;
+
+    const std::string& Name() const { return FName; }
+    // Raises EComponentError for a name that is not an identifier ("'%s' is not a valid
+    // component name") or that another component of the owner has ("A component named %s
+    // already exists").
+    virtual void SetName(const std::string& NewName);
+    std::int32_t Tag() const { return FTag; }
+    void SetTag(std::int32_t Value) { FTag = Value; }
+
+    TComponentState ComponentState() const { return FComponentState; }
+    // For the reader and for tests that stand in for a designer.
+    void SetDesigning(bool Value, bool SetChildren = true);
+
+    void InsertComponent(TComponent* AComponent);
+    void RemoveComponent(TComponent* AComponent);
+    void DestroyComponents();
+
+    // The component that the reader makes this one's parent; the owner is separate.
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* /*Value*/) { }
+    virtual bool HasParent() const { return false; }
+
+    // Called by the reader after the whole form has been read, in reading order. Clears
+    // csLoading and csReading.
+    virtual void Loaded();
+    // Start and end of reading (sets and clears csLoading and csReading). EndLoading only
+    // clears the flags: the reader calls it on a root whose reading failed, where Loaded
+    // must not run.
+    void BeginLoading();
+    void EndLoading();
+    // Marks this component and those it owns as being destroyed (csDestroying). The
+    // destructor does it; a derived destructor that tears down state its owned components may
+    // still look at calls it first.
+    void Destroying();
+    virtual void Notification(TComponent* AComponent, TOperation Operation);
+
+protected:
+    TComponentState FComponentState;
+
+private:
+    void Insert(TComponent* AComponent);
+    void Remove(TComponent* AComponent);
+
+    TComponent* FOwner = nullptr;
+    std::vector<TComponent*> FComponents;
+    std::string FName;
+    std::int32_t FTag = 0;
+};
+
+// ---- String lists -----------------------------------------------------------------------------
+
+class TStrings : public TPersistent {
+    VCL_CLASS(TStrings)
+public:
+    virtual int Count() const = 0;
+    virtual std::string Get(int Index) const = 0;
+    virtual void Put(int Index, const std::string& S) = 0;
+    virtual void Clear() = 0;
+    virtual void Insert(int Index, const std::string& S) = 0;
+    virtual void Delete(int Index) = 0;
+    int Add(const std::string& S);
+    std::string operator[](int Index) const { return Get(Index); }
+
+    // The lines joined with line breaks, each line ended by one.
+    std::string Text() const;
+    // Splits on CR LF, LF or CR.
+    void SetText(const std::string& Value);
+    // Raises EFOpenError "Cannot open file %s" with the file name when it cannot be opened.
+    void LoadFromFile(const std::string& FileName);
+    std::vector<std::string> ToVector() const;
+    void Assign(TPersistent* Source) override;
+
+    // Bracket a series of changes; OnChange fires once at the end.
+    void BeginUpdate();
+    void EndUpdate();
+    TNotifyEvent OnChange;
+
+protected:
+    void Changed();
+
+private:
+    int FUpdateCount = 0;
+    bool FChangedWhileUpdating = false;
+};
+
+class TStringList : public TStrings {
+    VCL_CLASS(TStringList)
+public:
+    int Count() const override { return static_cast<int>(FItems.size()); }
+    std::string Get(int Index) const override;
+    void Put(int Index, const std::string& S) override;
+    void Clear() override;
+    void Insert(int Index, const std::string& S) override;
+    void Delete(int Index) override;
+
+private:
+    std::vector<std::string> FItems;
+};
+
+// ---- Stored form descriptions -----------------------------------------------------------------
+
+// Limits that a stored form may not exceed.
+constexpr std::size_t MaxFormDescriptionSize = 64u << 20;
+constexpr int MaxObjectNesting = 64;
+
+// Reads a stored form description into Root, which the caller has created: Root's own
+// properties come from the outer object, every nested object becomes a component owned by
+// Root and parented to the enclosing component, fields and handlers are bound by name, then
+// every component gets Loaded. Root's class name must match the outer object's class.
+//
+// Errors raise EReadError with a message of the form "Line L, column C: <what was wrong>".
+// On an error every component the reader created is destroyed again; Root itself is left to
+// its creator, who destroys it (Application.CreateForm does).
+void ReadComponentRes(std::string_view Text, TComponent& Root);
+
+// Creates a component of the outer object's class (through the registry, owner AOwner) and
+// reads Text into it; destroys it again on an error.
+TComponent* ReadComponent(std::string_view Text, TComponent* AOwner);
+
+// Writes Root and the components it owns (nested by parent) as a stored form description.
+// Values equal to their declared default are not written.
+std::string WriteComponentRes(const TComponent& Root);
+
+// Property access by name, for tests and tools ("Bezel.Size" walks into sub-objects).
+// Raise EConvertError "Property %s not found" for an unknown name.
+TPropValue GetPropValue(const TPersistent& Instance, std::string_view Path);
+void SetOrdProp(TPersistent& Instance, std::string_view Path, std::int64_t Value);
+
+// ---- Helpers for declaring published properties -----------------------------------------------
+//
+// Rows are made with Prop(...) from a reader and a writer member function of the class:
+//   Prop<TPendrax>("Face_Color", TypeInfoColor, &TPendrax::Face_Color, &TPendrax::SetFace_Color,
+//       clBtnFace)
+// The value type may be any integral or enumeration type, bool, double, std::string or
+// TSet<E>. ObjectProp declares a Class-kind property, EventProp an event.
+
+namespace vcl_detail {
+template <class T> struct IsSet : std::false_type { };
+template <class E> struct IsSet<TSet<E>> : std::true_type { };
+
+template <class T> TPropValue ToValue(const T& V)
+{
+    TPropValue R;
+    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
+        R.Float = V;
+    else if constexpr (std::is_same_v<T, std::string>)
+        R.String = V;
+    else if constexpr (IsSet<T>::value)
+        R.Ordinal = static_cast<std::int64_t>(V.Bits());
+    else
+        R.Ordinal = static_cast<std::int64_t>(V);
+    return R;
+}
+
+template <class T> T FromValue(const TPropValue& V)
+{
+    if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
+        return static_cast<T>(V.Float);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return V.String;
+    else if constexpr (IsSet<T>::value)
+        return T::FromBits(static_cast<std::uint64_t>(V.Ordinal));
+    else if constexpr (std::is_same_v<T, bool>)
+        return V.Ordinal != 0;
+    else
+        return static_cast<T>(V.Ordinal);
+}
+
+template <class T> std::optional<std::int64_t> DefaultOf(const std::optional<T>& D)
+{
+    if (!D)
+        return std::nullopt;
+    return ToValue<T>(*D).Ordinal;
+}
+} // namespace vcl_detail
+
+// The TTypeInfo of a Class-kind property of the given class (one per class, made on demand).
+const TTypeInfo& ClassTypeInfo(const TClassInfo& Class);
+
+template <class C, class T, class G>
+TPropInfo Prop(std::string Name, const TTypeInfo& Type, G (C::*Getter)() const,
+    void (C::*Setter)(T), std::optional<std::remove_cvref_t<T>> Default = std::nullopt,
+    bool (C::*StoredFn)() const = nullptr)
+{
+    using V = std::remove_cvref_t<T>;
+    TPropInfo P;
+    P.Name = std::move(Name);
+    P.Type = &Type;
+    P.Get = [Getter](const TPersistent& O) {
+        return vcl_detail::ToValue<V>(static_cast<V>((static_cast<const C&>(O).*Getter)()));
+    };
+    if (Setter)
+        P.Set = [Setter](TPersistent& O, const TPropValue& Value) {
+            (static_cast<C&>(O).*Setter)(vcl_detail::FromValue<V>(Value));
+        };
+    P.Default = vcl_detail::DefaultOf<V>(Default);
+    if (StoredFn)
+        P.Stored = [StoredFn](const TPersistent& O) { return (static_cast<const C&>(O).*StoredFn)(); };
+    return P;
+}
+
+// A Class-kind property: the reader sets sub-properties on the object the getter returns.
+template <class C, class Obj>
+TPropInfo ObjectProp(std::string Name, const TClassInfo& Class, Obj* (C::*Getter)() const,
+    bool (C::*StoredFn)() const = nullptr)
+{
+    TPropInfo P;
+    P.Name = std::move(Name);
+    P.GetObject = [Getter](const TPersistent& O) -> TPersistent* {
+        return (static_cast<const C&>(O).*Getter)();
+    };
+    P.Get = [](const TPersistent&) { return TPropValue {}; };
+    if (StoredFn)
+        P.Stored = [StoredFn](const TPersistent& O) { return (static_cast<const C&>(O).*StoredFn)(); };
+    P.Default = std::nullopt;
+    P.Type = &ClassTypeInfo(Class);
+    return P;
+}
+
+// An event property. Member is the event field; Type names the event type, e.g.
+// TypeInfoNotifyEvent.
+template <class C, class... Args>
+TPropInfo EventProp(std::string Name, const TTypeInfo& Type, TEvent<Args...> C::*Member)
+{
+    using Ev = TEvent<Args...>;
+    TPropInfo P;
+    P.Name = std::move(Name);
+    P.Type = &Type;
+    P.Get = [Member](const TPersistent& O) {
+        TPropValue V;
+        const Ev& E = static_cast<const C&>(O).*Member;
+        V.String = E.Assigned() ? E.Name() : std::string();
+        return V;
+    };
+    P.Set = [Member](TPersistent& O, const TPropValue& V) {
+        Ev& E = static_cast<C&>(O).*Member;
+        if (!V.Method.Code.has_value()) {
+            E = Ev();
+            return;
+        }
+        const auto* Fn = std::any_cast<typename Ev::Function>(&V.Method.Code);
+        if (!Fn)
+            throw EConvertError("Handler " + V.Method.Name + " does not fit this event");
+        E = Ev(*Fn, V.Method.Name);
+    };
+    P.Stored = [Member](const TPersistent& O) { return (static_cast<const C&>(O).*Member).Assigned(); };
+    return P;
+}
+
+// A handler table entry for a notify-event method of a form class.
+template <class F>
+TMethodEntry NotifyHandler(std::string Name, void (F::*Method)(TObject*))
+{
+    return TMethodEntry { std::move(Name),
+        [Method](TComponent& Form) -> std::any {
+            F* Self = static_cast<F*>(&Form);
+            return TNotifyEvent::Function([Self, Method](TObject* Sender) { (Self->*Method)(Sender); });
+        },
+        "TNotifyEvent" };
+}
+
+// A field table entry: binds Form.*Field to the component named Name.
+template <class F, class T> TFieldEntry Field(std::string Name, T* F::*Member)
+{
+    return TFieldEntry { std::move(Name), &T::StaticClass(),
+        [Member](TComponent& Form, TComponent* C) {
+            static_cast<F&>(Form).*Member = static_cast<T*>(C);
+        } };
+}

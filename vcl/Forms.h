@@ -1,0 +1,133 @@
+#pragma once
+// Forms and the application object.
+
+#include "Controls.h"
+#include "Graphics.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+enum TBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TPosition : std::uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = TEvent<TObject*, TCloseAction&>;
+
+// A top-level window. Width and Height are the outer size: the client area is the size less
+// the platform's frame (8 pixels across, 27 down: borders and the caption bar).
+class TCustomForm : public TWinControl {
+    VCL_CLASS(TCustomForm)
+public:
+    explicit TCustomForm(TComponent* AOwner);
+    ~TCustomForm() override;
+
+    // Reads the form's own stored description (Text), then fires OnCreate. An exception from
+    // OnCreate is handed to Application->HandleException and the form stays usable.
+    void InitFromDescription(std::string_view Text);
+
+    TRect ClientRect() const override;
+    void SetClientSize(std::int32_t AWidth, std::int32_t AHeight) override;
+    bool Active() const;
+    TIcon* Icon() const { return FIcon.get(); }
+    std::int32_t PixelsPerInch() const { return 96; }
+    void SetPixelsPerInch(std::int32_t) { }
+    std::int32_t TextHeight() const { return FTextHeight; }
+    void SetTextHeight(std::int32_t Value) { FTextHeight = Value; }
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition Value) { FPosition = Value; }
+
+    void Close();
+    void Show();
+    LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam) override;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TCloseEvent OnClose;
+
+protected:
+    void CreateWidget() override;
+    // Realises the palettes of the visible controls; see WM_QUERYNEWPALETTE.
+    virtual bool QueryNewPalette();
+    virtual void DoCreate();
+
+private:
+    std::unique_ptr<TIcon> FIcon;
+    std::int32_t FTextHeight = 13;
+    TPosition FPosition = poDesigned;
+};
+
+class TForm : public TCustomForm {
+    VCL_CLASS(TForm)
+public:
+    explicit TForm(TComponent* AOwner);
+};
+
+using TExceptionEvent = TEvent<TObject*, const Exception&>;
+
+// Replaceable message box, so tests never block on one.
+using TMessageBoxHook = std::function<int(const std::string& Text, const std::string& Caption,
+    std::uint32_t Flags)>;
+
+struct TApplicationImpl;
+
+// The program's application object: owns the forms, runs the message loop, reports
+// exceptions that reach it.
+class TApplication : public TComponent {
+    VCL_CLASS(TApplication)
+public:
+    explicit TApplication(TComponent* AOwner);
+    ~TApplication() override;
+
+    // Creates the platform's application (Qt's) with the recorded command line.
+    void Initialize();
+    bool Initialized() const;
+
+    // Creates a form of class T owned by the application and stores it in Reference. The
+    // first form created becomes the main form.
+    template <class T> void CreateForm(T*& Reference)
+    {
+        Reference = nullptr;
+        auto Form = std::make_unique<T>(this);
+        Reference = Form.release();
+        FormCreated(Reference);
+    }
+    // Shows the main form and runs the message loop until the main form closes.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    // Delivers pending messages (events, timers, posted calls) and returns.
+    void ProcessMessages();
+    // Runs the loop for about Milliseconds, delivering timers; for tests and tools.
+    void RunFor(int Milliseconds);
+
+    TCustomForm* MainForm() const { return FMainForm; }
+    // The program file's name without folder and extension unless set.
+    std::string Title() const;
+    void SetTitle(const std::string& Value) { FTitle = Value; }
+
+    // Reports an exception that reached the application: OnException if assigned, else the
+    // standard error box (error icon, OK, caption Title, text Message + ".").
+    void HandleException(TObject* Sender);
+    void ShowException(const Exception& E);
+    TExceptionEvent OnException;
+
+    // Every message box the application shows goes through here.
+    int MessageBox(const std::string& Text, const std::string& Caption, std::uint32_t Flags);
+    void SetMessageBoxHook(TMessageBoxHook Hook) { FMessageBoxHook = std::move(Hook); }
+
+    TApplicationImpl* Impl() const { return FImpl.get(); }
+
+private:
+    void FormCreated(TCustomForm* Form);
+    std::unique_ptr<TApplicationImpl> FImpl;
+    TCustomForm* FMainForm = nullptr;
+    std::string FTitle;
+    bool FTerminated = false;
+    TMessageBoxHook FMessageBoxHook;
+};
+
+extern TApplication* Application;
+
+// Runs Fn and hands any exception it raises to Application->HandleException(Sender). Every
+// place where the windowing system calls our code goes through this.
+void GuardedCall(TObject* Sender, const std::function<void()>& Fn);

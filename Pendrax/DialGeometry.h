@@ -1,0 +1,28 @@
+#pragma once
+// Dial positions and the program-wide table of points on the dial.
+//
+// A dial position counts sixtieths of a turn, clockwise from 12 o'clock: 0 is the top,
+// 15 the right, 30 the bottom, 45 the left; 60 is the same point as 0. Everything drawn on a
+// dial is placed through DialPoints, so that drawing needs no floating point: a point at
+// radius r costs one multiplication and one division by 200 per axis.
+
+#include <array>
+#include <cstdint>
+
+struct TDialPoint {
+    std::int32_t X;
+    std::int32_t Y;
+};
+
+// Points of positions 0..60 on a circle of radius 200 around (200, 200), Y growing downwards.
+extern std::array<TDialPoint, 61> DialPoints;
+
+// Computes DialPoints. Every clock does this when it is created; the values never change.
+void FillDialPoints();
+
+// The time the hands of a clock show, or the time a program gives a clock.
+struct TClockTime {
+    std::uint16_t Hour = 0;
+    std::uint16_t Minute = 0;
+    std::uint16_t Second = 0;
+};

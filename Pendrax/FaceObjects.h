@@ -1,0 +1,112 @@
+#pragma once
+// The objects drawn on a clock's dial: the bezel (a ring of minute dots, larger five-minute
+// dots and optional numerals), the hour and minute hands (narrow filled triangles) and the
+// second hand (a line and a round hub).
+//
+// A face object belongs to the clock that created it, draws on that clock's off-screen bitmap
+// canvas, and owns neither. Its colours and size are published and stored with the form as
+// sub-properties of the clock ("Bezel.Size", "HourHand.Brush_Color").
+
+#include <Classes.h>
+#include <Graphics.h>
+
+#include <cstdint>
+#include <memory>
+
+class TPendrax;
+
+enum TBezelNumerals : std::uint8_t { bnNone, bnArabic };
+extern const TTypeInfo TypeInfoBezelNumerals;
+
+class TFaceObject;
+// A face class's constructor as a value, so that any face class can be created with the same
+// three arguments.
+using TFaceObjectClass = std::unique_ptr<TFaceObject> (*)(TComponent* AOwner, TCanvas* ACanvas,
+    std::int32_t ASize);
+
+// Size: 0 hides the object, a positive value is a radius in pixels, a negative value an inset
+// from half the dial's diameter. Defaults: black pen, white brush; the declared default of
+// Size is -20 for every face class, whatever size the clock creates an object with.
+class TFaceObject : public TPersistent {
+    VCL_CLASS(TFaceObject)
+public:
+    // Raises EInvalidOperation unless AOwner is a TPendrax.
+    TFaceObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
+
+    virtual void Draw() = 0;
+
+    TColor Pen_Color() const { return FPen_Color; }
+    void SetPen_Color(TColor Value);
+    TColor Brush_Color() const { return FBrush_Color; }
+    void SetBrush_Color(TColor Value);
+    std::int32_t Size() const { return FSize; }
+    void SetSize(std::int32_t Value);
+
+    TPendrax* Clock() const { return FClock; }
+
+    // Asks the clock for a redraw where a change must show at once: only in the designer, and
+    // only on clocks that no timer of their own refreshes.
+    void Changed();
+
+    // Chooses the circle that PointX and PointY place points on: radius R, centred on the
+    // dial. Rewrites the clock's FRadius, FOriginX and FOriginY.
+    void SetRadius(std::int32_t R);
+    std::int32_t PointX(std::int32_t Position) const;
+    std::int32_t PointY(std::int32_t Position) const;
+
+protected:
+    // The radius the object's Size gives on the clock's current dial.
+    std::int32_t SizeRadius() const;
+    // Dial centre for the hub: the centre of the control when the clock centres its dial, else
+    // the centre of the dial square in the top-left corner.
+    TPoint DialCentre() const;
+
+    TPendrax* FClock;
+    TColor FPen_Color;
+    TColor FBrush_Color;
+    std::int32_t FSize;
+    TCanvas* FCanvas;
+};
+
+class TBezel : public TFaceObject {
+    VCL_CLASS(TBezel)
+public:
+    TBezel(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
+    static std::unique_ptr<TFaceObject> Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
+    void Draw() override;
+
+    // Written straight into the field: a new style shows at the clock's next draw.
+    TBezelNumerals Style() const { return FStyle; }
+    void SetStyle(TBezelNumerals Value) { FStyle = Value; }
+
+private:
+    TBezelNumerals FStyle;
+};
+
+class THandObject : public TFaceObject {
+    VCL_CLASS(THandObject)
+public:
+    THandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
+    static std::unique_ptr<TFaceObject> Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
+    void Draw() override;
+
+    std::int32_t Position() const { return FPosition; }
+    // Wraps any position into 0..60 (60 stays 60) and asks for a redraw; a position equal to
+    // the stored one, as passed in, does nothing.
+    void SetPosition(std::int32_t P);
+
+protected:
+    std::int32_t FPosition;
+
+private:
+    TPoint HandPoint(std::int32_t P, std::int32_t R);
+};
+
+class TSecondHandObject : public THandObject {
+    VCL_CLASS(TSecondHandObject)
+public:
+    TSecondHandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
+    static std::unique_ptr<TFaceObject> Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
+    void Draw() override;
+    void MoveToCenter();
+};

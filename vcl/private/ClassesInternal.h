@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers shared by the component model, the form reader and the form writer.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace vcl_internal {
+
+constexpr char AsciiLower(char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; }
+
+// Names of classes, properties, handlers and components compare without regard to case,
+// as the platform's identifiers do.
+inline bool SameText(std::string_view A, std::string_view B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+        return AsciiLower(X) == AsciiLower(Y);
+    });
+}
+
+inline std::string LowerCase(std::string_view S)
+{
+    std::string R(S);
+    std::transform(R.begin(), R.end(), R.begin(), AsciiLower);
+    return R;
+}
+
+constexpr bool IsIdentStart(char C)
+{
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
+}
+constexpr bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
+
+// A letter or underscore followed by letters, digits and underscores.
+inline bool IsValidIdent(std::string_view S)
+{
+    return !S.empty() && IsIdentStart(S.front()) && std::all_of(S.begin(), S.end(), IsIdentChar);
+}
+
+inline std::string Str(std::string_view S) { return std::string(S); }
+
+} // namespace vcl_internal

@@ -117,7 +117,7 @@ struct TTypeInfo {
     // 32-bit range; an Enumeration's range is its members' ordinals.
     std::int64_t MinValue = 0;
     std::int64_t MaxValue = 0;
-    std::vector<std::string_view> Names; // Enumeration members by ordinal; Set: element names
+    std::vector<std::string_view> Names {}; // Enumeration members by ordinal; Set: element names
     // Integer types with symbolic values (clBtnFace, DEFAULT_CHARSET, crDrag).
     bool (*IdentToInt)(std::string_view Ident, std::int64_t& Value) = nullptr;
     bool (*IntToIdent)(std::int64_t Value, std::string& Ident) = nullptr;

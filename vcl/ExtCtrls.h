@@ -37,3 +37,60 @@ private:
     bool FEnabled = true;
     TNotifyEvent FOnTimer;
 };
+
+enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
+extern const TTypeInfo TypeInfoBevelCut;
+
+// A container drawn with an outer and an inner bevel; its client area lies inside the bevels
+// (and BorderWidth), so that an alClient child of a panel with one raised bevel sits at 1,1.
+// The caption is drawn centred, under any children.
+class TPanel : public TWinControl {
+    VCL_CLASS(TPanel)
+public:
+    explicit TPanel(TComponent* AOwner);
+    TBevelCut BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut Value);
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut Value);
+    std::int32_t BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(std::int32_t Value);
+    std::int32_t BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(std::int32_t Value);
+    TRect ClientRect() const override;
+
+protected:
+    void CreateWidget() override;
+
+private:
+    TBevelCut FBevelInner = bvNone;
+    TBevelCut FBevelOuter = bvRaised;
+    std::int32_t FBevelWidth = 1;
+    std::int32_t FBorderWidth = 0;
+};
+
+// Shows a picture. With AutoSize it takes the picture's size.
+class TImage : public TGraphicControl {
+    VCL_CLASS(TImage)
+public:
+    explicit TImage(TComponent* AOwner);
+    ~TImage() override;
+    TPicture* Picture() const { return FPicture.get(); }
+    void SetPicture(TPicture* Value);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool Value);
+    bool Center() const { return FCenter; }
+    void SetCenter(bool Value);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+    void Paint() override;
+
+private:
+    void PictureChanged(TObject* Sender);
+    std::unique_ptr<TPicture> FPicture;
+    bool FAutoSize = false;
+    bool FStretch = false;
+    bool FCenter = false;
+    bool FTransparent = false;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// Buttons with pictures.
+
+#include "Classes.h"
+#include "Controls.h"
+#include "Graphics.h"
+
+#include <memory>
+
+enum TBitBtnKind : std::uint8_t {
+    bkCustom,
+    bkOK,
+    bkCancel,
+    bkHelp,
+    bkYes,
+    bkNo,
+    bkClose,
+    bkAbort,
+    bkRetry,
+    bkIgnore,
+    bkAll
+};
+enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+using TModalResult = std::int32_t;
+
+// A push button with a picture beside its caption. The picture's bottom-left pixel is its
+// transparent colour; with NumGlyphs 2 the picture holds two images side by side, the second
+// shown while the button is disabled. A button of Kind bkClose shows the standard close
+// picture and closes its form when clicked (after OnClick).
+class TBitBtn : public TWinControl {
+    VCL_CLASS(TBitBtn)
+public:
+    explicit TBitBtn(TComponent* AOwner);
+    ~TBitBtn() override;
+    TBitmap* Glyph() const { return FGlyph.get(); }
+    void SetGlyph(TBitmap* Value);
+    std::int32_t NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(std::int32_t Value);
+    TBitBtnKind Kind() const { return FKind; }
+    void SetKind(TBitBtnKind Value);
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout Value);
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    bool IsGlyphStored() const;
+    void Click() override;
+
+protected:
+    void CreateWidget() override;
+    void EnabledChanged() override;
+    void GlyphChanged();
+
+private:
+    std::unique_ptr<TBitmap> FGlyph;
+    std::int32_t FNumGlyphs = 1;
+    TBitBtnKind FKind = bkCustom;
+    TButtonLayout FLayout = blGlyphLeft;
+    TModalResult FModalResult = 0;
+};

@@ -27,15 +27,14 @@ TClassInfo& TPersistent::StaticClass()
 
 void TPersistent::Assign(TPersistent* Source)
 {
-    if (!Source)
-        throw EConvertError(Format("Cannot assign nil to a %s", ClassName().c_str()));
+    if (!Source) throw EConvertError(Format("Cannot assign nil to a %s", ClassName().c_str()));
     Source->AssignTo(this);
 }
 
 void TPersistent::AssignTo(TPersistent* Dest)
 {
-    throw EConvertError(Format(
-        "Cannot assign a %s to a %s", ClassName().c_str(), Dest->ClassName().c_str()));
+    throw EConvertError(
+        Format("Cannot assign a %s to a %s", ClassName().c_str(), Dest->ClassName().c_str()));
 }
 
 // ---- TComponent -------------------------------------------------------------------------------
@@ -45,14 +44,13 @@ TClassInfo& TComponent::StaticClass()
     static TClassInfo Info = [] {
         TClassInfo I("TComponent", &TPersistent::StaticClass(),
             [](TComponent* Owner) { return new TComponent(Owner); });
-        TPropInfo Name = Prop<TComponent>("Name", TypeInfoString, &TComponent::Name,
-            &TComponent::SetName);
+        TPropInfo Name
+            = Prop<TComponent>("Name", TypeInfoString, &TComponent::Name, &TComponent::SetName);
         // The writer puts the name in the object's header line, so the row itself is never
         // written; reading "Name = '...'" still renames.
         Name.Stored = [](const TPersistent&) { return false; };
         I.Publish({ std::move(Name),
-            Prop<TComponent>(
-                "Tag", TypeInfoInteger, &TComponent::Tag, &TComponent::SetTag, 0) });
+            Prop<TComponent>("Tag", TypeInfoInteger, &TComponent::Tag, &TComponent::SetTag, 0) });
         return I;
     }();
     return Info;
@@ -60,8 +58,7 @@ TClassInfo& TComponent::StaticClass()
 
 TComponent::TComponent(TComponent* AOwner)
 {
-    if (AOwner)
-        AOwner->InsertComponent(this);
+    if (AOwner) AOwner->InsertComponent(this);
 }
 
 TComponent::~TComponent()
@@ -73,8 +70,7 @@ TComponent::~TComponent()
         try {
             FOwner->RemoveComponent(this);
         } catch (...) {
-            if (FOwner)
-                FOwner->Remove(this);
+            if (FOwner) FOwner->Remove(this);
         }
     }
 }
@@ -88,18 +84,15 @@ TComponent* TComponent::Components(int Index) const
 
 TComponent* TComponent::FindComponent(std::string_view AName) const
 {
-    if (AName.empty())
-        return nullptr;
+    if (AName.empty()) return nullptr;
     for (TComponent* C : FComponents)
-        if (SameText(C->FName, AName))
-            return C;
+        if (SameText(C->FName, AName)) return C;
     return nullptr;
 }
 
 int TComponent::ComponentIndex() const
 {
-    if (!FOwner)
-        return -1;
+    if (!FOwner) return -1;
     const auto& List = FOwner->FComponents;
     const auto It = std::find(List.begin(), List.end(), this);
     return It == List.end() ? -1 : static_cast<int>(It - List.begin());
@@ -107,8 +100,7 @@ int TComponent::ComponentIndex() const
 
 void TComponent::SetName(const std::string& NewName)
 {
-    if (FName == NewName)
-        return;
+    if (FName == NewName) return;
     if (!NewName.empty() && !IsValidIdent(NewName))
         throw EComponentError(Format("'%s' is not a valid component name", NewName.c_str()));
     if (FOwner && !SameText(FName, NewName) && FOwner->FindComponent(NewName))
@@ -129,27 +121,22 @@ void TComponent::SetDesigning(bool Value, bool SetChildren)
 
 void TComponent::InsertComponent(TComponent* AComponent)
 {
-    if (!AComponent || AComponent->FOwner == this)
-        return;
+    if (!AComponent || AComponent->FOwner == this) return;
     for (const TComponent* C = this; C; C = C->FOwner)
         if (C == AComponent)
-            throw EComponentError(
-                Format("%s cannot own itself", AComponent->ClassName().c_str()));
+            throw EComponentError(Format("%s cannot own itself", AComponent->ClassName().c_str()));
     if (FindComponent(AComponent->FName))
         throw EComponentError(
             Format("A component named %s already exists", AComponent->FName.c_str()));
-    if (AComponent->FOwner)
-        AComponent->FOwner->RemoveComponent(AComponent);
+    if (AComponent->FOwner) AComponent->FOwner->RemoveComponent(AComponent);
     Insert(AComponent);
-    if (FComponentState.Contains(csDesigning))
-        AComponent->SetDesigning(true);
+    if (FComponentState.Contains(csDesigning)) AComponent->SetDesigning(true);
     Notification(AComponent, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent)
 {
-    if (!AComponent || AComponent->FOwner != this)
-        return;
+    if (!AComponent || AComponent->FOwner != this) return;
     Notification(AComponent, opRemove);
     Remove(AComponent);
 }
@@ -185,8 +172,7 @@ void TComponent::EndLoading()
 
 void TComponent::Destroying()
 {
-    if (FComponentState.Contains(csDestroying))
-        return;
+    if (FComponentState.Contains(csDestroying)) return;
     FComponentState.Include(csDestroying);
     for (TComponent* C : FComponents)
         C->Destroying();
@@ -213,8 +199,7 @@ void TComponent::Insert(TComponent* AComponent)
 void TComponent::Remove(TComponent* AComponent)
 {
     const auto It = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
-    if (It != FComponents.rend())
-        FComponents.erase(std::next(It).base());
+    if (It != FComponents.rend()) FComponents.erase(std::next(It).base());
     AComponent->FOwner = nullptr;
 }
 
@@ -247,9 +232,8 @@ TClassInfo& TStrings::StaticClass()
             }
             List.EndUpdate();
         };
-        Strings.Stored = [](const TPersistent& O) {
-            return static_cast<const TStrings&>(O).Count() > 0;
-        };
+        Strings.Stored
+            = [](const TPersistent& O) { return static_cast<const TStrings&>(O).Count() > 0; };
         I.Publish({ std::move(Strings) });
         return I;
     }();
@@ -287,8 +271,7 @@ void TStrings::SetText(const std::string& Value)
             }
             Add(Value.substr(Start, Break - Start));
             Start = Break + 1;
-            if (Value[Break] == '\r' && Start < Value.size() && Value[Start] == '\n')
-                ++Start;
+            if (Value[Break] == '\r' && Start < Value.size() && Value[Start] == '\n') ++Start;
         }
     } catch (...) {
         EndUpdate();
@@ -301,16 +284,12 @@ void TStrings::LoadFromFile(const std::string& FileName)
 {
     std::error_code Ec;
     std::ifstream In;
-    if (!std::filesystem::is_directory(FileName, Ec))
-        In.open(FileName, std::ios::binary);
-    if (!In)
-        throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
+    if (!std::filesystem::is_directory(FileName, Ec)) In.open(FileName, std::ios::binary);
+    if (!In.is_open() || !In) throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
     std::string Content((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-    if (In.bad())
-        throw EInOutError(Format("Cannot read file %s", FileName.c_str()));
+    if (In.bad()) throw EInOutError(Format("Cannot read file %s", FileName.c_str()));
     // A byte order mark is not part of the first line.
-    if (Content.starts_with("\xEF\xBB\xBF"))
-        Content.erase(0, 3);
+    if (Content.starts_with("\xEF\xBB\xBF")) Content.erase(0, 3);
     SetText(Content);
 }
 
@@ -330,8 +309,7 @@ void TStrings::Assign(TPersistent* Source)
         TPersistent::Assign(Source);
         return;
     }
-    if (Other == this)
-        return;
+    if (Other == this) return;
     BeginUpdate();
     try {
         Clear();
@@ -344,12 +322,14 @@ void TStrings::Assign(TPersistent* Source)
     EndUpdate();
 }
 
-void TStrings::BeginUpdate() { ++FUpdateCount; }
+void TStrings::BeginUpdate()
+{
+    ++FUpdateCount;
+}
 
 void TStrings::EndUpdate()
 {
-    if (FUpdateCount == 0)
-        return;
+    if (FUpdateCount == 0) return;
     if (--FUpdateCount == 0 && FChangedWhileUpdating) {
         FChangedWhileUpdating = false;
         OnChange(this);
@@ -368,8 +348,7 @@ void TStrings::Changed()
 
 TClassInfo& TStringList::StaticClass()
 {
-    static TClassInfo Info("TStringList", &TStrings::StaticClass(),
-        nullptr);
+    static TClassInfo Info("TStringList", &TStrings::StaticClass(), nullptr);
     return Info;
 }
 
@@ -382,39 +361,34 @@ namespace {
 
 std::string TStringList::Get(int Index) const
 {
-    if (Index < 0 || Index >= Count())
-        ListIndexError(Index);
+    if (Index < 0 || Index >= Count()) ListIndexError(Index);
     return FItems[static_cast<std::size_t>(Index)];
 }
 
 void TStringList::Put(int Index, const std::string& S)
 {
-    if (Index < 0 || Index >= Count())
-        ListIndexError(Index);
+    if (Index < 0 || Index >= Count()) ListIndexError(Index);
     FItems[static_cast<std::size_t>(Index)] = S;
     Changed();
 }
 
 void TStringList::Clear()
 {
-    if (FItems.empty())
-        return;
+    if (FItems.empty()) return;
     FItems.clear();
     Changed();
 }
 
 void TStringList::Insert(int Index, const std::string& S)
 {
-    if (Index < 0 || Index > Count())
-        ListIndexError(Index);
+    if (Index < 0 || Index > Count()) ListIndexError(Index);
     FItems.insert(FItems.begin() + Index, S);
     Changed();
 }
 
 void TStringList::Delete(int Index)
 {
-    if (Index < 0 || Index >= Count())
-        ListIndexError(Index);
+    if (Index < 0 || Index >= Count()) ListIndexError(Index);
     FItems.erase(FItems.begin() + Index);
     Changed();
 }
@@ -429,24 +403,21 @@ std::pair<const TPropInfo*, const TPersistent*> ResolvePath(
     const TPersistent& Instance, std::string_view Path)
 {
     const auto NotFound = [&] {
-        return EConvertError(Format(
-            "Property %.*s not found", static_cast<int>(Path.size()), Path.data()));
+        return EConvertError(
+            Format("Property %.*s not found", static_cast<int>(Path.size()), Path.data()));
     };
     const TPersistent* Object = &Instance;
     std::size_t Start = 0;
     for (;;) {
         const std::size_t Dot = Path.find('.', Start);
-        const std::string_view Part = Path.substr(Start, Dot == std::string_view::npos ? Dot : Dot - Start);
+        const std::string_view Part
+            = Path.substr(Start, Dot == std::string_view::npos ? Dot : Dot - Start);
         const TPropInfo* P = Object->ClassInfo().FindProperty(Part);
-        if (!P)
-            throw NotFound();
-        if (Dot == std::string_view::npos)
-            return { P, Object };
-        if (P->Type->Kind != TTypeKind::Class || !P->GetObject)
-            throw NotFound();
+        if (!P) throw NotFound();
+        if (Dot == std::string_view::npos) return { P, Object };
+        if (P->Type->Kind != TTypeKind::Class || !P->GetObject) throw NotFound();
         Object = P->GetObject(*Object);
-        if (!Object)
-            throw NotFound();
+        if (!Object) throw NotFound();
         Start = Dot + 1;
     }
 }
@@ -463,8 +434,8 @@ void SetOrdProp(TPersistent& Instance, std::string_view Path, std::int64_t Value
 {
     const auto [P, Object] = ResolvePath(Instance, Path);
     if (!P->Set)
-        throw EConvertError(Format(
-            "Property %.*s is read-only", static_cast<int>(Path.size()), Path.data()));
+        throw EConvertError(
+            Format("Property %.*s is read-only", static_cast<int>(Path.size()), Path.data()));
     TPropValue V;
     V.Ordinal = Value;
     // The walk only reads; the object it found belongs to Instance, which is not const.

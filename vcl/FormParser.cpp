@@ -2,9 +2,9 @@
 // recursive parser that builds the syntax tree of private/FormParser.h. Both run in one pass
 // over the text, so reading time grows linearly with its size.
 
+#include "private/FormParser.h"
 #include "Classes.h"
 #include "private/ClassesInternal.h"
-#include "private/FormParser.h"
 
 #include <array>
 #include <limits>
@@ -30,9 +30,18 @@ constexpr std::array<std::int8_t, 256> HexDigitValues = [] {
     return Table;
 }();
 
-int HexValue(char C) { return HexDigitValues[static_cast<unsigned char>(C)]; }
-constexpr bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-constexpr bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n' || C == '\f' || C == '\v'; }
+int HexValue(char C)
+{
+    return HexDigitValues[static_cast<unsigned char>(C)];
+}
+constexpr bool IsDigit(char C)
+{
+    return C >= '0' && C <= '9';
+}
+constexpr bool IsBlank(char C)
+{
+    return C == ' ' || C == '\t' || C == '\r' || C == '\n' || C == '\f' || C == '\v';
+}
 
 void AppendUtf8(std::string& Out, std::uint32_t Code)
 {
@@ -79,7 +88,11 @@ struct TToken {
 
 class TLexer {
 public:
-    explicit TLexer(std::string_view Text) : S(Text) { Scan(); }
+    explicit TLexer(std::string_view Text)
+        : S(Text)
+    {
+        Scan();
+    }
 
     TToken& Current() { return Token; }
     void Advance() { Scan(); }
@@ -107,8 +120,7 @@ private:
             return;
         }
         AfterCR = false;
-        if ((static_cast<unsigned char>(C) & 0xC0) != 0x80)
-            ++Column;
+        if ((static_cast<unsigned char>(C) & 0xC0) != 0x80) ++Column;
     }
 
     // The character at I for a message: printable ASCII in quotes, a multi-byte UTF-8
@@ -116,11 +128,11 @@ private:
     std::string DescribeChar() const
     {
         const auto C = static_cast<unsigned char>(S[I]);
-        if (C >= 0x20 && C < 0x7F)
-            return "'" + std::string(1, static_cast<char>(C)) + "'";
+        if (C >= 0x20 && C < 0x7F) return "'" + std::string(1, static_cast<char>(C)) + "'";
         if (C >= 0xC0) {
             std::size_t End = I + 1;
-            while (End < S.size() && End < I + 4 && (static_cast<unsigned char>(S[End]) & 0xC0) == 0x80)
+            while (End < S.size() && End < I + 4
+                && (static_cast<unsigned char>(S[End]) & 0xC0) == 0x80)
                 ++End;
             return "'" + std::string(S.substr(I, End - I)) + "'";
         }
@@ -134,8 +146,7 @@ private:
         Token.Kind = TTokenKind::EndOfFile;
         Token.Pos = Here();
         Token.Text = {};
-        if (AtEnd())
-            return;
+        if (AtEnd()) return;
         const char C = S[I];
         if (IsIdentStart(C))
             ScanIdentifier();
@@ -182,7 +193,9 @@ private:
                 Step();
             Token.Text = S.substr(Start, I - Start);
             const std::string_view Digits = S.substr(DigitsStart, I - DigitsStart);
-            if (Digits.empty() || !std::all_of(Digits.begin(), Digits.end(), [](char D) { return HexValue(D) >= 0; })) {
+            if (Digits.empty() || !std::all_of(Digits.begin(), Digits.end(), [](char D) {
+                    return HexValue(D) >= 0;
+                })) {
                 Token.Kind = TTokenKind::BadNumber;
                 return;
             }
@@ -190,8 +203,7 @@ private:
             Token.Hex = true;
             Token.HexDigits = static_cast<int>(Digits.size());
             for (const char D : Digits) {
-                if (Token.Magnitude >> 60)
-                    Token.Overflow = true;
+                if (Token.Magnitude >> 60) Token.Overflow = true;
                 Token.Magnitude = Token.Magnitude << 4 | static_cast<std::uint64_t>(HexValue(D));
             }
             return;
@@ -201,10 +213,9 @@ private:
         const std::size_t DigitsStart = I;
         while (!AtEnd()) {
             const char D = S[I];
-            const bool Sign = (D == '+' || D == '-') && I > DigitsStart
-                && (S[I - 1] == 'e' || S[I - 1] == 'E');
-            if (!IsIdentChar(D) && D != '.' && !Sign)
-                break;
+            const bool Sign
+                = (D == '+' || D == '-') && I > DigitsStart && (S[I - 1] == 'e' || S[I - 1] == 'E');
+            if (!IsIdentChar(D) && D != '.' && !Sign) break;
             Step();
         }
         Token.Text = S.substr(Start, I - Start);
@@ -222,8 +233,7 @@ private:
             constexpr std::uint64_t Max = std::numeric_limits<std::uint64_t>::max();
             for (const char D : Body) {
                 const auto Digit = static_cast<std::uint64_t>(D - '0');
-                if (Token.Magnitude > (Max - Digit) / 10)
-                    Token.Overflow = true;
+                if (Token.Magnitude > (Max - Digit) / 10) Token.Overflow = true;
                 Token.Magnitude = Token.Magnitude * 10 + Digit;
             }
             return;
@@ -235,8 +245,7 @@ private:
         }
         if (Valid && P < Body.size() && (Body[P] == 'e' || Body[P] == 'E')) {
             ++P;
-            if (P < Body.size() && (Body[P] == '+' || Body[P] == '-'))
-                ++P;
+            if (P < Body.size() && (Body[P] == '+' || Body[P] == '-')) ++P;
             Valid = Digits();
         }
         Token.Kind = Valid && P == Body.size() ? TTokenKind::Float : TTokenKind::BadNumber;
@@ -262,8 +271,7 @@ private:
                         ReadError(PiecePos, "Unterminated string");
                     if (S[I] == '\'') {
                         Step();
-                        if (AtEnd() || S[I] != '\'')
-                            break;
+                        if (AtEnd() || S[I] != '\'') break;
                     }
                     Token.String += S[I];
                     Step();
@@ -277,13 +285,14 @@ private:
             if (!AtEnd() && S[I] == '$') {
                 Step();
                 for (; !AtEnd() && HexValue(S[I]) >= 0; Step(), ++Count)
-                    Code = std::min<std::uint64_t>(Code * 16 + static_cast<std::uint64_t>(HexValue(S[I])), 0x7FFFFFFF);
+                    Code = std::min<std::uint64_t>(
+                        Code * 16 + static_cast<std::uint64_t>(HexValue(S[I])), 0x7FFFFFFF);
             } else {
                 for (; !AtEnd() && IsDigit(S[I]); Step(), ++Count)
-                    Code = std::min<std::uint64_t>(Code * 10 + static_cast<std::uint64_t>(S[I] - '0'), 0x7FFFFFFF);
+                    Code = std::min<std::uint64_t>(
+                        Code * 10 + static_cast<std::uint64_t>(S[I] - '0'), 0x7FFFFFFF);
             }
-            if (Count == 0)
-                ReadError(PiecePos, "Invalid character code: digits expected after #");
+            if (Count == 0) ReadError(PiecePos, "Invalid character code: digits expected after #");
             if (Code > 0x10FFFF)
                 ReadError(PiecePos,
                     "Invalid character code " + Str(S.substr(PieceStart, I - PieceStart)));
@@ -297,8 +306,7 @@ private:
                 continue;
             }
             if (Code >= 0xDC00 && Code <= 0xDFFF) {
-                if (!PendingHigh)
-                    ReadError(PiecePos, "Invalid character code: unpaired surrogate");
+                if (!PendingHigh) ReadError(PiecePos, "Invalid character code: unpaired surrogate");
                 Code = 0x10000 + ((PendingHigh - 0xD800) << 10) + (Code - 0xDC00);
                 PendingHigh = 0;
             } else if (PendingHigh) {
@@ -306,8 +314,7 @@ private:
             }
             AppendUtf8(Token.String, static_cast<std::uint32_t>(Code));
         }
-        if (PendingHigh)
-            ReadError(PendingPos, "Invalid character code: unpaired surrogate");
+        if (PendingHigh) ReadError(PendingPos, "Invalid character code: unpaired surrogate");
         Token.Text = S.substr(Start, I - Start);
     }
 
@@ -318,12 +325,10 @@ private:
         const TTextPos Start = Here();
         Step(); // '{'
         const std::size_t Close = S.find('}', I);
-        if (Close != std::string_view::npos)
-            Token.Bytes.reserve((Close - I) / 2);
+        if (Close != std::string_view::npos) Token.Bytes.reserve((Close - I) / 2);
         int High = -1;
         for (;;) {
-            if (AtEnd())
-                ReadError(Here(), "Unexpected end of file in binary data ('}' expected)");
+            if (AtEnd()) ReadError(Here(), "Unexpected end of file in binary data ('}' expected)");
             const char C = S[I];
             if (C == '}') {
                 Step();
@@ -347,8 +352,7 @@ private:
                 High = -1;
             }
         }
-        if (High >= 0)
-            ReadError(Start, "Invalid binary data: odd number of hex digits");
+        if (High >= 0) ReadError(Start, "Invalid binary data: odd number of hex digits");
     }
 
     std::string_view S;
@@ -361,7 +365,10 @@ private:
 
 class TParser {
 public:
-    explicit TParser(std::string_view Text) : Lexer(Text) { }
+    explicit TParser(std::string_view Text)
+        : Lexer(Text)
+    {
+    }
 
     TObjectNode ParseRoot()
     {
@@ -415,11 +422,11 @@ private:
     {
         TObjectNode Node;
         const TToken& Keyword = Lexer.Current();
-        if (!IsKeyword(Keyword, "object"))
-            Expected(Keyword, "'object'");
+        if (!IsKeyword(Keyword, "object")) Expected(Keyword, "'object'");
         Node.Pos = Keyword.Pos;
         if (Depth > MaxObjectNesting)
-            ReadError(Keyword.Pos, Format("Objects nested deeper than %d levels", MaxObjectNesting));
+            ReadError(
+                Keyword.Pos, Format("Objects nested deeper than %d levels", MaxObjectNesting));
         Lexer.Advance();
 
         // "Name: TClass", or "TClass" alone for an object without a name. A name that is no
@@ -437,8 +444,7 @@ private:
             Node.NamePos = FirstPos;
             Lexer.Advance();
             const TToken& Class = Lexer.Current();
-            if (Class.Kind != TTokenKind::Identifier)
-                Expected(Class, "class name");
+            if (Class.Kind != TTokenKind::Identifier) Expected(Class, "class name");
             Node.ClassName = Class.Text;
             Node.ClassPos = Class.Pos;
             Lexer.Advance();
@@ -462,10 +468,11 @@ private:
                 Node.Children.push_back(ParseObject(Depth + 1));
                 continue;
             }
-            if (T.Kind != TTokenKind::Identifier)
-                Expected(T, "Property name, 'object' or 'end'");
+            if (T.Kind != TTokenKind::Identifier) Expected(T, "Property name, 'object' or 'end'");
             if (!Node.Children.empty())
-                ReadError(T.Pos, "Property " + Str(T.Text) + " after a nested object: 'object' or 'end' expected");
+                ReadError(T.Pos,
+                    "Property " + Str(T.Text)
+                        + " after a nested object: 'object' or 'end' expected");
             Node.Properties.push_back(ParseProperty());
         }
     }
@@ -480,15 +487,13 @@ private:
         while (IsSymbol(Lexer.Current(), '.')) {
             Lexer.Advance();
             const TToken& Part = Lexer.Current();
-            if (Part.Kind != TTokenKind::Identifier)
-                Expected(Part, "Property name");
+            if (Part.Kind != TTokenKind::Identifier) Expected(Part, "Property name");
             Prop.Path.push_back({ Part.Text, Part.Pos });
             Prop.FullName += '.';
             Prop.FullName += Part.Text;
             Lexer.Advance();
         }
-        if (!IsSymbol(Lexer.Current(), '='))
-            Expected(Lexer.Current(), "'='");
+        if (!IsSymbol(Lexer.Current(), '=')) Expected(Lexer.Current(), "'='");
         Lexer.Advance();
         Prop.Value = ParseValue(false);
         return Prop;
@@ -531,8 +536,7 @@ private:
             while (IsSymbol(Lexer.Current(), '+')) {
                 Lexer.Advance();
                 TToken& Next = Lexer.Current();
-                if (Next.Kind != TTokenKind::String)
-                    Expected(Next, "String after '+'");
+                if (Next.Kind != TTokenKind::String) Expected(Next, "String after '+'");
                 V.String += Next.String;
                 Lexer.Advance();
             }
@@ -545,10 +549,8 @@ private:
         case TTokenKind::Symbol:
             break;
         }
-        if (IsSymbol(T, '['))
-            return ParseSet(V);
-        if (IsSymbol(T, '(') && !InList)
-            return ParseList(V);
+        if (IsSymbol(T, '[')) return ParseSet(V);
+        if (IsSymbol(T, '(') && !InList) return ParseList(V);
         Expected(T, "Value");
     }
 
@@ -562,8 +564,7 @@ private:
         }
         for (;;) {
             const TToken& T = Lexer.Current();
-            if (T.Kind != TTokenKind::Identifier)
-                Expected(T, "Set element (an identifier)");
+            if (T.Kind != TTokenKind::Identifier) Expected(T, "Set element (an identifier)");
             TValueNode Element;
             Element.Kind = TValueKind::Identifier;
             Element.Pos = T.Pos;
@@ -575,8 +576,7 @@ private:
                 Lexer.Advance();
                 return std::move(V);
             }
-            if (!IsSymbol(Sep, ','))
-                Expected(Sep, "',' or ']' in set");
+            if (!IsSymbol(Sep, ',')) Expected(Sep, "',' or ']' in set");
             Lexer.Advance();
         }
     }
@@ -599,8 +599,9 @@ private:
 TObjectNode ParseFormDescription(std::string_view Text)
 {
     if (Text.size() > MaxFormDescriptionSize)
-        ReadError({}, Format("Form description too large: %zu bytes, at most %zu", Text.size(),
-                          MaxFormDescriptionSize));
+        ReadError({},
+            Format("Form description too large: %zu bytes, at most %zu", Text.size(),
+                MaxFormDescriptionSize));
     TParser Parser(Text);
     return Parser.ParseRoot();
 }

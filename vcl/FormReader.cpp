@@ -18,8 +18,7 @@ constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
 std::string MessageOf(const std::exception& E)
 {
-    if (const auto* Ex = dynamic_cast<const Exception*>(&E))
-        return Ex->Message();
+    if (const auto* Ex = dynamic_cast<const Exception*>(&E)) return Ex->Message();
     return E.what();
 }
 
@@ -76,8 +75,7 @@ std::pair<std::int64_t, std::int64_t> OrdinalRange(const TTypeInfo& Type)
 {
     if (Type.Kind == TTypeKind::Enumeration)
         return { 0, std::max<std::int64_t>(255, Type.MaxValue) };
-    if (Type.MinValue == 0 && Type.MaxValue == 0)
-        return { Int32Min, Int32Max };
+    if (Type.MinValue == 0 && Type.MaxValue == 0) return { Int32Min, Int32Max };
     return { Type.MinValue, Type.MaxValue };
 }
 
@@ -135,16 +133,14 @@ private:
         // form can be read without registering every class it uses.
         for (const TClassInfo* C = &RootClass; C; C = C->Parent())
             for (const TFieldEntry& F : C->Fields())
-                if (F.ClassType && SameText(F.ClassType->Name(), Name))
-                    return F.ClassType;
+                if (F.ClassType && SameText(F.ClassType->Name(), Name)) return F.ClassType;
         return FindClass(Name);
     }
 
     void ReadChild(TObjectNode& Node, TComponent& Enclosing)
     {
         const TClassInfo* Class = FindComponentClass(Node.ClassName);
-        if (!Class)
-            ReadError(Node.ClassPos, "Class " + Str(Node.ClassName) + " not found");
+        if (!Class) ReadError(Node.ClassPos, "Class " + Str(Node.ClassName) + " not found");
         if (!Class->Factory())
             ReadError(Node.ClassPos, "Class " + Str(Node.ClassName) + " cannot be created");
         TComponent* Instance = nullptr;
@@ -185,15 +181,13 @@ private:
                             + " has no sub-properties");
                 TPersistent* Object = nullptr;
                 Guard(Prop.Path[I - 1].Pos, [&] { Object = Info->GetObject(*Target); });
-                if (!Object)
-                    ReadError(Prop.Path[I - 1].Pos, "Property " + Walked + " is nil");
+                if (!Object) ReadError(Prop.Path[I - 1].Pos, "Property " + Walked + " is nil");
                 Target = Object;
                 Walked += '.';
             }
             Walked += Part.Name;
             Info = Target->ClassInfo().FindProperty(Part.Name);
-            if (!Info)
-                ReadError(Part.Pos, "Property " + Walked + " does not exist");
+            if (!Info) ReadError(Part.Pos, "Property " + Walked + " does not exist");
         }
         const TNamePart& Last = Prop.Path.back();
         if (Info->Type->Kind == TTypeKind::Class)
@@ -201,8 +195,7 @@ private:
                 "Wrong value type for property " + Prop.FullName
                     + ": an object property takes sub-properties (" + Prop.FullName
                     + ".Name = value), not a " + DescribeValue(Prop.Value));
-        if (!Info->Set)
-            ReadError(Last.Pos, "Property " + Prop.FullName + " is read-only");
+        if (!Info->Set) ReadError(Last.Pos, "Property " + Prop.FullName + " is read-only");
         const TPropValue Value = Convert(*Info, Prop.FullName, Prop.Value);
         Guard(Prop.Value.Pos, [&] { Info->Set(*Target, Value); });
     }
@@ -219,11 +212,12 @@ private:
         const std::string& Name, const TValueNode& V, std::int64_t Min, std::int64_t Max)
     {
         ReadError(V.Pos,
-            "Value " + Str(V.Text) + " out of range for property " + Name + " (" + std::to_string(Min)
-                + ".." + std::to_string(Max) + ")");
+            "Value " + Str(V.Text) + " out of range for property " + Name + " ("
+                + std::to_string(Min) + ".." + std::to_string(Max) + ")");
     }
 
-    static std::int64_t IntegerValue(const TTypeInfo& Type, const std::string& Name, const TValueNode& V)
+    static std::int64_t IntegerValue(
+        const TTypeInfo& Type, const std::string& Name, const TValueNode& V)
     {
         const auto [Min, Max] = OrdinalRange(Type);
         std::uint64_t Magnitude = V.Magnitude;
@@ -234,14 +228,12 @@ private:
             return V.Negative ? -static_cast<std::int64_t>(static_cast<std::int32_t>(Magnitude))
                               : static_cast<std::int64_t>(static_cast<std::int32_t>(Magnitude));
         constexpr auto Limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-        if (V.Overflow || Magnitude > Limit + (V.Negative ? 1 : 0))
-            OutOfRange(Name, V, Min, Max);
+        if (V.Overflow || Magnitude > Limit + (V.Negative ? 1 : 0)) OutOfRange(Name, V, Min, Max);
         const std::int64_t Value = V.Negative
             ? (Magnitude == Limit + 1 ? std::numeric_limits<std::int64_t>::min()
                                       : -static_cast<std::int64_t>(Magnitude))
             : static_cast<std::int64_t>(Magnitude);
-        if (Value < Min || Value > Max)
-            OutOfRange(Name, V, Min, Max);
+        if (Value < Min || Value > Max) OutOfRange(Name, V, Min, Max);
         return Value;
     }
 
@@ -287,8 +279,8 @@ private:
                         return Result;
                     }
                 ReadError(V.Pos,
-                    "Invalid property value for " + Name + ": " + Str(V.Text) + " is not a member of "
-                        + Str(Type.Name));
+                    "Invalid property value for " + Name + ": " + Str(V.Text)
+                        + " is not a member of " + Str(Type.Name));
             }
             if (V.Kind == TValueKind::Integer) {
                 Result.Ordinal = IntegerValue(Type, Name, V);
@@ -296,8 +288,7 @@ private:
             }
             WrongType(Type, Name, V);
         case TTypeKind::Set:
-            if (V.Kind != TValueKind::Set)
-                WrongType(Type, Name, V);
+            if (V.Kind != TValueKind::Set) WrongType(Type, Name, V);
             for (const TValueNode& Element : V.Items) {
                 const auto It = std::find_if(Type.Names.begin(), Type.Names.end(),
                     [&](std::string_view N) { return SameText(N, Element.Text); });
@@ -305,7 +296,8 @@ private:
                     ReadError(Element.Pos,
                         "Invalid set element " + Str(Element.Text) + " for property " + Name + " ("
                             + Str(Type.Name) + ")");
-                Result.Ordinal |= static_cast<std::int64_t>(std::uint64_t(1) << (It - Type.Names.begin()));
+                Result.Ordinal
+                    |= static_cast<std::int64_t>(std::uint64_t(1) << (It - Type.Names.begin()));
             }
             return Result;
         case TTypeKind::Float:
@@ -314,24 +306,19 @@ private:
             Result.Float = FloatValue(Name, V);
             return Result;
         case TTypeKind::String:
-            if (V.Kind != TValueKind::String)
-                WrongType(Type, Name, V);
+            if (V.Kind != TValueKind::String) WrongType(Type, Name, V);
             Result.String = std::move(V.String);
             return Result;
         case TTypeKind::Method:
-            if (V.Kind != TValueKind::Identifier)
-                WrongType(Type, Name, V);
-            if (SameText(V.Text, "nil"))
-                return Result;
+            if (V.Kind != TValueKind::Identifier) WrongType(Type, Name, V);
+            if (SameText(V.Text, "nil")) return Result;
             return Handler(Type, Name, V);
         case TTypeKind::Binary:
-            if (V.Kind != TValueKind::Binary)
-                WrongType(Type, Name, V);
+            if (V.Kind != TValueKind::Binary) WrongType(Type, Name, V);
             Result.Bytes = std::move(V.Bytes);
             return Result;
         case TTypeKind::StringList:
-            if (V.Kind != TValueKind::List)
-                WrongType(Type, Name, V);
+            if (V.Kind != TValueKind::List) WrongType(Type, Name, V);
             for (TValueNode& Item : V.Items) {
                 if (Item.Kind != TValueKind::String)
                     ReadError(Item.Pos,
@@ -350,8 +337,7 @@ private:
     {
         const TMethodEntry* Method = RootClass.FindMethod(V.Text);
         if (!Method)
-            ReadError(V.Pos,
-                "Event handler " + Str(V.Text) + " not found in " + Root.ClassName());
+            ReadError(V.Pos, "Event handler " + Str(V.Text) + " not found in " + Root.ClassName());
         if (Method->Signature != Type.Name)
             ReadError(V.Pos,
                 "Event handler " + Method->Name + " has the wrong signature for " + Name + " ("
@@ -370,8 +356,7 @@ private:
     bool OwnsNow(const TComponent* C) const
     {
         for (int I = 0; I < Root.ComponentCount(); ++I)
-            if (Root.Components(I) == C)
-                return true;
+            if (Root.Components(I) == C) return true;
         return false;
     }
 
@@ -388,8 +373,7 @@ private:
         for (auto It = Created.rbegin(); It != Created.rend(); ++It)
             // A component may already have gone with another one (a control destroys its
             // children); only what the root still owns is destroyed here.
-            if (OwnsNow(*It))
-                delete *It;
+            if (OwnsNow(*It)) delete *It;
         // Components that constructors added to the root on their own go as well.
         while (Root.ComponentCount() > InitialCount)
             delete Root.Components(Root.ComponentCount() - 1);
@@ -416,8 +400,7 @@ TComponent* ReadComponent(std::string_view Text, TComponent* AOwner)
 {
     TObjectNode Tree = ParseFormDescription(Text);
     const TClassInfo* Class = FindClass(Tree.ClassName);
-    if (!Class)
-        ReadError(Tree.ClassPos, "Class " + Str(Tree.ClassName) + " not found");
+    if (!Class) ReadError(Tree.ClassPos, "Class " + Str(Tree.ClassName) + " not found");
     if (!Class->Factory())
         ReadError(Tree.ClassPos, "Class " + Str(Tree.ClassName) + " cannot be created");
     std::unique_ptr<TComponent> Instance;
@@ -426,8 +409,7 @@ TComponent* ReadComponent(std::string_view Text, TComponent* AOwner)
     } catch (const std::exception& E) {
         ReadError(Tree.ClassPos, MessageOf(E));
     }
-    if (!Instance)
-        ReadError(Tree.ClassPos, "Class " + Str(Tree.ClassName) + " cannot be created");
+    if (!Instance) ReadError(Tree.ClassPos, "Class " + Str(Tree.ClassName) + " cannot be created");
     TFormBuilder(*Instance).Build(Tree);
     return Instance.release();
 }

@@ -57,30 +57,25 @@ std::uint32_t NextCodePoint(std::string_view S, std::size_t& I)
 // 'Caf'#233' au lait'#13#10.
 std::string QuoteString(std::string_view S)
 {
-    if (S.empty())
-        return "''";
+    if (S.empty()) return "''";
     std::string Out;
     Out.reserve(S.size() + 2);
     bool Quoted = false;
     for (std::size_t I = 0; I < S.size();) {
         const std::uint32_t Code = NextCodePoint(S, I);
         if (Code >= 0x20 && Code < 0x7F) {
-            if (!Quoted)
-                Out += '\'';
+            if (!Quoted) Out += '\'';
             Quoted = true;
             Out += static_cast<char>(Code);
-            if (Code == '\'')
-                Out += '\'';
+            if (Code == '\'') Out += '\'';
         } else {
-            if (Quoted)
-                Out += '\'';
+            if (Quoted) Out += '\'';
             Quoted = false;
             Out += '#';
             Out += std::to_string(Code);
         }
     }
-    if (Quoted)
-        Out += '\'';
+    if (Quoted) Out += '\'';
     return Out;
 }
 
@@ -89,19 +84,21 @@ std::string QuoteString(std::string_view S)
 std::string FormatFloat(double Value, const std::string& Name)
 {
     if (!std::isfinite(Value))
-        throw EWriteError(Format("Property %s has no storable value (not a finite number)",
-            Name.c_str()));
+        throw EWriteError(
+            Format("Property %s has no storable value (not a finite number)", Name.c_str()));
     char Buffer[64];
     const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
     std::string Text(Buffer, Result.ptr);
-    if (Text.find_first_of(".e") == std::string::npos)
-        Text += ".0";
+    if (Text.find_first_of(".e") == std::string::npos) Text += ".0";
     return Text;
 }
 
 class TFormWriter {
 public:
-    explicit TFormWriter(const TComponent& ARoot) : Root(ARoot) { }
+    explicit TFormWriter(const TComponent& ARoot)
+        : Root(ARoot)
+    {
+    }
 
     std::string Write()
     {
@@ -127,10 +124,9 @@ private:
         for (int I = 0; I < Root.ComponentCount(); ++I) {
             const TComponent* Child = Root.Components(I);
             const TComponent* Parent = Child->GetParentComponent();
-            const bool Nested = &Component == &Root ? Parent == &Root || Parent == nullptr
-                                                    : Parent == &Component;
-            if (Nested && Child != &Root)
-                WriteObject(*Child, Level + 1);
+            const bool Nested
+                = &Component == &Root ? Parent == &Root || Parent == nullptr : Parent == &Component;
+            if (Nested && Child != &Root) WriteObject(*Child, Level + 1);
         }
         Indent(Level);
         Out += "end\n";
@@ -140,8 +136,7 @@ private:
     {
         Path.push_back(&Object);
         for (const TPropInfo* P : Object.ClassInfo().Properties()) {
-            if (P->Stored && !P->Stored(Object))
-                continue;
+            if (P->Stored && !P->Stored(Object)) continue;
             if (P->Type->Kind == TTypeKind::Class) {
                 const TPersistent* Sub = P->GetObject ? P->GetObject(Object) : nullptr;
                 // An object that contains itself, directly or not, is written once.
@@ -149,11 +144,9 @@ private:
                     WriteProperties(*Sub, Prefix + P->Name + ".", Level);
                 continue;
             }
-            if (!P->Set || !P->Get)
-                continue;
+            if (!P->Set || !P->Get) continue;
             const TPropValue Value = P->Get(Object);
-            if (IsDefault(*P, Value))
-                continue;
+            if (IsDefault(*P, Value)) continue;
             WriteProperty(*P, Prefix + P->Name, Value, Level);
         }
         Path.pop_back();
@@ -170,8 +163,7 @@ private:
     static bool IsDefault(const TPropInfo& P, const TPropValue& V)
     {
         const TTypeKind Kind = P.Type->Kind;
-        if (IsOrdinal(Kind))
-            return P.Default && V.Ordinal == *P.Default;
+        if (IsOrdinal(Kind)) return P.Default && V.Ordinal == *P.Default;
         switch (Kind) {
         case TTypeKind::Float:
             return V.Float == 0;
@@ -213,8 +205,7 @@ private:
             bool First = true;
             for (std::size_t I = 0; I < Type.Names.size() && I < 64; ++I)
                 if (static_cast<std::uint64_t>(V.Ordinal) >> I & 1u) {
-                    if (!First)
-                        Out += ", ";
+                    if (!First) Out += ", ";
                     First = false;
                     Out += Type.Names[I];
                 }
@@ -265,4 +256,7 @@ private:
 
 } // namespace
 
-std::string WriteComponentRes(const TComponent& Root) { return TFormWriter(Root).Write(); }
+std::string WriteComponentRes(const TComponent& Root)
+{
+    return TFormWriter(Root).Write();
+}

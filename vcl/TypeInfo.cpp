@@ -79,8 +79,7 @@ TClassInfo::TClassInfo(std::string_view Name, const TClassInfo* Parent, TCompone
 bool TClassInfo::InheritsFrom(const TClassInfo& Ancestor) const
 {
     for (const TClassInfo* C = this; C; C = C->FParent)
-        if (C == &Ancestor)
-            return true;
+        if (C == &Ancestor) return true;
     return false;
 }
 
@@ -112,8 +111,7 @@ void TClassInfo::PublishFields(std::vector<TFieldEntry> Fields)
 const std::vector<const TPropInfo*>& TClassInfo::Properties() const
 {
     const std::uint64_t Generation = PublishGeneration.load();
-    if (FAllPropsValid && FAllPropsGeneration == Generation)
-        return FAllProps;
+    if (FAllPropsValid && FAllPropsGeneration == Generation) return FAllProps;
     FAllProps = FParent ? FParent->Properties() : std::vector<const TPropInfo*> {};
     for (const TPropInfo& Own : FOwnProps) {
         // A republished property keeps its ancestor's place in the order.
@@ -132,8 +130,7 @@ const std::vector<const TPropInfo*>& TClassInfo::Properties() const
 const TPropInfo* TClassInfo::FindProperty(std::string_view Name) const
 {
     for (const TPropInfo* P : Properties())
-        if (SameText(P->Name, Name))
-            return P;
+        if (SameText(P->Name, Name)) return P;
     return nullptr;
 }
 
@@ -141,8 +138,7 @@ const TMethodEntry* TClassInfo::FindMethod(std::string_view Name) const
 {
     for (const TClassInfo* C = this; C; C = C->FParent)
         for (const TMethodEntry& M : C->FMethods)
-            if (SameText(M.Name, Name))
-                return &M;
+            if (SameText(M.Name, Name)) return &M;
     return nullptr;
 }
 
@@ -150,8 +146,7 @@ const TFieldEntry* TClassInfo::FindField(std::string_view Name) const
 {
     for (const TClassInfo* C = this; C; C = C->FParent)
         for (const TFieldEntry& F : C->FFields)
-            if (SameText(F.Name, Name))
-                return &F;
+            if (SameText(F.Name, Name)) return &F;
     return nullptr;
 }
 
@@ -181,8 +176,7 @@ const TClassInfo* FindClass(std::string_view Name)
 
 const TClassInfo& GetClass(std::string_view Name)
 {
-    if (const TClassInfo* Class = FindClass(Name))
-        return *Class;
+    if (const TClassInfo* Class = FindClass(Name)) return *Class;
     throw EClassNotFound(
         Format("Class %.*s not found", static_cast<int>(Name.size()), Name.data()));
 }

@@ -7,7 +7,10 @@
 
 namespace vcl_internal {
 
-constexpr char AsciiLower(char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C; }
+constexpr char AsciiLower(char C)
+{
+    return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : C;
+}
 
 // Names of classes, properties, handlers and components compare without regard to case,
 // as the platform's identifiers do.
@@ -29,7 +32,10 @@ constexpr bool IsIdentStart(char C)
 {
     return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
 }
-constexpr bool IsIdentChar(char C) { return IsIdentStart(C) || (C >= '0' && C <= '9'); }
+constexpr bool IsIdentChar(char C)
+{
+    return IsIdentStart(C) || (C >= '0' && C <= '9');
+}
 
 // A letter or underscore followed by letters, digits and underscores.
 inline bool IsValidIdent(std::string_view S)
@@ -37,6 +43,9 @@ inline bool IsValidIdent(std::string_view S)
     return !S.empty() && IsIdentStart(S.front()) && std::all_of(S.begin(), S.end(), IsIdentChar);
 }
 
-inline std::string Str(std::string_view S) { return std::string(S); }
+inline std::string Str(std::string_view S)
+{
+    return std::string(S);
+}
 
 } // namespace vcl_internal

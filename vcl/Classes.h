@@ -114,7 +114,8 @@ struct TTypeInfo {
     std::string_view Name;
     TTypeKind Kind;
     // Integer and Enumeration ranges. An Integer type that leaves both at 0 takes the full
-    // 32-bit range; an Enumeration's range is its members' ordinals.
+    // 32-bit range. An Enumeration's members are its Names; an ordinal beyond them (up to 255)
+    // is written and read as a number.
     std::int64_t MinValue = 0;
     std::int64_t MaxValue = 0;
     std::vector<std::string_view> Names {}; // Enumeration members by ordinal; Set: element names
@@ -416,7 +417,8 @@ void ReadComponentRes(std::string_view Text, TComponent& Root);
 TComponent* ReadComponent(std::string_view Text, TComponent* AOwner);
 
 // Writes Root and the components it owns (nested by parent) as a stored form description.
-// Values equal to their declared default are not written.
+// Values equal to their declared default are not written. A float that is not finite has no
+// stored form and raises EWriteError.
 std::string WriteComponentRes(const TComponent& Root);
 
 // Property access by name, for tests and tools ("Bezel.Size" walks into sub-objects).

@@ -353,15 +353,10 @@ private:
         return Result;
     }
 
-    bool OwnsNow(const TComponent* C) const
-    {
-        for (int I = 0; I < Root.ComponentCount(); ++I)
-            if (Root.Components(I) == C) return true;
-        return false;
-    }
-
     // Takes back everything this read did to the root: fields no longer refer to the
-    // components, which are destroyed last first, as an owner destroys them.
+    // components, which are destroyed last first, as an owner destroys them. Every component
+    // that joined the root during the read stands after the ones it had before; one that
+    // already went with another (a control destroys its children) is no longer there.
     void Undo() noexcept
     {
         for (const TFieldEntry* Field : BoundFields) {
@@ -370,11 +365,6 @@ private:
             } catch (...) {
             }
         }
-        for (auto It = Created.rbegin(); It != Created.rend(); ++It)
-            // A component may already have gone with another one (a control destroys its
-            // children); only what the root still owns is destroyed here.
-            if (OwnsNow(*It)) delete *It;
-        // Components that constructors added to the root on their own go as well.
         while (Root.ComponentCount() > InitialCount)
             delete Root.Components(Root.ComponentCount() - 1);
         Root.EndLoading();

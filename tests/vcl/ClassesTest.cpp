@@ -55,8 +55,8 @@ TClassInfo& TLoggingComponent::StaticClass()
 
 // ---- Class information ------------------------------------------------------------------------
 
-class TShape : public TPersistent {
-    VCL_CLASS(TShape)
+class TSampleShape : public TPersistent {
+    VCL_CLASS(TSampleShape)
 public:
     std::int32_t Width() const { return FWidth; }
     void SetWidth(std::int32_t V) { FWidth = V; }
@@ -71,28 +71,32 @@ private:
     std::string FCaption;
 };
 
-TClassInfo& TShape::StaticClass()
+TClassInfo& TSampleShape::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TShape", &TPersistent::StaticClass());
-        I.Publish({ Prop<TShape>("Width", TypeInfoInteger, &TShape::Width, &TShape::SetWidth, 1),
-            Prop<TShape>("Height", TypeInfoInteger, &TShape::Height, &TShape::SetHeight, 2) });
+        TClassInfo I("TSampleShape", &TPersistent::StaticClass());
+        I.Publish({ Prop<TSampleShape>(
+                        "Width", TypeInfoInteger, &TSampleShape::Width, &TSampleShape::SetWidth, 1),
+            Prop<TSampleShape>(
+                "Height", TypeInfoInteger, &TSampleShape::Height, &TSampleShape::SetHeight, 2) });
         return I;
     }();
     return Info;
 }
 
-class TSquare : public TShape {
-    VCL_CLASS(TSquare)
+class TSampleSquare : public TSampleShape {
+    VCL_CLASS(TSampleSquare)
 };
 
-TClassInfo& TSquare::StaticClass()
+TClassInfo& TSampleSquare::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TSquare", &TShape::StaticClass());
+        TClassInfo I("TSampleSquare", &TSampleShape::StaticClass());
         // Caption is new; Width is republished with a default of its own.
-        I.Publish({ Prop<TShape>("Caption", TypeInfoString, &TShape::Caption, &TShape::SetCaption),
-            Prop<TShape>("WIDTH", TypeInfoInteger, &TShape::Width, &TShape::SetWidth, 50) });
+        I.Publish({ Prop<TSampleShape>("Caption", TypeInfoString, &TSampleShape::Caption,
+                        &TSampleShape::SetCaption),
+            Prop<TSampleShape>(
+                "WIDTH", TypeInfoInteger, &TSampleShape::Width, &TSampleShape::SetWidth, 50) });
         return I;
     }();
     return Info;
@@ -108,22 +112,25 @@ std::vector<std::string> PropertyNames(const TClassInfo& Class)
 
 TEST(ClassInfo, PropertiesListAncestorsFirstAndRepublishedRowsInPlace)
 {
-    EXPECT_EQ(
-        PropertyNames(TShape::StaticClass()), (std::vector<std::string> { "Width", "Height" }));
-    EXPECT_EQ(PropertyNames(TSquare::StaticClass()),
+    EXPECT_EQ(PropertyNames(TSampleShape::StaticClass()),
+        (std::vector<std::string> { "Width", "Height" }));
+    EXPECT_EQ(PropertyNames(TSampleSquare::StaticClass()),
         (std::vector<std::string> { "WIDTH", "Height", "Caption" }));
-    EXPECT_EQ(TSquare::StaticClass().FindProperty("width")->Default, 50);
-    EXPECT_EQ(TShape::StaticClass().FindProperty("Width")->Default, 1);
+    EXPECT_EQ(TSampleSquare::StaticClass().FindProperty("width")->Default, 50);
+    EXPECT_EQ(TSampleShape::StaticClass().FindProperty("Width")->Default, 1);
 }
 
 TEST(ClassInfo, PublishingAgainReplacesTheOwnRowAndRefreshesDescendants)
 {
     TClassInfo Base("TBaseForRepublish", &TPersistent::StaticClass());
     TClassInfo Derived("TDerivedForRepublish", &Base);
-    Base.Publish({ Prop<TShape>("Width", TypeInfoInteger, &TShape::Width, &TShape::SetWidth, 1) });
+    Base.Publish({ Prop<TSampleShape>(
+        "Width", TypeInfoInteger, &TSampleShape::Width, &TSampleShape::SetWidth, 1) });
     ASSERT_EQ(Derived.Properties().size(), 1u);
-    Base.Publish({ Prop<TShape>("Height", TypeInfoInteger, &TShape::Height, &TShape::SetHeight),
-        Prop<TShape>("width", TypeInfoInteger, &TShape::Width, &TShape::SetWidth, 7) });
+    Base.Publish({ Prop<TSampleShape>(
+                       "Height", TypeInfoInteger, &TSampleShape::Height, &TSampleShape::SetHeight),
+        Prop<TSampleShape>(
+            "width", TypeInfoInteger, &TSampleShape::Width, &TSampleShape::SetWidth, 7) });
     EXPECT_EQ(PropertyNames(Derived), (std::vector<std::string> { "width", "Height" }));
     EXPECT_EQ(Derived.FindProperty("WIDTH")->Default, 7);
 }
@@ -236,13 +243,13 @@ TEST(TypeInfo, ClassTypeInfoIsOnePerClass)
 {
     const TTypeInfo& A = ClassTypeInfo(TStringList::StaticClass());
     const TTypeInfo& B = ClassTypeInfo(TStringList::StaticClass());
-    const TTypeInfo& C = ClassTypeInfo(TShape::StaticClass());
+    const TTypeInfo& C = ClassTypeInfo(TSampleShape::StaticClass());
     EXPECT_EQ(&A, &B);
     EXPECT_NE(&A, &C);
     EXPECT_EQ(A.Kind, TTypeKind::Class);
     EXPECT_EQ(A.ClassType, &TStringList::StaticClass());
     EXPECT_EQ(A.Name, "TStringList");
-    EXPECT_EQ(C.ClassType, &TShape::StaticClass());
+    EXPECT_EQ(C.ClassType, &TSampleShape::StaticClass());
 }
 
 // ---- Registry ---------------------------------------------------------------------------------
@@ -275,19 +282,19 @@ TEST(ClassRegistry, RefusesASecondClassOfTheSameName)
 
 TEST(Persistent, AssignWithoutSupportNamesBothClasses)
 {
-    TShape Shape;
+    TSampleShape Shape;
     TStringList List;
     try {
         List.Assign(&Shape);
         ADD_FAILURE() << "no exception";
     } catch (const EConvertError& E) {
-        EXPECT_EQ(E.Message(), "Cannot assign a TShape to a TStringList");
+        EXPECT_EQ(E.Message(), "Cannot assign a TSampleShape to a TStringList");
     }
     try {
         Shape.Assign(&List);
         ADD_FAILURE() << "no exception";
     } catch (const EConvertError& E) {
-        EXPECT_EQ(E.Message(), "Cannot assign a TStringList to a TShape");
+        EXPECT_EQ(E.Message(), "Cannot assign a TStringList to a TSampleShape");
     }
     try {
         List.Assign(nullptr);
@@ -605,32 +612,34 @@ TEST(StringList, LoadFromFileRaisesForAMissingFile)
 
 // ---- Property access by name ------------------------------------------------------------------
 
-class THolder : public TComponent {
-    VCL_CLASS(THolder)
+class TSampleHolder : public TComponent {
+    VCL_CLASS(TSampleHolder)
 public:
     using TComponent::TComponent;
-    TShape* Shape() const { return FShape.get(); }
-    TShape* Missing() const { return nullptr; }
+    TSampleShape* Shape() const { return FShape.get(); }
+    TSampleShape* Missing() const { return nullptr; }
     std::int32_t Fixed() const { return 99; }
 
 private:
-    std::unique_ptr<TShape> FShape = std::make_unique<TShape>();
+    std::unique_ptr<TSampleShape> FShape = std::make_unique<TSampleShape>();
 };
 
-TClassInfo& THolder::StaticClass()
+TClassInfo& TSampleHolder::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("THolder", &TComponent::StaticClass());
+        TClassInfo I("TSampleHolder", &TComponent::StaticClass());
         TPropInfo Fixed;
         Fixed.Name = "Fixed";
         Fixed.Type = &TypeInfoInteger;
         Fixed.Get = [](const TPersistent& O) {
             TPropValue V;
-            V.Ordinal = static_cast<const THolder&>(O).Fixed();
+            V.Ordinal = static_cast<const TSampleHolder&>(O).Fixed();
             return V;
         };
-        I.Publish({ ObjectProp<THolder>("Shape", TShape::StaticClass(), &THolder::Shape),
-            ObjectProp<THolder>("Missing", TShape::StaticClass(), &THolder::Missing),
+        I.Publish({ ObjectProp<TSampleHolder>(
+                        "Shape", TSampleShape::StaticClass(), &TSampleHolder::Shape),
+            ObjectProp<TSampleHolder>(
+                "Missing", TSampleShape::StaticClass(), &TSampleHolder::Missing),
             std::move(Fixed) });
         return I;
     }();
@@ -639,7 +648,7 @@ TClassInfo& THolder::StaticClass()
 
 TEST(PropertyAccess, DottedPathsWalkIntoObjectProperties)
 {
-    THolder H(nullptr);
+    TSampleHolder H(nullptr);
     SetOrdProp(H, "Tag", 5);
     EXPECT_EQ(H.Tag(), 5);
     EXPECT_EQ(GetPropValue(H, "tag").Ordinal, 5);
@@ -651,7 +660,7 @@ TEST(PropertyAccess, DottedPathsWalkIntoObjectProperties)
 
 TEST(PropertyAccess, UnknownPathsAndReadOnlyPropertiesRaise)
 {
-    THolder H(nullptr);
+    TSampleHolder H(nullptr);
     for (const char* Bad : { "Nope", "Shape.Nope", "Tag.Width", "Missing.Width", "Shape.", "" }) {
         try {
             GetPropValue(H, Bad);

@@ -84,8 +84,8 @@ std::vector<std::string>& LoadedLog()
 // ---- Test classes -----------------------------------------------------------------------------
 
 // A sub-object with properties of its own, stored as "Box.Width".
-class TTestBox : public TPersistent {
-    VCL_CLASS(TTestBox)
+class TStreamBox : public TPersistent {
+    VCL_CLASS(TStreamBox)
 public:
     std::int32_t Width() const { return FWidth; }
     void SetWidth(std::int32_t Value) { FWidth = Value; }
@@ -97,28 +97,28 @@ private:
     std::string FLabel;
 };
 
-TClassInfo& TTestBox::StaticClass()
+TClassInfo& TStreamBox::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TTestBox", &TPersistent::StaticClass());
-        I.Publish(
-            { Prop<TTestBox>("Width", TypeInfoInteger, &TTestBox::Width, &TTestBox::SetWidth, 10),
-                Prop<TTestBox>("Label", TypeInfoString, &TTestBox::Label, &TTestBox::SetLabel) });
+        TClassInfo I("TStreamBox", &TPersistent::StaticClass());
+        I.Publish({ Prop<TStreamBox>(
+                        "Width", TypeInfoInteger, &TStreamBox::Width, &TStreamBox::SetWidth, 10),
+            Prop<TStreamBox>("Label", TypeInfoString, &TStreamBox::Label, &TStreamBox::SetLabel) });
         return I;
     }();
     return Info;
 }
 
 // A component with a property of every kind, parented to the object that encloses it.
-class TTestWidget : public TComponent {
-    VCL_CLASS(TTestWidget)
+class TStreamWidget : public TComponent {
+    VCL_CLASS(TStreamWidget)
 public:
-    explicit TTestWidget(TComponent* AOwner)
+    explicit TStreamWidget(TComponent* AOwner)
         : TComponent(AOwner)
     {
         ++Live;
     }
-    ~TTestWidget() override { --Live; }
+    ~TStreamWidget() override { --Live; }
     static inline int Live = 0;
 
     std::int32_t Count() const { return FCount; }
@@ -141,9 +141,9 @@ public:
     std::string Caption() const { return FCaption; }
     void SetCaption(std::string Value) { FCaption = std::move(Value); }
     std::int32_t Serial() const { return 7; }
-    TTestBox* Box() const { return FBox.get(); }
+    TStreamBox* Box() const { return FBox.get(); }
     TStrings* Lines() const { return FLines.get(); }
-    TTestBox* Extra() const { return nullptr; }
+    TStreamBox* Extra() const { return nullptr; }
     const std::vector<std::uint8_t>& Data() const { return FData; }
     void SetData(std::vector<std::uint8_t> Value) { FData = std::move(Value); }
 
@@ -172,28 +172,28 @@ private:
     double FRatio = 0;
     std::string FCaption;
     std::vector<std::uint8_t> FData;
-    std::unique_ptr<TTestBox> FBox = std::make_unique<TTestBox>();
+    std::unique_ptr<TStreamBox> FBox = std::make_unique<TStreamBox>();
     std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();
     TComponent* FParent = nullptr;
 };
 
-TClassInfo& TTestWidget::StaticClass()
+TClassInfo& TStreamWidget::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TTestWidget", &TComponent::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TTestWidget(Owner); });
+        TClassInfo I("TStreamWidget", &TComponent::StaticClass(),
+            [](TComponent* Owner) -> TComponent* { return new TStreamWidget(Owner); });
         TPropInfo Data;
         Data.Name = "Data";
         Data.Type = &TypeInfoBinary;
         Data.Get = [](const TPersistent& O) {
             TPropValue V;
-            V.Bytes = static_cast<const TTestWidget&>(O).Data();
+            V.Bytes = static_cast<const TStreamWidget&>(O).Data();
             return V;
         };
         Data.Set = [](TPersistent& O, const TPropValue& V) {
-            static_cast<TTestWidget&>(O).SetData(V.Bytes);
+            static_cast<TStreamWidget&>(O).SetData(V.Bytes);
         };
-        using W = TTestWidget;
+        using W = TStreamWidget;
         I.Publish({ Prop<W>("Count", TypeInfoInteger, &W::Count, &W::SetCount, 0),
             Prop<W>("Mode", TypeInfoTestMode, &W::Mode, &W::SetMode, tmSlow),
             Prop<W>("Color", TypeInfoTestColor, &W::Color, &W::SetColor, clTestFace),
@@ -203,9 +203,9 @@ TClassInfo& TTestWidget::StaticClass()
             Prop<W>("Caption", TypeInfoString, &W::Caption, &W::SetCaption),
             Prop<W>("Serial", TypeInfoInteger, &W::Serial,
                 static_cast<void (W::*)(std::int32_t)>(nullptr)),
-            ObjectProp<W>("Box", TTestBox::StaticClass(), &W::Box),
+            ObjectProp<W>("Box", TStreamBox::StaticClass(), &W::Box),
             ObjectProp<W>("Lines", TStrings::StaticClass(), &W::Lines),
-            ObjectProp<W>("Extra", TTestBox::StaticClass(), &W::Extra), std::move(Data),
+            ObjectProp<W>("Extra", TStreamBox::StaticClass(), &W::Extra), std::move(Data),
             EventProp<W>("OnPing", TypeInfoNotifyEvent, &W::OnPing),
             EventProp<W>("OnTick", TypeInfoTestTickEvent, &W::OnTick) });
         return I;
@@ -214,10 +214,10 @@ TClassInfo& TTestWidget::StaticClass()
 }
 
 // A component without a parent: written at the root's level wherever it was read.
-class TTestTimer : public TComponent {
-    VCL_CLASS(TTestTimer)
+class TStreamTimer : public TComponent {
+    VCL_CLASS(TStreamTimer)
 public:
-    explicit TTestTimer(TComponent* AOwner)
+    explicit TStreamTimer(TComponent* AOwner)
         : TComponent(AOwner)
     {
     }
@@ -233,40 +233,40 @@ private:
     std::int32_t FInterval = 1000;
 };
 
-TClassInfo& TTestTimer::StaticClass()
+TClassInfo& TStreamTimer::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TTestTimer", &TComponent::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TTestTimer(Owner); });
-        I.Publish({ Prop<TTestTimer>(
-            "Interval", TypeInfoInteger, &TTestTimer::Interval, &TTestTimer::SetInterval, 1000) });
+        TClassInfo I("TStreamTimer", &TComponent::StaticClass(),
+            [](TComponent* Owner) -> TComponent* { return new TStreamTimer(Owner); });
+        I.Publish({ Prop<TStreamTimer>("Interval", TypeInfoInteger, &TStreamTimer::Interval,
+            &TStreamTimer::SetInterval, 1000) });
         return I;
     }();
     return Info;
 }
 
-class TFailingWidget : public TTestWidget {
-    VCL_CLASS(TFailingWidget)
+class TStreamFailingWidget : public TStreamWidget {
+    VCL_CLASS(TStreamFailingWidget)
 public:
-    explicit TFailingWidget(TComponent* AOwner)
-        : TTestWidget(AOwner)
+    explicit TStreamFailingWidget(TComponent* AOwner)
+        : TStreamWidget(AOwner)
     {
         throw EInvalidOperation("Widget refuses to be made");
     }
 };
 
-TClassInfo& TFailingWidget::StaticClass()
+TClassInfo& TStreamFailingWidget::StaticClass()
 {
-    static TClassInfo Info("TFailingWidget", &TTestWidget::StaticClass(),
-        [](TComponent* Owner) -> TComponent* { return new TFailingWidget(Owner); });
+    static TClassInfo Info("TStreamFailingWidget", &TStreamWidget::StaticClass(),
+        [](TComponent* Owner) -> TComponent* { return new TStreamFailingWidget(Owner); });
     return Info;
 }
 
 // The root: fields for some of its components and a table of handlers.
-class TTestForm : public TComponent {
-    VCL_CLASS(TTestForm)
+class TStreamForm : public TComponent {
+    VCL_CLASS(TStreamForm)
 public:
-    explicit TTestForm(TComponent* AOwner)
+    explicit TStreamForm(TComponent* AOwner)
         : TComponent(AOwner)
     {
     }
@@ -291,9 +291,9 @@ public:
         LoadedLog().push_back("form " + Name());
     }
 
-    TTestWidget* Widget1 = nullptr;
-    TTestWidget* Widget2 = nullptr;
-    TTestWidget* Inner1 = nullptr;
+    TStreamWidget* Widget1 = nullptr;
+    TStreamWidget* Widget2 = nullptr;
+    TStreamWidget* Inner1 = nullptr;
     int Pings = 0;
     int Activations = 0;
     int Ticks = 0;
@@ -304,12 +304,12 @@ private:
     TTestStyles FOptions;
 };
 
-TClassInfo& TTestForm::StaticClass()
+TClassInfo& TStreamForm::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TTestForm", &TComponent::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TTestForm(Owner); });
-        using F = TTestForm;
+        TClassInfo I("TStreamForm", &TComponent::StaticClass(),
+            [](TComponent* Owner) -> TComponent* { return new TStreamForm(Owner); });
+        using F = TStreamForm;
         I.Publish({ Prop<F>("Caption", TypeInfoString, &F::Caption, &F::SetCaption),
             Prop<F>("Options", TypeInfoTestStyles, &F::Options, &F::SetOptions),
             EventProp<F>("OnActivate", TypeInfoNotifyEvent, &F::OnActivate) });
@@ -329,13 +329,13 @@ TClassInfo& TTestForm::StaticClass()
     return Info;
 }
 
-// TTestWidget is known to the reader only through the form's fields; the others through the
+// TStreamWidget is known to the reader only through the form's fields; the others through the
 // registry.
 void RegisterTestClasses()
 {
-    RegisterClass(TTestTimer::StaticClass());
-    RegisterClass(TFailingWidget::StaticClass());
-    RegisterClass(TTestForm::StaticClass());
+    RegisterClass(TStreamTimer::StaticClass());
+    RegisterClass(TStreamFailingWidget::StaticClass());
+    RegisterClass(TStreamForm::StaticClass());
 }
 
 class Streaming : public testing::Test {
@@ -349,11 +349,11 @@ protected:
 
 // ---- The canonical description ----------------------------------------------------------------
 
-const std::string Canonical = R"(object TestForm1: TTestForm
+const std::string Canonical = R"(object TestForm1: TStreamForm
   Caption = 'Main form'
   Options = [tsItalic]
   OnActivate = FormActivate
-  object Widget1: TTestWidget
+  object Widget1: TStreamWidget
     Tag = 3
     Count = 42
     Mode = tmFast
@@ -372,17 +372,17 @@ const std::string Canonical = R"(object TestForm1: TTestForm
       000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F
       2021FF}
     OnPing = PingClick
-    object Inner1: TTestWidget
+    object Inner1: TStreamWidget
       Count = -5
       Color = 65280
       Ratio = 1e+20
     end
   end
-  object Widget2: TTestWidget
+  object Widget2: TStreamWidget
     Mode = tmOff
     OnTick = TickHandler
   end
-  object Timer1: TTestTimer
+  object Timer1: TStreamTimer
     Interval = 250
   end
 end
@@ -397,7 +397,7 @@ std::vector<std::uint8_t> CanonicalData()
     return Bytes;
 }
 
-void ExpectCanonicalValues(const TTestForm& Form)
+void ExpectCanonicalValues(const TStreamForm& Form)
 {
     EXPECT_EQ(Form.Name(), "TestForm1");
     EXPECT_EQ(Form.Caption(), "Main form");
@@ -410,9 +410,9 @@ void ExpectCanonicalValues(const TTestForm& Form)
     EXPECT_EQ(Form.Components(1), Form.Inner1);
     EXPECT_EQ(Form.Components(2), Form.Widget2);
     EXPECT_EQ(Form.Components(3)->Name(), "Timer1");
-    EXPECT_EQ(Form.Components(3)->ClassName(), "TTestTimer");
+    EXPECT_EQ(Form.Components(3)->ClassName(), "TStreamTimer");
 
-    const TTestWidget& W = *Form.Widget1;
+    const TStreamWidget& W = *Form.Widget1;
     EXPECT_EQ(W.Name(), "Widget1");
     EXPECT_EQ(W.Owner(), &Form);
     EXPECT_EQ(W.GetParentComponent(), &Form);
@@ -431,7 +431,7 @@ void ExpectCanonicalValues(const TTestForm& Form)
     EXPECT_EQ(W.OnPing.Name(), "PingClick");
     EXPECT_FALSE(W.OnTick.Assigned());
 
-    const TTestWidget& Inner = *Form.Inner1;
+    const TStreamWidget& Inner = *Form.Inner1;
     EXPECT_EQ(Inner.Owner(), &Form);
     EXPECT_EQ(Inner.GetParentComponent(), Form.Widget1);
     EXPECT_EQ(Inner.Count(), -5);
@@ -446,7 +446,7 @@ void ExpectCanonicalValues(const TTestForm& Form)
 
 TEST_F(Streaming, ReadsValuesFieldsParentsAndHandlers)
 {
-    TTestForm Form(nullptr);
+    TStreamForm Form(nullptr);
     ReadComponentRes(Canonical, Form);
     ExpectCanonicalValues(Form);
 
@@ -461,7 +461,7 @@ TEST_F(Streaming, ReadsValuesFieldsParentsAndHandlers)
 
 TEST_F(Streaming, EverythingIsLoadingWhileReadAndLoadedInReadingOrder)
 {
-    TTestForm Form(nullptr);
+    TStreamForm Form(nullptr);
     ReadComponentRes(Canonical, Form);
     EXPECT_TRUE(Form.Widget1->CountSetWhileLoading);
     EXPECT_TRUE(Form.Inner1->CountSetWhileLoading);
@@ -475,12 +475,12 @@ TEST_F(Streaming, EverythingIsLoadingWhileReadAndLoadedInReadingOrder)
 
 TEST_F(Streaming, WritesTheCanonicalTextAndReadsItBackUnchanged)
 {
-    TTestForm Form(nullptr);
+    TStreamForm Form(nullptr);
     ReadComponentRes(Canonical, Form);
     const std::string Written = WriteComponentRes(Form);
     EXPECT_EQ(Written, Canonical);
 
-    TTestForm Again(nullptr);
+    TStreamForm Again(nullptr);
     ReadComponentRes(Written, Again);
     ExpectCanonicalValues(Again);
     EXPECT_EQ(WriteComponentRes(Again), Canonical);
@@ -488,21 +488,21 @@ TEST_F(Streaming, WritesTheCanonicalTextAndReadsItBackUnchanged)
 
 TEST_F(Streaming, WritesFormsBuiltInCode)
 {
-    TTestForm Form(nullptr);
+    TStreamForm Form(nullptr);
     Form.SetName("Form2");
-    auto* W = new TTestWidget(&Form);
+    auto* W = new TStreamWidget(&Form);
     W->SetName("W");
     W->SetParentComponent(&Form);
-    auto* Unnamed = new TTestWidget(&Form);
+    auto* Unnamed = new TStreamWidget(&Form);
     Unnamed->SetParentComponent(W);
     Unnamed->SetCount(1);
     // Values equal to their declared defaults are left out; a set without a declared default
     // is always written, even empty.
     EXPECT_EQ(WriteComponentRes(Form),
-        "object Form2: TTestForm\n"
+        "object Form2: TStreamForm\n"
         "  Options = []\n"
-        "  object W: TTestWidget\n"
-        "    object TTestWidget\n"
+        "  object W: TStreamWidget\n"
+        "    object TStreamWidget\n"
         "      Count = 1\n"
         "    end\n"
         "  end\n"
@@ -511,10 +511,10 @@ TEST_F(Streaming, WritesFormsBuiltInCode)
 
 TEST_F(Streaming, ValuesEqualToTheirDefaultsAreNotWritten)
 {
-    TTestForm Form(nullptr);
-    ReadComponentRes("object TestForm1: TTestForm\n"
+    TStreamForm Form(nullptr);
+    ReadComponentRes("object TestForm1: TStreamForm\n"
                      "  Options = []\n"
-                     "  object Widget1: TTestWidget\n"
+                     "  object Widget1: TStreamWidget\n"
                      "    Tag = 0\n"
                      "    Count = 0\n"
                      "    Mode = tmSlow\n"
@@ -532,9 +532,9 @@ TEST_F(Streaming, ValuesEqualToTheirDefaultsAreNotWritten)
         Form);
     EXPECT_EQ(Form.Widget1->Color(), clTestFace) << "eight hex digits are a 32-bit pattern";
     EXPECT_EQ(WriteComponentRes(Form),
-        "object TestForm1: TTestForm\n"
+        "object TestForm1: TStreamForm\n"
         "  Options = []\n"
-        "  object Widget1: TTestWidget\n"
+        "  object Widget1: TStreamWidget\n"
         "  end\n"
         "end\n");
 }
@@ -544,12 +544,12 @@ TEST_F(Streaming, ReadsTheLiberalSyntaxAndWritesItCanonically)
     // Keywords, names and identifiers in any case, CR LF line breaks, strings joined with +,
     // character codes in decimal and hex, UTF-16 surrogate pairs, an integer for a float,
     // binary data spread over lines, a component without a parent written inside another.
-    const std::string Text = "OBJECT TestForm1: ttestform\r\n"
+    const std::string Text = "OBJECT TestForm1: tstreamform\r\n"
                              "  caption = 'Main' +\r\n"
                              "    ' form'\r\n"
                              "  OPTIONS = [TSITALIC]\r\n"
                              "  onactivate = formactivate\r\n"
-                             "  Object Widget1: TTestWidget\r\n"
+                             "  Object Widget1: TStreamWidget\r\n"
                              "    count = $2A\r\n"
                              "    MODE = TMFAST\r\n"
                              "    Color = CLTESTRED\r\n"
@@ -557,14 +557,14 @@ TEST_F(Streaming, ReadsTheLiberalSyntaxAndWritesItCanonically)
                              "    Caption = #$41#66'c'#55357#56832\r\n"
                              "    Data = {00 0A\r\n"
                              "            FF}\r\n"
-                             "    object Timer1: TTestTimer\r\n"
+                             "    object Timer1: TStreamTimer\r\n"
                              "      Interval = -1\r\n"
                              "    End\r\n"
                              "  END\r\n"
                              "end";
-    TTestForm Form(nullptr);
+    TStreamForm Form(nullptr);
     ReadComponentRes(Text, Form);
-    const TTestWidget& W = *Form.Widget1;
+    const TStreamWidget& W = *Form.Widget1;
     EXPECT_EQ(Form.Caption(), "Main form");
     EXPECT_EQ(W.Count(), 42);
     EXPECT_EQ(W.Mode(), tmFast);
@@ -574,11 +574,11 @@ TEST_F(Streaming, ReadsTheLiberalSyntaxAndWritesItCanonically)
     EXPECT_EQ(W.Data(), (std::vector<std::uint8_t> { 0x00, 0x0A, 0xFF }));
     EXPECT_EQ(Form.OnActivate.Name(), "FormActivate") << "the handler table's spelling";
     EXPECT_EQ(WriteComponentRes(Form),
-        "object TestForm1: TTestForm\n"
+        "object TestForm1: TStreamForm\n"
         "  Caption = 'Main form'\n"
         "  Options = [tsItalic]\n"
         "  OnActivate = FormActivate\n"
-        "  object Widget1: TTestWidget\n"
+        "  object Widget1: TStreamWidget\n"
         "    Count = 42\n"
         "    Mode = tmFast\n"
         "    Color = clTestRed\n"
@@ -587,7 +587,7 @@ TEST_F(Streaming, ReadsTheLiberalSyntaxAndWritesItCanonically)
         "    Data = {\n"
         "      000AFF}\n"
         "  end\n"
-        "  object Timer1: TTestTimer\n"
+        "  object Timer1: TStreamTimer\n"
         "    Interval = -1\n"
         "  end\n"
         "end\n");
@@ -595,13 +595,14 @@ TEST_F(Streaming, ReadsTheLiberalSyntaxAndWritesItCanonically)
 
 // Reads a form whose Widget1 has the one property line given and returns the widget's value
 // as the writer puts it.
-std::string RoundTripProperty(const std::string& Line, TTestForm& Form)
+std::string RoundTripProperty(const std::string& Line, TStreamForm& Form)
 {
-    ReadComponentRes("object TestForm1: TTestForm\n  object Widget1: TTestWidget\n    " + Line
+    ReadComponentRes("object TestForm1: TStreamForm\n  object Widget1: TStreamWidget\n    " + Line
             + "\n  end\nend\n",
         Form);
     const std::string Text = WriteComponentRes(Form);
-    const auto Start = Text.find("TTestWidget\n") + 12;
+    const std::string Header = "object Widget1: TStreamWidget\n";
+    const auto Start = Text.find(Header) + Header.size();
     const auto End = Text.find("  end\n", Start);
     return Text.substr(Start, End - Start);
 }
@@ -624,15 +625,15 @@ TEST_F(Streaming, FloatsAreWrittenInTheShortestFormThatReadsBackExactly)
         { -2.5e-300, "-2.5e-300" },
     };
     for (const auto& C : Cases) {
-        TTestForm Form(nullptr);
+        TStreamForm Form(nullptr);
         Form.SetName("TestForm1");
-        auto* W = new TTestWidget(&Form);
+        auto* W = new TStreamWidget(&Form);
         W->SetName("Widget1");
         W->SetRatio(C.Value);
         const std::string Text = WriteComponentRes(Form);
         EXPECT_NE(Text.find(std::string("    Ratio = ") + C.Text + "\n"), std::string::npos)
             << Text;
-        TTestForm Back(nullptr);
+        TStreamForm Back(nullptr);
         ReadComponentRes(Text, Back);
         EXPECT_EQ(Back.Widget1->Ratio(), C.Value) << C.Text;
     }
@@ -640,8 +641,8 @@ TEST_F(Streaming, FloatsAreWrittenInTheShortestFormThatReadsBackExactly)
 
 TEST_F(Streaming, NonFiniteFloatsCannotBeWritten)
 {
-    TTestForm Form(nullptr);
-    auto* W = new TTestWidget(&Form);
+    TStreamForm Form(nullptr);
+    auto* W = new TStreamWidget(&Form);
     W->SetRatio(std::numeric_limits<double>::infinity());
     EXPECT_THROW(WriteComponentRes(Form), EWriteError);
 }
@@ -663,15 +664,15 @@ TEST_F(Streaming, StringsAreQuotedWithCodesForControlAndNonAsciiCharacters)
         { " ", "' '" },
     };
     for (const auto& C : Cases) {
-        TTestForm Form(nullptr);
+        TStreamForm Form(nullptr);
         Form.SetName("TestForm1");
-        auto* W = new TTestWidget(&Form);
+        auto* W = new TStreamWidget(&Form);
         W->SetName("Widget1");
         W->SetCaption(C.Value);
         const std::string Text = WriteComponentRes(Form);
         EXPECT_NE(Text.find(std::string("    Caption = ") + C.Text + "\n"), std::string::npos)
             << Text;
-        TTestForm Back(nullptr);
+        TStreamForm Back(nullptr);
         ReadComponentRes(Text, Back);
         EXPECT_EQ(Back.Widget1->Caption(), C.Value) << C.Text;
     }
@@ -691,16 +692,16 @@ TEST_F(Streaming, IntegersAndColoursAtTheEdgesOfTheirRanges)
         { "Mode = 7", "    Mode = 7\n" }, // an ordinal beyond the named members survives
     };
     for (const auto& C : Cases) {
-        TTestForm Form(nullptr);
+        TStreamForm Form(nullptr);
         EXPECT_EQ(RoundTripProperty(C.Line, Form), C.Written) << C.Line;
     }
 }
 
 TEST_F(Streaming, BinaryDataIsWrittenInLinesOf64HexDigits)
 {
-    TTestForm Form(nullptr);
+    TStreamForm Form(nullptr);
     Form.SetName("TestForm1");
-    auto* W = new TTestWidget(&Form);
+    auto* W = new TStreamWidget(&Form);
     W->SetName("Widget1");
     std::vector<std::uint8_t> Bytes(70);
     for (std::size_t I = 0; I < Bytes.size(); ++I)
@@ -715,21 +716,21 @@ TEST_F(Streaming, BinaryDataIsWrittenInLinesOf64HexDigits)
     }
     const std::string Text = WriteComponentRes(Form);
     EXPECT_NE(Text.find(Expected), std::string::npos) << Text;
-    TTestForm Back(nullptr);
+    TStreamForm Back(nullptr);
     ReadComponentRes(Text, Back);
     EXPECT_EQ(Back.Widget1->Data(), Bytes);
 }
 
 TEST_F(Streaming, ObjectsNestedUpToTheLimitAreRead)
 {
-    std::string Text = "object TestForm1: TTestForm\n  Options = []\n";
+    std::string Text = "object TestForm1: TStreamForm\n  Options = []\n";
     for (int Level = 1; Level < MaxObjectNesting; ++Level)
         Text += std::string(static_cast<std::size_t>(Level) * 2, ' ') + "object W"
-            + std::to_string(Level) + ": TTestWidget\n";
+            + std::to_string(Level) + ": TStreamWidget\n";
     for (int Level = MaxObjectNesting - 1; Level >= 1; --Level)
         Text += std::string(static_cast<std::size_t>(Level) * 2, ' ') + "end\n";
     Text += "end\n";
-    TTestForm Form(nullptr);
+    TStreamForm Form(nullptr);
     ReadComponentRes(Text, Form);
     ASSERT_EQ(Form.ComponentCount(), MaxObjectNesting - 1);
     EXPECT_EQ(Form.Components(MaxObjectNesting - 2)->GetParentComponent(),
@@ -743,20 +744,20 @@ TEST_F(Streaming, ReadComponentCreatesTheRootByItsClassName)
     TComponent* Root = ReadComponent(Canonical, &Owner);
     ASSERT_NE(Root, nullptr);
     EXPECT_EQ(Root->Owner(), &Owner);
-    ASSERT_TRUE(Root->InheritsFrom(TTestForm::StaticClass()));
-    ExpectCanonicalValues(static_cast<TTestForm&>(*Root));
+    ASSERT_TRUE(Root->InheritsFrom(TStreamForm::StaticClass()));
+    ExpectCanonicalValues(static_cast<TStreamForm&>(*Root));
 
-    const int Widgets = TTestWidget::Live;
+    const int Widgets = TStreamWidget::Live;
     try {
-        ReadComponent(
-            "object Form9: TTestForm\n  object Widget1: TTestWidget\n    Count = 'x'\n  end\nend\n",
+        ReadComponent("object Form9: TStreamForm\n  object Widget1: TStreamWidget\n    Count = "
+                      "'x'\n  end\nend\n",
             &Owner);
         ADD_FAILURE() << "no exception";
     } catch (const EReadError& E) {
         EXPECT_EQ(E.Message().rfind("Line 3, column 13: ", 0), 0u) << E.Message();
     }
     EXPECT_EQ(Owner.ComponentCount(), 1) << "the half-read root is gone";
-    EXPECT_EQ(TTestWidget::Live, Widgets);
+    EXPECT_EQ(TStreamWidget::Live, Widgets);
 
     try {
         ReadComponent("object Form9: TNoSuchForm\nend\n", &Owner);
@@ -775,8 +776,8 @@ struct TBadInput {
     const char* Fault; // a phrase the message must contain
 };
 
-const std::string Head = "object TestForm1: TTestForm\n";
-const std::string Widget = "  object Widget1: TTestWidget\n";
+const std::string Head = "object TestForm1: TStreamForm\n";
+const std::string Widget = "  object Widget1: TStreamWidget\n";
 
 // Widget1 with one property line; the line starts at column 5 of line 3.
 std::string WithProperty(const std::string& Line)
@@ -789,7 +790,7 @@ std::string NestedTooDeep()
     std::string Text = Head;
     for (int Level = 1; Level <= MaxObjectNesting; ++Level)
         Text += std::string(static_cast<std::size_t>(Level) * 2, ' ') + "object W"
-            + std::to_string(Level) + ": TTestWidget\n";
+            + std::to_string(Level) + ": TStreamWidget\n";
     for (int Level = MaxObjectNesting; Level >= 0; --Level)
         Text += std::string(static_cast<std::size_t>(Level) * 2, ' ') + "end\n";
     return Text;
@@ -853,16 +854,16 @@ std::vector<TBadInput> BadInputs()
         { Head + Widget + "  end\nend\nend\n", 5, 1, "after the final 'end'" },
         { Head + "  = 5\nend\n", 2, 3, "'object' or 'end' expected" },
         { Head + Widget + "  end\n  Caption = 'x'\nend\n", 4, 3, "after a nested object" },
-        { "inherited TestForm1: TTestForm\nend\n", 1, 1, "'object' expected" },
+        { "inherited TestForm1: TStreamForm\nend\n", 1, 1, "'object' expected" },
         { "object TestForm1: TOtherForm\nend\n", 1, 19, "does not match" },
         { NestedTooDeep(), MaxObjectNesting + 1, MaxObjectNesting * 2 + 1,
             "nested deeper than 64" },
         // Names.
-        { Head + Widget + "  end\n  object widget1: TTestWidget\n  end\nend\n", 4, 10,
+        { Head + Widget + "  end\n  object widget1: TStreamWidget\n  end\nend\n", 4, 10,
             "A component named widget1 already exists" },
-        { Head + "  object 1st: TTestWidget\n  end\nend\n", 2, 10,
+        { Head + "  object 1st: TStreamWidget\n  end\nend\n", 2, 10,
             "'1st' is not a valid component name" },
-        { Head + "  object Widget1: TTestTimer\n  end\nend\n", 2, 19, "cannot be bound" },
+        { Head + "  object Widget1: TStreamTimer\n  end\nend\n", 2, 19, "cannot be bound" },
         // Handlers.
         { WithProperty("OnPing = NoSuchClick"), 3, 14, "Event handler NoSuchClick not found" },
         { WithProperty("OnPing = TickHandler"), 3, 14, "wrong signature" },
@@ -871,13 +872,14 @@ std::vector<TBadInput> BadInputs()
         // Properties that cannot be set, and failures of the components' own code.
         { WithProperty("Serial = 5"), 3, 5, "read-only" },
         { WithProperty("Count = 13"), 3, 13, "Thirteen is not a count" },
-        { Head + "  object Bad1: TFailingWidget\n  end\nend\n", 2, 16,
+        { Head + "  object Bad1: TStreamFailingWidget\n  end\nend\n", 2, 16,
             "Widget refuses to be made" },
         { WithProperty("Caption = 'fail when loaded'"), 2, 3, "Widget cannot finish loading" },
         // Failures after other components have been completed.
-        { Head + Widget + "    object Inner1: TTestWidget\n      Count = x\n    end\n  end\nend\n",
+        { Head + Widget
+                + "    object Inner1: TStreamWidget\n      Count = x\n    end\n  end\nend\n",
             4, 15, "Wrong value type" },
-        { Head + Widget + "  end\n  object Widget2: TTestWidget\n    Mode = tmWarp\n  end\nend\n",
+        { Head + Widget + "  end\n  object Widget2: TStreamWidget\n    Mode = tmWarp\n  end\nend\n",
             5, 12, "not a member" },
     };
 }
@@ -886,10 +888,10 @@ TEST_F(Streaming, MalformedInputNamesThePlaceAndTheFaultAndLeavesNothingBehind)
 {
     for (const TBadInput& Case : BadInputs()) {
         SCOPED_TRACE(Case.Text);
-        TTestForm Form(nullptr);
-        auto* Existing = new TTestTimer(&Form);
+        TStreamForm Form(nullptr);
+        auto* Existing = new TStreamTimer(&Form);
         Existing->SetName("Existing1");
-        const int Widgets = TTestWidget::Live;
+        const int Widgets = TStreamWidget::Live;
         try {
             ReadComponentRes(Case.Text, Form);
             ADD_FAILURE() << "no exception";
@@ -900,7 +902,7 @@ TEST_F(Streaming, MalformedInputNamesThePlaceAndTheFaultAndLeavesNothingBehind)
         }
         EXPECT_EQ(Form.ComponentCount(), 1);
         EXPECT_EQ(Form.Components(0), Existing);
-        EXPECT_EQ(TTestWidget::Live, Widgets);
+        EXPECT_EQ(TStreamWidget::Live, Widgets);
         EXPECT_EQ(Form.Widget1, nullptr);
         EXPECT_EQ(Form.Widget2, nullptr);
         EXPECT_EQ(Form.Inner1, nullptr);
@@ -913,7 +915,7 @@ TEST_F(Streaming, TooLargeADescriptionIsRefusedBeforeReading)
     // The size alone decides; the reader looks at none of the characters.
     const std::size_t Size = MaxFormDescriptionSize + 1;
     const auto Huge = std::make_unique_for_overwrite<char[]>(Size);
-    TTestForm Form(nullptr);
+    TStreamForm Form(nullptr);
     try {
         ReadComponentRes(std::string_view(Huge.get(), Size), Form);
         ADD_FAILURE() << "no exception";
@@ -929,16 +931,16 @@ TEST_F(Streaming, FailuresOfConstructorsAndWritersCarryTheirOwnMessage)
         std::string Text;
         const char* Message;
     } const Cases[] = {
-        { Head + Widget + "  end\n  object Bad1: TFailingWidget\n  end\nend\n",
+        { Head + Widget + "  end\n  object Bad1: TStreamFailingWidget\n  end\nend\n",
             "Line 4, column 16: Widget refuses to be made" },
         { Head + Widget
-                + "    Count = 1\n  end\n  object Widget2: TTestWidget\n    Count = 13\n  "
+                + "    Count = 1\n  end\n  object Widget2: TStreamWidget\n    Count = 13\n  "
                   "end\nend\n",
             "Line 6, column 13: Thirteen is not a count" },
     };
     for (const auto& C : Cases) {
-        TTestForm Form(nullptr);
-        const int Widgets = TTestWidget::Live;
+        TStreamForm Form(nullptr);
+        const int Widgets = TStreamWidget::Live;
         try {
             ReadComponentRes(C.Text, Form);
             ADD_FAILURE() << "no exception";
@@ -946,7 +948,7 @@ TEST_F(Streaming, FailuresOfConstructorsAndWritersCarryTheirOwnMessage)
             EXPECT_EQ(E.Message(), C.Message);
         }
         EXPECT_EQ(Form.ComponentCount(), 0);
-        EXPECT_EQ(TTestWidget::Live, Widgets) << "Widget1, read completely, is destroyed too";
+        EXPECT_EQ(TStreamWidget::Live, Widgets) << "Widget1, read completely, is destroyed too";
         EXPECT_EQ(Form.Widget1, nullptr);
     }
 }

@@ -150,10 +150,10 @@ struct TMethodValue {
 struct TPropValue {
     std::int64_t Ordinal = 0; // Integer, Enumeration (ordinal), Set (bits)
     double Float = 0;
-    std::string String; // String, Method (handler name, '' = nil)
-    std::vector<std::uint8_t> Bytes; // Binary
-    std::vector<std::string> Lines; // StringList
-    TMethodValue Method; // Method, when written by the reader
+    std::string String {}; // String, Method (handler name, '' = nil)
+    std::vector<std::uint8_t> Bytes {}; // Binary
+    std::vector<std::string> Lines {}; // StringList
+    TMethodValue Method {}; // Method, when written by the reader
 };
 
 // One published property: name, type, how to read and write it, its declared default and

@@ -154,7 +154,9 @@ void SetCommandLine(int argc, char** argv)
 {
     auto& Args = Arguments();
     Args.assign(argv, argv + argc);
-    if (!Args.empty()) {
+    // An absolute program path is taken as given (tests place a program in a folder of their
+    // own this way); otherwise the running executable's path is the program file.
+    if (!Args.empty() && Args[0].rfind('/', 0) != 0) {
         std::error_code Ec;
         const auto Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
         if (!Ec)

@@ -87,7 +87,8 @@ std::string IntToStr(std::int64_t Value);
 std::int32_t StrToInt(const std::string& S);
 
 // ParamStr(0) is the full path of the program file; ParamStr(n) the n-th argument, '' past
-// the last. The application records the arguments; see SetCommandLine.
+// the last. The program records its arguments with SetCommandLine at start; an absolute
+// argv[0] is kept as the program file's path, anything else is resolved to the executable.
 std::string ParamStr(int Index);
 int ParamCount();
 void SetCommandLine(int argc, char** argv);

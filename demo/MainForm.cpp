@@ -117,9 +117,14 @@ TClassInfo& TForm1::StaticClass()
 }
 
 TForm1::TForm1(TComponent* AOwner)
+    : TForm1(AOwner, MainFormDescription)
+{
+}
+
+TForm1::TForm1(TComponent* AOwner, std::string_view Description)
     : TForm(AOwner)
 {
-    InitFromDescription(MainFormDescription);
+    InitFromDescription(Description);
 }
 
 void TForm1::FormCreate(TObject* /*Sender*/)

@@ -20,6 +20,8 @@ class TForm1 : public TForm {
 public:
     // Reads the stored description, then runs FormCreate.
     explicit TForm1(TComponent* AOwner);
+    // Reads the given description instead (tests read back what a form wrote).
+    TForm1(TComponent* AOwner, std::string_view Description);
 
     // ---- Components, bound by name from the description ----
     TPageControl* PageControl1 = nullptr;

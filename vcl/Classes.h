@@ -7,6 +7,7 @@
 
 #include <any>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -215,7 +216,7 @@ private:
     std::string_view FName;
     const TClassInfo* FParent;
     TComponentFactory FCreate;
-    std::vector<TPropInfo> FOwnProps;
+    std::deque<TPropInfo> FOwnProps; // a deque: rows stay where they are as more are published
     std::vector<TMethodEntry> FMethods;
     std::vector<TFieldEntry> FFields;
     mutable std::vector<const TPropInfo*> FAllProps;

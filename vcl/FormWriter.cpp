@@ -135,7 +135,9 @@ private:
     void WriteProperties(const TPersistent& Object, const std::string& Prefix, int Level)
     {
         Path.push_back(&Object);
-        for (const TPropInfo* P : Object.ClassInfo().Properties()) {
+        // A copy: a getter may make a class publish its rows, which rebuilds the merged lists.
+        const std::vector<const TPropInfo*> Props = Object.ClassInfo().Properties();
+        for (const TPropInfo* P : Props) {
             if (P->Stored && !P->Stored(Object)) continue;
             if (P->Type->Kind == TTypeKind::Class) {
                 const TPersistent* Sub = P->GetObject ? P->GetObject(Object) : nullptr;

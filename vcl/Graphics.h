@@ -233,8 +233,11 @@ public:
     void SetCopyMode(TCopyMode Value) { FCopyMode = Value; }
     TPoint PenPos() const { return FPenPos; }
     void SetPenPos(TPoint Value) { FPenPos = Value; }
-    int BkMode() const { return FBkMode; }
-    void SetBkMode(int Mode) { FBkMode = Mode; }
+    // The background mode (TRANSPARENT or OPAQUE) for text and dashed lines. As on the
+    // platform, the brush resets it when the brush is realised at the first drawing operation
+    // (or Handle) after a brush change: OPAQUE for a solid brush, TRANSPARENT for a clear one.
+    int BkMode() const;
+    void SetBkMode(int Mode);
 
     void MoveTo(std::int32_t X, std::int32_t Y);
     void LineTo(std::int32_t X, std::int32_t Y);
@@ -284,6 +287,10 @@ protected:
     std::unique_ptr<TCanvasImpl> FImpl;
 
 private:
+    void Realize();
+    void Prepare(); // RequiredState, then Realize
+    void Log(std::string Entry);
+
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TFont> FFont;
@@ -374,10 +381,14 @@ public:
     TPixelFormat PixelFormat() const;
     TColor TransparentColor() const;
 
+    // A .bmp file, or any other image format Qt reads (PNG, JPEG, GIF).
+    void LoadFromFile(const std::string& FileName) override;
     void LoadFromData(std::span<const std::uint8_t> Data) override;
     std::vector<std::uint8_t> SaveToData() const override;
     // Reads a BMP file's bytes (no size prefix).
     void LoadFromBmp(std::span<const std::uint8_t> Bmp);
+    // Reads the bytes of an image file of any format Qt reads; what it was is not kept.
+    void LoadFromImageData(std::span<const std::uint8_t> Bytes);
 
     std::unique_ptr<TBitmapImpl> FImpl;
 

@@ -1,0 +1,977 @@
+// TCanvas: a rasteriser that writes straight into the pixels of a 32-bit image, with the
+// platform's pixel rules and no antialiasing. No QPainter is opened per primitive; text is
+// rendered once per (font, string) into a mask and blitted afterwards.
+
+#include "Graphics.h"
+#include "private/CanvasImpl.h"
+#include "private/GraphicsImpl.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <span>
+
+using vcl_graphics::ColorToQRgb;
+using vcl_graphics::QRgbToColor;
+
+namespace {
+
+// ---- Pixels -----------------------------------------------------------------------------------
+
+// The target's pixels for the length of one operation.
+struct TSurface {
+    QRgb* Bits = nullptr;
+    qsizetype Stride = 0; // in pixels
+    std::int32_t W = 0;
+    std::int32_t H = 0;
+
+    QRgb* Row(std::int32_t Y) const { return Bits + Y * Stride; }
+    bool Contains(std::int32_t X, std::int32_t Y) const
+    {
+        return X >= 0 && Y >= 0 && X < W && Y < H;
+    }
+    void Put(std::int32_t X, std::int32_t Y, QRgb C) const
+    {
+        if (Contains(X, Y)) Row(Y)[X] = C;
+    }
+    // Fills [X0, X1) of row Y, clipped.
+    void HSpan(std::int32_t Y, std::int32_t X0, std::int32_t X1, QRgb C) const
+    {
+        if (Y < 0 || Y >= H) return;
+        X0 = std::max(X0, 0);
+        X1 = std::min(X1, W);
+        if (X0 < X1) std::fill(Row(Y) + X0, Row(Y) + X1, C);
+    }
+    void Fill(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B, QRgb C) const
+    {
+        T = std::max(T, 0);
+        B = std::min(B, H);
+        for (std::int32_t Y = T; Y < B; ++Y)
+            HSpan(Y, L, R, C);
+    }
+};
+
+TSurface SurfaceOf(QImage& Image)
+{
+    TSurface S;
+    if (Image.isNull() || Image.depth() != 32) return S;
+    // bits() detaches a shared image once; after that it is a plain pointer.
+    S.Bits = reinterpret_cast<QRgb*>(Image.bits());
+    S.Stride = Image.bytesPerLine() / 4;
+    S.W = Image.width();
+    S.H = Image.height();
+    return S;
+}
+
+// ---- Brushes ----------------------------------------------------------------------------------
+
+// The brush as the rasteriser sees it for one operation.
+struct TFill {
+    bool None = true;
+    QRgb Color = 0;
+    TBrushStyle Style = bsSolid;
+
+    // Hatches are 8x8 patterns aligned to the image; the pixels between the lines are left
+    // alone, as with the platform's hatched brushes (which draw in TRANSPARENT mode).
+    bool Hatched(std::int32_t X, std::int32_t Y) const
+    {
+        const int U = X & 7, V = Y & 7;
+        switch (Style) {
+        case bsHorizontal:
+            return V == 0;
+        case bsVertical:
+            return U == 0;
+        case bsFDiagonal:
+            return ((U - V) & 7) == 0;
+        case bsBDiagonal:
+            return ((U + V) & 7) == 7;
+        case bsCross:
+            return U == 0 || V == 0;
+        case bsDiagCross:
+            return ((U - V) & 7) == 0 || ((U + V) & 7) == 7;
+        default:
+            return true;
+        }
+    }
+
+    void Span(const TSurface& S, std::int32_t Y, std::int32_t X0, std::int32_t X1) const
+    {
+        if (None) return;
+        if (Style == bsSolid) {
+            S.HSpan(Y, X0, X1, Color);
+            return;
+        }
+        if (Y < 0 || Y >= S.H) return;
+        for (std::int32_t X = std::max(X0, 0); X < std::min(X1, S.W); ++X)
+            if (Hatched(X, Y)) S.Row(Y)[X] = Color;
+    }
+
+    void Rect(
+        const TSurface& S, std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B) const
+    {
+        for (std::int32_t Y = std::max(T, 0); Y < std::min(B, S.H); ++Y)
+            Span(S, Y, L, R);
+    }
+};
+
+TFill FillOf(const TBrush& Brush)
+{
+    TFill F;
+    F.None = Brush.Style() == bsClear;
+    F.Style = Brush.Style();
+    if (!F.None) F.Color = ColorToQRgb(Brush.Color());
+    return F;
+}
+
+// ---- Pens -------------------------------------------------------------------------------------
+
+// Dash patterns of one-pixel pens, in pixels on and off, as the platform draws them.
+constexpr std::array<std::uint8_t, 2> DashPattern { 18, 6 };
+constexpr std::array<std::uint8_t, 2> DotPattern { 3, 3 };
+constexpr std::array<std::uint8_t, 4> DashDotPattern { 9, 6, 3, 6 };
+constexpr std::array<std::uint8_t, 6> DashDotDotPattern { 9, 3, 3, 3, 3, 3 };
+
+// The pen as the rasteriser sees it for one operation. A dashed pen keeps its place in the
+// pattern from one segment to the next, so polylines and outlines are dashed continuously.
+// The gaps are filled with the background (brush) colour in OPAQUE mode, and left alone in
+// TRANSPARENT mode.
+struct TStroke {
+    bool None = true;
+    QRgb Color = 0;
+    std::int32_t Width = 1;
+    std::span<const std::uint8_t> Pattern;
+    std::int32_t Cycle = 0;
+    std::int32_t Phase = 0;
+    bool FillGaps = false;
+    QRgb Gap = 0;
+
+    bool On(std::int32_t Step) const
+    {
+        if (Pattern.empty()) return true;
+        std::int32_t P = (Phase + Step) % Cycle;
+        for (std::size_t I = 0; I < Pattern.size(); ++I) {
+            if (P < Pattern[I]) return I % 2 == 0;
+            P -= Pattern[I];
+        }
+        return true;
+    }
+
+    void Dot(const TSurface& S, std::int32_t X, std::int32_t Y, QRgb C) const
+    {
+        if (Width <= 1) {
+            S.Put(X, Y, C);
+            return;
+        }
+        const std::int32_t Lo = -(Width - 1) / 2;
+        S.Fill(X + Lo, Y + Lo, X + Lo + Width, Y + Lo + Width, C);
+    }
+
+    // Bresenham from (X0, Y0) towards (X1, Y1), the end point left out. Points are computed
+    // directly from their step number, so only the steps that can touch the image are visited
+    // however long the line is.
+    void Line(const TSurface& S, std::int32_t X0, std::int32_t Y0, std::int32_t X1, std::int32_t Y1)
+    {
+        const std::int64_t Dx = std::abs(std::int64_t(X1) - X0);
+        const std::int64_t Dy = std::abs(std::int64_t(Y1) - Y0);
+        const std::int64_t Sx = X1 >= X0 ? 1 : -1;
+        const std::int64_t Sy = Y1 >= Y0 ? 1 : -1;
+        const bool XMajor = Dx >= Dy;
+        const std::int64_t N = XMajor ? Dx : Dy;
+        if (N == 0) return;
+        if (!None) {
+            // The steps whose major coordinate lies within the image (plus the pen's reach).
+            const std::int64_t Reach = Width;
+            const std::int64_t Start = XMajor ? X0 : Y0;
+            const std::int64_t Dir = XMajor ? Sx : Sy;
+            const std::int64_t Size = XMajor ? S.W : S.H;
+            std::int64_t First = 0, Last = N - 1;
+            const std::int64_t A = (-Reach - Start) * Dir; // step where the coordinate = -Reach
+            const std::int64_t B = (Size + Reach - Start) * Dir; // ... = Size + Reach
+            First = std::max(First, std::min(A, B));
+            Last = std::min(Last, std::max(A, B));
+            const std::int64_t Minor = XMajor ? Dy : Dx;
+            for (std::int64_t I = First; I <= Last; ++I) {
+                // The minor coordinate rounded to nearest, halves toward the start: the
+                // classic Bresenham walk.
+                const std::int64_t M = (2 * I * Minor + N - 1) / (2 * N);
+                const auto X = static_cast<std::int32_t>(XMajor ? X0 + Sx * I : X0 + Sx * M);
+                const auto Y = static_cast<std::int32_t>(XMajor ? Y0 + Sy * M : Y0 + Sy * I);
+                if (On(static_cast<std::int32_t>(I % std::max(Cycle, 1))))
+                    Dot(S, X, Y, Color);
+                else if (FillGaps)
+                    Dot(S, X, Y, Gap);
+            }
+        }
+        if (Cycle > 0) Phase = static_cast<std::int32_t>((Phase + N) % Cycle);
+    }
+};
+
+TStroke StrokeOf(const TPen& Pen, int BkMode, const TBrush& Brush)
+{
+    TStroke St;
+    St.None = Pen.Style() == psClear;
+    if (St.None) return St;
+    St.Color = ColorToQRgb(Pen.Color());
+    St.Width = std::max(Pen.Width(), 1);
+    // Like the platform's geometric pens, wide pens are always solid.
+    if (St.Width == 1) {
+        switch (Pen.Style()) {
+        case psDash:
+            St.Pattern = DashPattern;
+            break;
+        case psDot:
+            St.Pattern = DotPattern;
+            break;
+        case psDashDot:
+            St.Pattern = DashDotPattern;
+            break;
+        case psDashDotDot:
+            St.Pattern = DashDotDotPattern;
+            break;
+        default:
+            break;
+        }
+    }
+    for (std::uint8_t L : St.Pattern)
+        St.Cycle += L;
+    St.FillGaps = BkMode == OPAQUE && Brush.Style() != bsClear;
+    if (St.FillGaps) St.Gap = ColorToQRgb(Brush.Color());
+    return St;
+}
+
+// ---- Ellipses ---------------------------------------------------------------------------------
+
+using TSpans = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// The pixels of the ellipse inscribed in a W x H box, one inclusive span [first, last] per
+// row, relative to the box: the pixels whose centres lie inside the ellipse through the box's
+// edges. A row never comes out empty, so thin ellipses stay closed.
+void EllipseSpans(std::int32_t W, std::int32_t H, TSpans& Out)
+{
+    Out.clear();
+    if (W <= 0 || H <= 0) return;
+    Out.reserve(static_cast<std::size_t>(H));
+    const double A = W / 2.0, B = H / 2.0;
+    const std::int32_t MidLo = (W - 1) / 2, MidHi = W / 2;
+    for (std::int32_t J = 0; J < H; ++J) {
+        const double Dy = (J + 0.5 - B) / B;
+        const double T = 1.0 - Dy * Dy;
+        const double Half = T > 0 ? A * std::sqrt(T) + 1e-9 : 0.0;
+        auto First = static_cast<std::int32_t>(std::ceil(A - Half - 0.5));
+        auto Last = static_cast<std::int32_t>(std::floor(A + Half - 0.5));
+        First = std::max(First, 0);
+        Last = std::min(Last, W - 1);
+        if (First > MidLo) First = MidLo;
+        if (Last < MidHi) Last = MidHi;
+        Out.emplace_back(First, Last);
+    }
+}
+
+// The part of row J of Spans whose four neighbours all lie inside: what an outline one pixel
+// wide leaves for the interior. Empty when First > Last.
+std::pair<std::int32_t, std::int32_t> InteriorOf(const TSpans& Spans, std::size_t J)
+{
+    if (J == 0 || J + 1 >= Spans.size()) return { 1, 0 };
+    const auto [F, L] = Spans[J];
+    return { std::max({ F + 1, Spans[J - 1].first, Spans[J + 1].first }),
+        std::min({ L - 1, Spans[J - 1].second, Spans[J + 1].second }) };
+}
+
+// ---- Copy modes -------------------------------------------------------------------------------
+
+template <class Op>
+void CopyBlock(
+    const TSurface& D, const TRect& Dest, const QImage& Src, const TRect& SrcR, Op Combine)
+{
+    const std::int32_t Dw = Dest.Width(), Dh = Dest.Height();
+    const std::int32_t Sw = SrcR.Width(), Sh = SrcR.Height();
+    const std::int32_t X0 = std::max(Dest.Left, 0), X1 = std::min(Dest.Right, D.W);
+    const std::int32_t Y0 = std::max(Dest.Top, 0), Y1 = std::min(Dest.Bottom, D.H);
+    const bool Same = Dw == Sw && Dh == Sh;
+    for (std::int32_t Y = Y0; Y < Y1; ++Y) {
+        const std::int32_t V = Same
+            ? Y - Dest.Top
+            : static_cast<std::int32_t>((std::int64_t(2 * (Y - Dest.Top) + 1) * Sh) / (2 * Dh));
+        const std::int32_t Sy = SrcR.Top + V;
+        if (Sy < 0 || Sy >= Src.height()) continue;
+        const auto* SRow = reinterpret_cast<const QRgb*>(Src.constScanLine(Sy));
+        QRgb* DRow = D.Row(Y);
+        for (std::int32_t X = X0; X < X1; ++X) {
+            const std::int32_t U = Same
+                ? X - Dest.Left
+                : static_cast<std::int32_t>(
+                    (std::int64_t(2 * (X - Dest.Left) + 1) * Sw) / (2 * Dw));
+            const std::int32_t Sx = SrcR.Left + U;
+            if (Sx < 0 || Sx >= Src.width()) continue;
+            DRow[X] = 0xFF000000u | (Combine(SRow[Sx], DRow[X]) & 0xFFFFFFu);
+        }
+    }
+}
+
+std::string Quoted(const std::string& S)
+{
+    std::string R = "'";
+    for (char C : S) {
+        R += C;
+        if (C == '\'') R += '\'';
+    }
+    return R + "'";
+}
+
+template <class... Ints> std::string Record(const char* Name, Ints... Args)
+{
+    std::string R = Name;
+    R += '(';
+    bool First = true;
+    ((R += (First ? "" : ","), R += std::to_string(Args), First = false), ...);
+    return R + ')';
+}
+
+} // namespace
+
+// ---- TCanvasImpl ------------------------------------------------------------------------------
+
+void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& R, bool Transparent)
+{
+    const TSurface S = SurfaceOf(*Target);
+    const std::int32_t X0 = std::max(R.Left, 0), X1 = std::min(R.Right, S.W);
+    const std::int32_t Y0 = std::max(R.Top, 0), Y1 = std::min(R.Bottom, S.H);
+    if (X0 >= X1 || Y0 >= Y1) return;
+
+    const auto Blend = [](QRgb Src, QRgb& Dst) {
+        const unsigned A = qAlpha(Src);
+        if (A == 255)
+            Dst = Src;
+        else if (A != 0) {
+            // Premultiplied source over an opaque destination.
+            const auto Mix
+                = [A](unsigned S, unsigned D) { return S + (D * (255 - A) + 127) / 255; };
+            Dst = qRgb(int(Mix(qRed(Src), qRed(Dst))), int(Mix(qGreen(Src), qGreen(Dst))),
+                int(Mix(qBlue(Src), qBlue(Dst))));
+        }
+    };
+
+    const std::uint64_t Bytes = std::uint64_t(R.Width()) * std::uint64_t(R.Height()) * 4;
+    if (Bytes > MaxPictureBytes || R.Width() > MaxPictureSide || R.Height() > MaxPictureSide) {
+        // Too big to keep scaled: sample the graphic at its own size for the visible part.
+        const QImage Own
+            = vcl_graphics::GraphicToImage(&Graphic, Graphic.Width(), Graphic.Height());
+        if (Own.isNull()) return;
+        for (std::int32_t Y = Y0; Y < Y1; ++Y) {
+            const auto V
+                = static_cast<int>((std::int64_t(2 * (std::int64_t(Y) - R.Top) + 1) * Own.height())
+                    / (2 * std::int64_t(R.Height())));
+            const auto* SRow = reinterpret_cast<const QRgb*>(Own.constScanLine(V));
+            for (std::int32_t X = X0; X < X1; ++X) {
+                const auto U = static_cast<int>(
+                    (std::int64_t(2 * (std::int64_t(X) - R.Left) + 1) * Own.width())
+                    / (2 * std::int64_t(R.Width())));
+                Blend(SRow[U], S.Row(Y)[X]);
+            }
+        }
+        return;
+    }
+
+    const auto It
+        = std::find_if(ScaledCache.begin(), ScaledCache.end(), [&](const TScaledEntry& E) {
+              return E.Graphic == &Graphic && E.Generation == Graphic.Generation()
+                  && E.Width == R.Width() && E.Height == R.Height() && E.Transparent == Transparent;
+          });
+    TScaledEntry* Entry;
+    if (It != ScaledCache.end())
+        Entry = &*It;
+    else {
+        constexpr std::size_t MaxEntries = 8;
+        if (ScaledCache.size() >= MaxEntries)
+            ScaledCache.erase(std::min_element(ScaledCache.begin(), ScaledCache.end(),
+                [](const TScaledEntry& A, const TScaledEntry& B) {
+                    return A.LastUse < B.LastUse;
+                }));
+        TScaledEntry E;
+        E.Graphic = &Graphic;
+        E.Generation = Graphic.Generation();
+        E.Width = R.Width();
+        E.Height = R.Height();
+        E.Transparent = Transparent;
+        E.Image = vcl_graphics::GraphicToImage(&Graphic, R.Width(), R.Height());
+        if (E.Image.isNull()) return;
+        for (int Y = 0; Y < E.Image.height() && !E.HasAlpha; ++Y) {
+            const auto* Row = reinterpret_cast<const QRgb*>(E.Image.constScanLine(Y));
+            E.HasAlpha
+                = std::any_of(Row, Row + E.Image.width(), [](QRgb P) { return qAlpha(P) != 255; });
+        }
+        ScaledCache.push_back(std::move(E));
+        Entry = &ScaledCache.back();
+    }
+    Entry->LastUse = ++UseCounter;
+
+    const QImage& Img = Entry->Image;
+    for (std::int32_t Y = Y0; Y < Y1; ++Y) {
+        const auto* SRow = reinterpret_cast<const QRgb*>(Img.constScanLine(Y - R.Top)) - R.Left;
+        QRgb* DRow = S.Row(Y);
+        if (!Entry->HasAlpha)
+            std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
+        else
+            for (std::int32_t X = X0; X < X1; ++X)
+                Blend(SRow[X], DRow[X]);
+    }
+}
+
+// ---- TCanvas ----------------------------------------------------------------------------------
+
+TClassInfo& TCanvas::StaticClass()
+{
+    static TClassInfo Info("TCanvas", &TPersistent::StaticClass());
+    return Info;
+}
+
+TCanvas::TCanvas()
+    : FImpl(std::make_unique<TCanvasImpl>())
+    , FPen(std::make_unique<TPen>())
+    , FBrush(std::make_unique<TBrush>())
+    , FFont(std::make_unique<TFont>())
+{
+    FBrush->OnChange = TNotifyEvent([this](TObject*) { FImpl->BrushDirty = true; });
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::RequiredState()
+{
+    if (!FImpl->Target) throw EInvalidOperation("Canvas does not allow drawing");
+}
+
+void TCanvas::Changed()
+{
+    OnChange(this);
+}
+
+void TCanvas::Realize()
+{
+    if (FImpl->BrushDirty) {
+        FBkMode = FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE;
+        FImpl->BrushDirty = false;
+    }
+}
+
+void TCanvas::Prepare()
+{
+    RequiredState();
+    Realize();
+}
+
+void TCanvas::Log(std::string Entry)
+{
+    if (FTrace) FTrace->push_back(std::move(Entry));
+}
+
+int TCanvas::BkMode() const
+{
+    if (FImpl->BrushDirty) return FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE;
+    return FBkMode;
+}
+
+void TCanvas::SetBkMode(int Mode)
+{
+    Realize();
+    if (FTrace) Log(Record("SetBkMode", Mode));
+    FBkMode = Mode;
+}
+
+HDC TCanvas::Handle()
+{
+    Prepare();
+    return reinterpret_cast<HDC>(this);
+}
+
+TCanvas* TCanvas::FromHandle(HDC DC)
+{
+    return reinterpret_cast<TCanvas*>(DC);
+}
+
+TRect TCanvas::ClipRect()
+{
+    RequiredState();
+    return Rect(0, 0, FImpl->Target->width(), FImpl->Target->height());
+}
+
+void TCanvas::MoveTo(std::int32_t X, std::int32_t Y)
+{
+    Prepare();
+    if (FTrace) Log(Record("MoveTo", X, Y));
+    FPenPos = Point(X, Y);
+}
+
+void TCanvas::LineTo(std::int32_t X, std::int32_t Y)
+{
+    Prepare();
+    if (FTrace) Log(Record("LineTo", X, Y));
+    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush);
+    St.Line(SurfaceOf(*FImpl->Target), FPenPos.X, FPenPos.Y, X, Y);
+    FPenPos = Point(X, Y);
+    Changed();
+}
+
+void TCanvas::Polyline(std::span<const TPoint> Points)
+{
+    Prepare();
+    if (FTrace) {
+        std::string R = "Polyline(";
+        for (std::size_t I = 0; I < Points.size(); ++I)
+            R += (I ? "," : "") + std::to_string(Points[I].X) + "," + std::to_string(Points[I].Y);
+        Log(R + ")");
+    }
+    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush);
+    const TSurface S = SurfaceOf(*FImpl->Target);
+    for (std::size_t I = 1; I < Points.size(); ++I)
+        St.Line(S, Points[I - 1].X, Points[I - 1].Y, Points[I].X, Points[I].Y);
+    Changed();
+}
+
+void TCanvas::Polygon(std::span<const TPoint> Points)
+{
+    Prepare();
+    if (FTrace) {
+        std::string R = "Polygon(";
+        for (std::size_t I = 0; I < Points.size(); ++I)
+            R += (I ? "," : "") + std::to_string(Points[I].X) + "," + std::to_string(Points[I].Y);
+        Log(R + ")");
+    }
+    if (Points.size() < 2) return;
+    const TSurface S = SurfaceOf(*FImpl->Target);
+
+    // The interior, alternate rule: pixel (x, y) is inside when the point (x, y) is, points on
+    // a left or top edge counting as inside and on a right or bottom edge as outside.
+    const TFill Fill = FillOf(*FBrush);
+    if (!Fill.None) {
+        std::int32_t MinY = Points[0].Y, MaxY = Points[0].Y;
+        for (const TPoint& P : Points) {
+            MinY = std::min(MinY, P.Y);
+            MaxY = std::max(MaxY, P.Y);
+        }
+        auto& Xs = FImpl->Crossings;
+        for (std::int32_t Y = std::max(MinY, 0); Y < std::min(MaxY, S.H); ++Y) {
+            Xs.clear();
+            for (std::size_t I = 0; I < Points.size(); ++I) {
+                const TPoint& A = Points[I];
+                const TPoint& B = Points[(I + 1) % Points.size()];
+                if (A.Y == B.Y) continue;
+                const bool Down = A.Y < B.Y;
+                const std::int32_t Top = Down ? A.Y : B.Y, Bottom = Down ? B.Y : A.Y;
+                if (Y < Top || Y >= Bottom) continue;
+                Xs.push_back(A.X + double(Y - A.Y) * (B.X - A.X) / double(B.Y - A.Y));
+            }
+            std::sort(Xs.begin(), Xs.end());
+            for (std::size_t I = 0; I + 1 < Xs.size(); I += 2) {
+                const double First = std::ceil(Xs[I]), End = std::ceil(Xs[I + 1]);
+                const auto Lo = static_cast<std::int32_t>(std::max(First, -1.0));
+                const auto Hi = static_cast<std::int32_t>(std::min(End, double(S.W) + 1));
+                Fill.Span(S, Y, Lo, Hi);
+            }
+        }
+    }
+
+    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush);
+    for (std::size_t I = 0; I < Points.size(); ++I) {
+        const TPoint& A = Points[I];
+        const TPoint& B = Points[(I + 1) % Points.size()];
+        St.Line(S, A.X, A.Y, B.X, B.Y);
+    }
+    Changed();
+}
+
+void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
+{
+    Prepare();
+    if (FTrace) Log(Record("Rectangle", X1, Y1, X2, Y2));
+    if (X2 < X1) std::swap(X1, X2);
+    if (Y2 < Y1) std::swap(Y1, Y2);
+    const TSurface S = SurfaceOf(*FImpl->Target);
+    const TFill Fill = FillOf(*FBrush);
+    if (FPen->Style() == psClear) {
+        // Without an outline the platform fills one pixel less to the right and bottom.
+        Fill.Rect(S, X1, Y1, X2 - 1, Y2 - 1);
+        Changed();
+        return;
+    }
+    if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush);
+    // Wide pens grow inwards from the box's edge.
+    const std::int32_t W = std::min({ St.Width, (X2 - X1 + 1) / 2, (Y2 - Y1 + 1) / 2 });
+    Fill.Rect(S, X1 + W, Y1 + W, X2 - W, Y2 - W);
+    if (St.Pattern.empty()) {
+        S.Fill(X1, Y1, X2, Y1 + W, St.Color);
+        S.Fill(X1, Y2 - W, X2, Y2, St.Color);
+        S.Fill(X1, Y1 + W, X1 + W, Y2 - W, St.Color);
+        S.Fill(X2 - W, Y1 + W, X2, Y2 - W, St.Color);
+    } else {
+        const std::int32_t R = X2 - 1, B = Y2 - 1;
+        if (R == X1 || B == Y1) {
+            St.Line(S, X1, Y1, R, B);
+            S.Put(R, B, St.Color);
+        } else {
+            St.Line(S, X1, Y1, R, Y1);
+            St.Line(S, R, Y1, R, B);
+            St.Line(S, R, B, X1, B);
+            St.Line(S, X1, B, X1, Y1);
+        }
+    }
+    Changed();
+}
+
+void TCanvas::FillRect(const TRect& R)
+{
+    Prepare();
+    if (FTrace) Log(Record("FillRect", R.Left, R.Top, R.Right, R.Bottom));
+    FillOf(*FBrush).Rect(SurfaceOf(*FImpl->Target), R.Left, R.Top, R.Right, R.Bottom);
+    Changed();
+}
+
+void TCanvas::FrameRect(const TRect& R)
+{
+    Prepare();
+    if (FTrace) Log(Record("FrameRect", R.Left, R.Top, R.Right, R.Bottom));
+    if (R.IsEmpty()) return;
+    const TSurface S = SurfaceOf(*FImpl->Target);
+    const TFill Fill = FillOf(*FBrush);
+    Fill.Rect(S, R.Left, R.Top, R.Right, R.Top + 1);
+    Fill.Rect(S, R.Left, R.Bottom - 1, R.Right, R.Bottom);
+    Fill.Rect(S, R.Left, R.Top + 1, R.Left + 1, R.Bottom - 1);
+    Fill.Rect(S, R.Right - 1, R.Top + 1, R.Right, R.Bottom - 1);
+    Changed();
+}
+
+void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
+{
+    Prepare();
+    if (FTrace) Log(Record("Ellipse", X1, Y1, X2, Y2));
+    if (X2 < X1) std::swap(X1, X2);
+    if (Y2 < Y1) std::swap(Y1, Y2);
+    const TSurface S = SurfaceOf(*FImpl->Target);
+    if (X2 <= 0 || Y2 <= 0 || X1 >= S.W || Y1 >= S.H) {
+        Changed();
+        return;
+    }
+    const TFill Fill = FillOf(*FBrush);
+    TSpans& Outer = FImpl->Spans;
+    if (FPen->Style() == psClear) {
+        // As with rectangles, a filled ellipse without outline is one pixel smaller.
+        EllipseSpans(X2 - X1 - 1, Y2 - Y1 - 1, Outer);
+        for (std::size_t J = 0; J < Outer.size(); ++J)
+            Fill.Span(S, Y1 + std::int32_t(J), X1 + Outer[J].first, X1 + Outer[J].second + 1);
+        Changed();
+        return;
+    }
+    // The outline is the ellipse minus the interior of the ellipse inset by the pen's width
+    // less one, so pens of any width leave no gaps; the interior gets the brush.
+    const QRgb PenColor = ColorToQRgb(FPen->Color());
+    const std::int32_t Inset = std::max(FPen->Width(), 1) - 1;
+    EllipseSpans(X2 - X1, Y2 - Y1, Outer);
+    TSpans& Inner = FImpl->InnerSpans;
+    if (Inset == 0)
+        Inner = Outer;
+    else
+        EllipseSpans(X2 - X1 - 2 * Inset, Y2 - Y1 - 2 * Inset, Inner);
+    for (std::size_t J = 0; J < Outer.size(); ++J) {
+        const std::int32_t Y = Y1 + std::int32_t(J);
+        if (Y < 0 || Y >= S.H) continue;
+        const std::int32_t F = X1 + Outer[J].first, L = X1 + Outer[J].second;
+        std::pair<std::int32_t, std::int32_t> In { 1, 0 };
+        const auto K = std::int64_t(J) - Inset;
+        if (K >= 0 && K < std::int64_t(Inner.size())) {
+            In = InteriorOf(Inner, std::size_t(K));
+            In.first += X1 + Inset;
+            In.second += X1 + Inset;
+        }
+        if (In.first > In.second) {
+            S.HSpan(Y, F, L + 1, PenColor);
+            continue;
+        }
+        S.HSpan(Y, F, In.first, PenColor);
+        Fill.Span(S, Y, In.first, In.second + 1);
+        S.HSpan(Y, In.second + 1, L + 1, PenColor);
+    }
+    Changed();
+}
+
+// ---- Text -------------------------------------------------------------------------------------
+
+namespace {
+
+void RequireGuiApplication()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        throw EInvalidOperation("Text cannot be drawn or measured before the application exists");
+}
+
+// The cache entry of Text in the canvas's current font, made on first use.
+TCanvasImpl::TTextEntry& TextEntry(
+    TCanvasImpl& Impl, const TFont& Font, const std::string& Text, bool NeedMask)
+{
+    if (Impl.FontGeneration != Font.Generation()) {
+        RequireGuiApplication();
+        Impl.QtFont = vcl_graphics::QFontOf(Font);
+        const QFontMetrics M(Impl.QtFont);
+        Impl.FontAscent = M.ascent();
+        Impl.FontHeight = M.ascent() + M.descent();
+        Impl.FontGeneration = Font.Generation();
+        Impl.TextCache.clear();
+    }
+    constexpr std::size_t MaxEntries = 512;
+    if (Impl.TextCache.size() >= MaxEntries && !Impl.TextCache.contains(Text))
+        Impl.TextCache.clear();
+    auto [It, Inserted] = Impl.TextCache.try_emplace(Text);
+    TCanvasImpl::TTextEntry& E = It->second;
+    const QString S = Inserted || (NeedMask && !E.HasMask) ? QString::fromUtf8(Text) : QString();
+    if (Inserted) E.Advance = QFontMetrics(Impl.QtFont).horizontalAdvance(S);
+    if (NeedMask && !E.HasMask) {
+        // Glyphs may reach past the advance (italics, overhangs): render with a margin and
+        // keep only the inked box.
+        const int Pad = Impl.FontHeight;
+        QImage Img(
+            E.Advance + 2 * Pad, Impl.FontHeight + 2 * Pad, QImage::Format_ARGB32_Premultiplied);
+        Img.fill(Qt::transparent);
+        {
+            QPainter P(&Img);
+            P.setRenderHint(QPainter::TextAntialiasing, false);
+            P.setRenderHint(QPainter::Antialiasing, false);
+            P.setFont(Impl.QtFont);
+            P.setPen(Qt::white);
+            P.drawText(QPoint(Pad, Pad + Impl.FontAscent), S);
+        }
+        int L = Img.width(), T = Img.height(), R = -1, B = -1;
+        for (int Y = 0; Y < Img.height(); ++Y) {
+            const auto* Row = reinterpret_cast<const QRgb*>(Img.constScanLine(Y));
+            for (int X = 0; X < Img.width(); ++X)
+                if (qAlpha(Row[X]) >= 128) {
+                    L = std::min(L, X);
+                    R = std::max(R, X);
+                    T = std::min(T, Y);
+                    B = std::max(B, Y);
+                }
+        }
+        E.HasMask = true;
+        if (R >= 0) {
+            E.MaskLeft = L - Pad;
+            E.MaskTop = T - Pad;
+            E.MaskWidth = R - L + 1;
+            E.MaskHeight = B - T + 1;
+            E.Mask.resize(std::size_t(E.MaskWidth) * std::size_t(E.MaskHeight));
+            for (int Y = 0; Y < E.MaskHeight; ++Y) {
+                const auto* Row = reinterpret_cast<const QRgb*>(Img.constScanLine(T + Y));
+                for (int X = 0; X < E.MaskWidth; ++X)
+                    E.Mask[std::size_t(Y) * std::size_t(E.MaskWidth) + std::size_t(X)]
+                        = qAlpha(Row[L + X]) >= 128 ? 1 : 0;
+            }
+        }
+    }
+    return E;
+}
+
+// Draws the ink of E with its cell's top-left at (X, Y), inside Clip.
+void BlitText(const TSurface& S, const TCanvasImpl::TTextEntry& E, std::int32_t X, std::int32_t Y,
+    QRgb Color, const TRect& Clip)
+{
+    const std::int32_t Left = std::max(Clip.Left, 0), Right = std::min(Clip.Right, S.W);
+    const std::int32_t Top = std::max(Clip.Top, 0), Bottom = std::min(Clip.Bottom, S.H);
+    for (std::int32_t J = 0; J < E.MaskHeight; ++J) {
+        const std::int32_t Py = Y + E.MaskTop + J;
+        if (Py < Top || Py >= Bottom) continue;
+        const std::uint8_t* M = E.Mask.data() + std::size_t(J) * std::size_t(E.MaskWidth);
+        QRgb* Row = S.Row(Py);
+        const std::int32_t Px0 = X + E.MaskLeft;
+        const std::int32_t I0 = std::max(0, Left - Px0), I1 = std::min(E.MaskWidth, Right - Px0);
+        for (std::int32_t I = I0; I < I1; ++I)
+            if (M[I]) Row[Px0 + I] = Color;
+    }
+}
+
+} // namespace
+
+void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text)
+{
+    Prepare();
+    if (FTrace)
+        Log(std::string("TextOut(") + std::to_string(X) + "," + std::to_string(Y) + ","
+            + Quoted(Text) + ")");
+    const TCanvasImpl::TTextEntry& E = TextEntry(*FImpl, *FFont, Text, true);
+    const TSurface S = SurfaceOf(*FImpl->Target);
+    if (FBkMode == OPAQUE && FBrush->Style() != bsClear)
+        S.Fill(X, Y, X + E.Advance, Y + FImpl->FontHeight, ColorToQRgb(FBrush->Color()));
+    BlitText(S, E, X, Y, ColorToQRgb(FFont->Color()), Rect(0, 0, S.W, S.H));
+    FPenPos = Point(X + E.Advance, Y);
+    Changed();
+}
+
+void TCanvas::TextRect(const TRect& R, std::int32_t X, std::int32_t Y, const std::string& Text)
+{
+    Prepare();
+    if (FTrace)
+        Log(std::string("TextRect(") + std::to_string(R.Left) + "," + std::to_string(R.Top) + ","
+            + std::to_string(R.Right) + "," + std::to_string(R.Bottom) + "," + std::to_string(X)
+            + "," + std::to_string(Y) + "," + Quoted(Text) + ")");
+    const TCanvasImpl::TTextEntry& E = TextEntry(*FImpl, *FFont, Text, true);
+    const TSurface S = SurfaceOf(*FImpl->Target);
+    // The whole rectangle takes the background unless the brush is clear.
+    if (FBrush->Style() != bsClear)
+        S.Fill(R.Left, R.Top, R.Right, R.Bottom, ColorToQRgb(FBrush->Color()));
+    BlitText(S, E, X, Y, ColorToQRgb(FFont->Color()), R);
+    Changed();
+}
+
+std::int32_t TCanvas::TextWidth(const std::string& Text)
+{
+    return TextExtent(Text).X;
+}
+
+std::int32_t TCanvas::TextHeight(const std::string& Text)
+{
+    return TextExtent(Text).Y;
+}
+
+TPoint TCanvas::TextExtent(const std::string& Text)
+{
+    // Measuring needs no target, only the font.
+    const TCanvasImpl::TTextEntry& E = TextEntry(*FImpl, *FFont, Text, false);
+    return Point(E.Advance, FImpl->FontHeight);
+}
+
+// ---- Images -----------------------------------------------------------------------------------
+
+void TCanvas::Draw(std::int32_t X, std::int32_t Y, TGraphic* Graphic)
+{
+    Prepare();
+    if (FTrace) Log(Record("Draw", X, Y));
+    if (!Graphic || Graphic->Empty()) return;
+    Graphic->Draw(*this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
+    Changed();
+}
+
+void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic)
+{
+    Prepare();
+    if (FTrace) Log(Record("StretchDraw", R.Left, R.Top, R.Right, R.Bottom));
+    if (!Graphic || Graphic->Empty() || R.IsEmpty()) return;
+    Graphic->Draw(*this, R);
+    Changed();
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& Src)
+{
+    Prepare();
+    if (FTrace) Log(Record("CopyRect", Dest.Left, Dest.Top, Dest.Right, Dest.Bottom));
+    if (!Source) throw EInvalidOperation("CopyRect needs a source canvas");
+    Source->Prepare();
+    if (Dest.IsEmpty() || Src.IsEmpty()) return;
+    const TSurface D = SurfaceOf(*FImpl->Target);
+    // A copy within one image reads from a snapshot of the source block.
+    QImage Snapshot;
+    const QImage* SrcImage = Source->FImpl->Target;
+    TRect SrcR = Src;
+    if (Source->FImpl->Target == FImpl->Target) {
+        Snapshot = SrcImage->copy(Src.Left, Src.Top, Src.Width(), Src.Height());
+        SrcImage = &Snapshot;
+        SrcR = Rect(0, 0, Src.Width(), Src.Height());
+    }
+    if (SrcImage->isNull() || SrcImage->depth() != 32) return;
+
+    if (FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width() && Dest.Height() == SrcR.Height()) {
+        // The common case: straight row copies of the part inside both images.
+        const std::int32_t X0 = std::max({ Dest.Left, 0, Dest.Left - SrcR.Left });
+        const std::int32_t X1
+            = std::min({ Dest.Right, D.W, Dest.Left - SrcR.Left + SrcImage->width() });
+        const std::int32_t Y0 = std::max({ Dest.Top, 0, Dest.Top - SrcR.Top });
+        const std::int32_t Y1
+            = std::min({ Dest.Bottom, D.H, Dest.Top - SrcR.Top + SrcImage->height() });
+        if (X0 < X1) {
+            const bool Opaque = SrcImage->format() == QImage::Format_RGB32;
+            for (std::int32_t Y = Y0; Y < Y1; ++Y) {
+                const auto* SRow = reinterpret_cast<const QRgb*>(
+                                       SrcImage->constScanLine(Y - Dest.Top + SrcR.Top))
+                    + (SrcR.Left - Dest.Left);
+                QRgb* DRow = D.Row(Y);
+                if (Opaque)
+                    std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
+                else
+                    for (std::int32_t X = X0; X < X1; ++X)
+                        DRow[X] = 0xFF000000u | SRow[X];
+            }
+        }
+        Changed();
+        return;
+    }
+
+    const QRgb Pat = ColorToQRgb(FBrush->Color());
+    switch (FCopyMode) {
+    case cmSrcCopy:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb) { return S; });
+        break;
+    case cmSrcAnd:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S & T; });
+        break;
+    case cmSrcPaint:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S | T; });
+        break;
+    case cmSrcInvert:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S ^ T; });
+        break;
+    case cmSrcErase:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S & ~T; });
+        break;
+    case cmNotSrcCopy:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb) { return ~S; });
+        break;
+    case cmNotSrcErase:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return ~(S | T); });
+        break;
+    case cmMergeCopy:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb S, QRgb) { return S & Pat; });
+        break;
+    case cmMergePaint:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return ~S | T; });
+        break;
+    case cmPatCopy:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb, QRgb) { return Pat; });
+        break;
+    case cmPatInvert:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb, QRgb T) { return Pat ^ T; });
+        break;
+    case cmPatPaint:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb S, QRgb T) { return Pat | ~S | T; });
+        break;
+    case cmDstInvert:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb, QRgb T) { return ~T; });
+        break;
+    case cmBlackness:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb, QRgb) { return QRgb(0); });
+        break;
+    case cmWhiteness:
+        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb, QRgb) { return QRgb(0xFFFFFF); });
+        break;
+    default:
+        throw EInvalidOperation(Format("Copy mode %08X is not supported", unsigned(FCopyMode)));
+    }
+    Changed();
+}
+
+TColor TCanvas::Pixels(std::int32_t X, std::int32_t Y)
+{
+    Prepare();
+    const TSurface S = SurfaceOf(*FImpl->Target);
+    if (!S.Contains(X, Y)) return -1; // the platform's "invalid colour"
+    return QRgbToColor(S.Row(Y)[X]);
+}
+
+void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, TColor Color)
+{
+    Prepare();
+    if (FTrace) Log(Record("SetPixel", X, Y, Color));
+    SurfaceOf(*FImpl->Target).Put(X, Y, ColorToQRgb(Color));
+    Changed();
+}

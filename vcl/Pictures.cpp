@@ -1,0 +1,965 @@
+// Graphics and pictures: TGraphic, TBitmap, TIcon, TMetafile and TPicture. Images are decoded
+// by Qt's image readers; sizes are checked from the headers before anything is decoded.
+
+#include "Graphics.h"
+#include "private/CanvasImpl.h"
+#include "private/ClassesInternal.h"
+#include "private/GraphicsImpl.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+using vcl_graphics::NextGeneration;
+using vcl_graphics::QRgbToColor;
+
+namespace {
+
+using TBytes = std::span<const std::uint8_t>;
+
+// Files larger than this are not pictures we can hold.
+constexpr std::uintmax_t MaxPictureFileSize = 256u << 20;
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& FileName)
+{
+    std::ifstream In(FileName, std::ios::binary);
+    if (!In) throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
+    In.seekg(0, std::ios::end);
+    const auto Size = static_cast<std::uintmax_t>(In.tellg());
+    if (Size > MaxPictureFileSize)
+        throw EInvalidGraphic(Format("Picture file %s is too large", FileName.c_str()));
+    In.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
+    if (Size && !In.read(reinterpret_cast<char*>(Bytes.data()), std::streamsize(Size)))
+        throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
+    return Bytes;
+}
+
+std::uint32_t U16(TBytes B, std::size_t At)
+{
+    return std::uint32_t(B[At]) | std::uint32_t(B[At + 1]) << 8;
+}
+std::uint32_t U32(TBytes B, std::size_t At)
+{
+    return U16(B, At) | U16(B, At + 2) << 16;
+}
+
+void PutU16(std::vector<std::uint8_t>& Out, std::uint32_t V)
+{
+    Out.push_back(std::uint8_t(V));
+    Out.push_back(std::uint8_t(V >> 8));
+}
+void PutU32(std::vector<std::uint8_t>& Out, std::uint32_t V)
+{
+    PutU16(Out, V & 0xFFFF);
+    PutU16(Out, V >> 16);
+}
+
+QByteArray Wrap(TBytes Bytes)
+{
+    return QByteArray::fromRawData(
+        reinterpret_cast<const char*>(Bytes.data()), qsizetype(Bytes.size()));
+}
+
+// Raises unless a decoded image of W x H pixels stays within the limits.
+void CheckPictureSize(const char* What, std::int64_t W, std::int64_t H)
+{
+    if (W > MaxPictureSide || H > MaxPictureSide)
+        throw EInvalidGraphic(Format("%s is too large (%lld x %lld pixels; at most %d a side)",
+            What, static_cast<long long>(W), static_cast<long long>(H), MaxPictureSide));
+    if (std::uint64_t(W) * std::uint64_t(H) * 4 > MaxPictureBytes)
+        throw EInvalidGraphic(
+            Format("%s is too large (%lld x %lld pixels; at most %llu MB decoded)", What,
+                static_cast<long long>(W), static_cast<long long>(H),
+                static_cast<unsigned long long>(MaxPictureBytes >> 20)));
+}
+
+// What the header of a BMP file says, read before the file is handed to the decoder.
+struct TBmpHeader {
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+    std::uint32_t BitCount = 0;
+    std::uint32_t Compression = 0;
+};
+
+[[noreturn]] void InvalidBitmap()
+{
+    throw EInvalidGraphic("Bitmap image is not valid");
+}
+
+TBmpHeader ReadBmpHeader(TBytes Bmp)
+{
+    constexpr std::size_t FileHeader = 14;
+    if (Bmp.size() < FileHeader + 12 || Bmp[0] != 'B' || Bmp[1] != 'M') InvalidBitmap();
+    const std::uint32_t InfoSize = U32(Bmp, 14);
+    TBmpHeader H;
+    if (InfoSize == 12) {
+        H.Width = U16(Bmp, 18);
+        H.Height = U16(Bmp, 20);
+        H.BitCount = U16(Bmp, 24);
+    } else if (InfoSize >= 40 && Bmp.size() >= FileHeader + 40) {
+        H.Width = static_cast<std::int32_t>(U32(Bmp, 18));
+        H.Height = static_cast<std::int32_t>(U32(Bmp, 22));
+        H.BitCount = U16(Bmp, 28);
+        H.Compression = U32(Bmp, 30);
+        if (H.Height < 0) H.Height = -H.Height; // top-down rows
+    } else
+        InvalidBitmap();
+    if (H.Width <= 0 || H.Height <= 0) InvalidBitmap();
+    CheckPictureSize("Bitmap image", H.Width, H.Height);
+    // Uncompressed rows must all be there (the last one may lack its padding); Qt's reader
+    // would make up the missing ones.
+    if ((H.Compression == 0 || H.Compression == 3) && H.BitCount > 0 && H.BitCount <= 32) {
+        const std::uint64_t Offset = U32(Bmp, 10);
+        const std::uint64_t RowBits = std::uint64_t(H.Width) * H.BitCount;
+        const std::uint64_t RowSize = (RowBits + 31) / 32 * 4;
+        const std::uint64_t Needed
+            = Offset + RowSize * std::uint64_t(H.Height - 1) + (RowBits + 7) / 8;
+        if (Bmp.size() < Needed) InvalidBitmap();
+    }
+    return H;
+}
+
+TPixelFormat PixelFormatOf(const TBmpHeader& H)
+{
+    switch (H.BitCount) {
+    case 1:
+        return pf1bit;
+    case 4:
+        return pf4bit;
+    case 8:
+        return pf8bit;
+    case 16:
+        return H.Compression == 3 ? pf16bit : pf15bit; // BI_BITFIELDS is usually 5-6-5
+    case 24:
+        return pf24bit;
+    case 32:
+        return pf32bit;
+    default:
+        return pfCustom;
+    }
+}
+
+// Qt widens the 5-bit channels of 16-bit pixels by shifting alone (31 becomes 248); the
+// platform repeats the top bits in the new low ones, so that 31 becomes 255 and white stays
+// white.
+void WidenFiveBitChannels(QImage& Image)
+{
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        auto* Row = reinterpret_cast<QRgb*>(Image.scanLine(Y));
+        for (int X = 0; X < Image.width(); ++X) {
+            const QRgb P = Row[X];
+            Row[X] = (P & 0xFFF8F8F8u) | ((P >> 5) & 0x070707u);
+        }
+    }
+}
+
+// A palette handle: an id that is never 0 and never repeats.
+HPALETTE NewPaletteHandle()
+{
+    return static_cast<HPALETTE>(NextGeneration());
+}
+
+// An opaque RGB32 copy of any decoded image; transparent pixels become white.
+QImage ToRgb32(const QImage& Decoded)
+{
+    if (!Decoded.hasAlphaChannel()) return Decoded.convertToFormat(QImage::Format_RGB32);
+    QImage Out(Decoded.size(), QImage::Format_RGB32);
+    Out.fill(Qt::white);
+    QPainter P(&Out);
+    P.drawImage(0, 0, Decoded);
+    return Out;
+}
+
+// The BMP file of an RGB32 image: 24 bits, bottom-up, 96 pixels per inch.
+std::vector<std::uint8_t> EncodeBmp24(const QImage& Image)
+{
+    const auto W = std::uint32_t(Image.width()), H = std::uint32_t(Image.height());
+    const std::uint32_t RowSize = (W * 3 + 3) & ~3u;
+    const std::uint32_t DataSize = RowSize * H;
+    std::vector<std::uint8_t> Out;
+    Out.reserve(54 + DataSize);
+    Out.push_back('B');
+    Out.push_back('M');
+    PutU32(Out, 54 + DataSize);
+    PutU32(Out, 0);
+    PutU32(Out, 54);
+    PutU32(Out, 40);
+    PutU32(Out, W);
+    PutU32(Out, H);
+    PutU16(Out, 1);
+    PutU16(Out, 24);
+    PutU32(Out, 0);
+    PutU32(Out, DataSize);
+    PutU32(Out, 3780);
+    PutU32(Out, 3780);
+    PutU32(Out, 0);
+    PutU32(Out, 0);
+    for (std::uint32_t Y = H; Y-- > 0;) {
+        const auto* Row = reinterpret_cast<const QRgb*>(Image.constScanLine(int(Y)));
+        for (std::uint32_t X = 0; X < W; ++X) {
+            Out.push_back(std::uint8_t(qBlue(Row[X])));
+            Out.push_back(std::uint8_t(qGreen(Row[X])));
+            Out.push_back(std::uint8_t(qRed(Row[X])));
+        }
+        Out.insert(Out.end(), RowSize - W * 3, 0);
+    }
+    return Out;
+}
+
+// Nearest-neighbour scaling that samples at pixel centres, the mapping the canvas uses for
+// every stretch.
+QImage ScaleNearest(const QImage& Src, int W, int H, const std::function<QRgb(QRgb)>& Map)
+{
+    QImage Out(W, H, QImage::Format_ARGB32_Premultiplied);
+    for (int Y = 0; Y < H; ++Y) {
+        const int V = int((std::int64_t(2 * Y + 1) * Src.height()) / (2 * std::int64_t(H)));
+        const auto* SRow = reinterpret_cast<const QRgb*>(Src.constScanLine(V));
+        auto* DRow = reinterpret_cast<QRgb*>(Out.scanLine(Y));
+        for (int X = 0; X < W; ++X)
+            DRow[X]
+                = Map(SRow[int((std::int64_t(2 * X + 1) * Src.width()) / (2 * std::int64_t(W)))]);
+    }
+    return Out;
+}
+
+// ---- Graphic classes --------------------------------------------------------------------------
+
+struct TGraphicClass {
+    std::string Extension;
+    const TClassInfo* Class;
+    std::unique_ptr<TGraphic> (*Create)();
+};
+
+std::vector<TGraphicClass>& GraphicClasses()
+{
+    static std::vector<TGraphicClass> Classes = [] {
+        const auto Bitmap
+            = +[]() -> std::unique_ptr<TGraphic> { return std::make_unique<TBitmap>(); };
+        const auto Icon = +[]() -> std::unique_ptr<TGraphic> { return std::make_unique<TIcon>(); };
+        const auto Metafile
+            = +[]() -> std::unique_ptr<TGraphic> { return std::make_unique<TMetafile>(); };
+        return std::vector<TGraphicClass> {
+            { "bmp", &TBitmap::StaticClass(), Bitmap },
+            { "ico", &TIcon::StaticClass(), Icon },
+            { "svg", &TMetafile::StaticClass(), Metafile },
+            { "png", &TBitmap::StaticClass(), Bitmap },
+            { "jpg", &TBitmap::StaticClass(), Bitmap },
+            { "jpeg", &TBitmap::StaticClass(), Bitmap },
+            { "gif", &TBitmap::StaticClass(), Bitmap },
+        };
+    }();
+    return Classes;
+}
+
+const TGraphicClass* FindGraphicClassByName(std::string_view Name)
+{
+    for (const TGraphicClass& C : GraphicClasses())
+        if (vcl_internal::SameText(C.Class->Name(), Name)) return &C;
+    return nullptr;
+}
+
+const TGraphicClass* FindGraphicClassByExtension(std::string_view Ext)
+{
+    for (const TGraphicClass& C : GraphicClasses())
+        if (vcl_internal::SameText(C.Extension, Ext)) return &C;
+    return nullptr;
+}
+
+// A new graphic of the class of Source, holding a copy of it.
+std::unique_ptr<TGraphic> CopyGraphic(TGraphic& Source)
+{
+    const TGraphicClass* Class = FindGraphicClassByName(Source.ClassInfo().Name());
+    if (!Class)
+        throw EInvalidGraphic(Format("Unknown picture format %s", Source.ClassName().c_str()));
+    std::unique_ptr<TGraphic> Copy = Class->Create();
+    Copy->Assign(&Source);
+    return Copy;
+}
+
+// The binary "Data" row of graphics and pictures.
+template <class C> TPropInfo DataProp(bool (*Stored)(const C&))
+{
+    TPropInfo P;
+    P.Name = "Data";
+    P.Type = &TypeInfoBinary;
+    P.Get = [](const TPersistent& O) {
+        TPropValue V;
+        V.Bytes = static_cast<const C&>(O).SaveToData();
+        return V;
+    };
+    P.Set = [](TPersistent& O, const TPropValue& V) { static_cast<C&>(O).LoadFromData(V.Bytes); };
+    P.Stored = [Stored](const TPersistent& O) { return Stored(static_cast<const C&>(O)); };
+    return P;
+}
+
+// The canvas of a bitmap: draws on the bitmap's image, and tells the bitmap after each
+// change so that it drops its file bytes and reports the change.
+class TBitmapCanvas final : public TCanvas {
+public:
+    TBitmapCanvas(QImage& Image, std::function<void()> PixelsChanged)
+        : FImage(Image)
+        , FPixelsChanged(std::move(PixelsChanged))
+    {
+    }
+
+protected:
+    void RequiredState() override { FImpl->Target = &FImage; }
+    void Changed() override
+    {
+        TCanvas::Changed();
+        FPixelsChanged();
+    }
+
+private:
+    QImage& FImage;
+    std::function<void()> FPixelsChanged;
+};
+
+} // namespace
+
+void RegisterGraphicClass(
+    const std::string& Extension, const TClassInfo& Class, std::unique_ptr<TGraphic> (*Create)())
+{
+    std::string Ext = Extension;
+    if (!Ext.empty() && Ext.front() == '.') Ext.erase(0, 1);
+    auto& Classes = GraphicClasses();
+    const auto It = std::find_if(Classes.begin(), Classes.end(),
+        [&](const TGraphicClass& C) { return vcl_internal::SameText(C.Extension, Ext); });
+    if (It != Classes.end())
+        *It = { Ext, &Class, Create };
+    else
+        Classes.push_back({ Ext, &Class, Create });
+}
+
+// ---- TGraphic ---------------------------------------------------------------------------------
+
+TClassInfo& TGraphic::StaticClass()
+{
+    static TClassInfo Info = [] {
+        TClassInfo I("TGraphic", &TPersistent::StaticClass());
+        I.Publish({ DataProp<TGraphic>([](const TGraphic& G) { return !G.Empty(); }) });
+        return I;
+    }();
+    return Info;
+}
+
+void TGraphic::SetTransparent(bool Value)
+{
+    if (Value == FTransparent) return;
+    FTransparent = Value;
+    Changed(this);
+}
+
+void TGraphic::SetModified(bool Value)
+{
+    if (Value)
+        Changed(this);
+    else
+        FModified = false;
+}
+
+void TGraphic::LoadFromFile(const std::string& FileName)
+{
+    const std::vector<std::uint8_t> Bytes = ReadFileBytes(FileName);
+    LoadFromData(Bytes);
+}
+
+void TGraphic::Changed(TObject* /*Sender*/)
+{
+    FGeneration = NextGeneration();
+    FModified = true;
+    OnChange(this);
+}
+
+void TGraphic::Progress(TObject* Sender, TProgressStage Stage, std::uint8_t PercentDone,
+    bool RedrawNow, const TRect& R, const std::string& Msg)
+{
+    OnProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
+}
+
+// ---- TBitmap ----------------------------------------------------------------------------------
+
+TClassInfo& TBitmap::StaticClass()
+{
+    static TClassInfo Info("TBitmap", &TGraphic::StaticClass());
+    return Info;
+}
+
+TBitmap::TBitmap()
+    : FImpl(std::make_unique<TBitmapImpl>())
+{
+    FGeneration = NextGeneration();
+    FCanvas = std::make_unique<TBitmapCanvas>(FImpl->Image, [this] {
+        FImpl->OriginalFile.clear();
+        Changed(this);
+    });
+}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::Assign(TPersistent* Source)
+{
+    if (!Source) {
+        SetSize(0, 0);
+        return;
+    }
+    if (auto* B = dynamic_cast<TBitmap*>(Source)) {
+        if (B == this) return;
+        FImpl->Image = B->FImpl->Image.copy();
+        FImpl->OriginalFile = B->FImpl->OriginalFile;
+        FImpl->Palette = B->FImpl->Palette;
+        FImpl->PixelFormat = B->FImpl->PixelFormat;
+        FTransparent = B->FTransparent;
+        FPaletteModified = B->FPaletteModified;
+        Changed(this);
+        return;
+    }
+    if (auto* G = dynamic_cast<TGraphic*>(Source)) {
+        // Another kind of graphic is drawn onto a white bitmap of its size.
+        const QImage Drawn = vcl_graphics::GraphicToImage(G, G->Width(), G->Height());
+        FImpl->Image = Drawn.isNull() ? QImage() : ToRgb32(Drawn);
+        FImpl->OriginalFile.clear();
+        FImpl->Palette = 0;
+        FImpl->PixelFormat = pfDevice;
+        Changed(this);
+        return;
+    }
+    TGraphic::Assign(Source);
+}
+
+bool TBitmap::Empty() const
+{
+    return FImpl->Image.isNull();
+}
+std::int32_t TBitmap::Width() const
+{
+    return FImpl->Image.width();
+}
+std::int32_t TBitmap::Height() const
+{
+    return FImpl->Image.height();
+}
+void TBitmap::SetWidth(std::int32_t Value)
+{
+    SetSize(Value, Height());
+}
+void TBitmap::SetHeight(std::int32_t Value)
+{
+    SetSize(Width(), Value);
+}
+
+void TBitmap::SetSize(std::int32_t AWidth, std::int32_t AHeight)
+{
+    AWidth = std::max(AWidth, 0);
+    AHeight = std::max(AHeight, 0);
+    if (AWidth == Width() && AHeight == Height()) return;
+    CheckPictureSize("Bitmap image", AWidth, AHeight);
+    // The top-left part of the old pixels stays; the new area starts white.
+    QImage New;
+    if (AWidth > 0 && AHeight > 0) {
+        New = QImage(AWidth, AHeight, QImage::Format_RGB32);
+        New.fill(Qt::white);
+        const QImage& Old = FImpl->Image;
+        const int W = std::min(AWidth, Old.width()), H = std::min(AHeight, Old.height());
+        for (int Y = 0; Y < H; ++Y)
+            std::memcpy(New.scanLine(Y), Old.constScanLine(Y), std::size_t(W) * 4);
+    } else if (AWidth > 0 || AHeight > 0) {
+        // One side 0: nothing to draw on, but the other side is remembered by a 0-high image
+        // that Qt cannot make, so the bitmap is simply empty.
+        New = QImage();
+    }
+    FImpl->Image = New;
+    FImpl->OriginalFile.clear();
+    Changed(this);
+}
+
+TCanvas* TBitmap::Canvas()
+{
+    return FCanvas.get();
+}
+
+HPALETTE TBitmap::Palette() const
+{
+    return FImpl->Palette;
+}
+
+TPixelFormat TBitmap::PixelFormat() const
+{
+    return FImpl->PixelFormat;
+}
+
+TColor TBitmap::TransparentColor() const
+{
+    if (Empty()) return -1;
+    return QRgbToColor(FImpl->Image.pixel(0, Height() - 1));
+}
+
+void TBitmap::LoadFromFile(const std::string& FileName)
+{
+    const std::vector<std::uint8_t> Bytes = ReadFileBytes(FileName);
+    if (Bytes.size() >= 2 && Bytes[0] == 'B' && Bytes[1] == 'M')
+        LoadFromBmp(Bytes);
+    else
+        LoadFromImageData(Bytes);
+}
+
+void TBitmap::LoadFromData(std::span<const std::uint8_t> Data)
+{
+    if (Data.size() < 4) throw EInvalidGraphic("Bitmap data is truncated");
+    const std::uint32_t N = U32(Data, 0);
+    if (N > Data.size() - 4)
+        throw EInvalidGraphic(Format(
+            "Bitmap data is truncated (%u bytes announced, %zu present)", N, Data.size() - 4));
+    if (N == 0) {
+        SetSize(0, 0);
+        return;
+    }
+    LoadFromBmp(Data.subspan(4, N));
+}
+
+void TBitmap::LoadFromBmp(std::span<const std::uint8_t> Bmp)
+{
+    const TBmpHeader Header = ReadBmpHeader(Bmp);
+    Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");
+    const QByteArray Bytes = Wrap(Bmp);
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer, "bmp");
+    QImage Decoded;
+    if (!Reader.read(&Decoded) || Decoded.isNull()) InvalidBitmap();
+    if (Decoded.width() != Header.Width || Decoded.height() != Header.Height) InvalidBitmap();
+
+    QImage Image = Decoded.convertToFormat(QImage::Format_RGB32);
+    if (Header.BitCount == 16 && Header.Compression == 0) WidenFiveBitChannels(Image);
+    FImpl->Image = std::move(Image);
+    FImpl->OriginalFile.assign(Bmp.begin(), Bmp.end());
+    FImpl->PixelFormat = PixelFormatOf(Header);
+    const bool HasColorTable = Header.BitCount <= 8;
+    FImpl->Palette = HasColorTable ? NewPaletteHandle() : 0;
+    if (HasColorTable) FPaletteModified = true;
+    Progress(this, psEnding, 100, false, Rect(0, 0, Width(), Height()), "");
+    Changed(this);
+}
+
+void TBitmap::LoadFromImageData(std::span<const std::uint8_t> Data)
+{
+    const QByteArray Bytes = Wrap(Data);
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    if (Reader.format().isEmpty())
+        throw EInvalidGraphic("Picture data is not in a known image format");
+    const QSize Size = Reader.size();
+    if (Size.isValid()) CheckPictureSize("Image", Size.width(), Size.height());
+    Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");
+    QImage Decoded;
+    if (!Reader.read(&Decoded) || Decoded.isNull())
+        throw EInvalidGraphic(
+            Format("%s image is not valid", Reader.format().toUpper().constData()));
+    CheckPictureSize("Image", Decoded.width(), Decoded.height());
+
+    const bool Indexed = !Decoded.colorTable().isEmpty();
+    FImpl->Image = ToRgb32(Decoded);
+    FImpl->OriginalFile.clear();
+    FImpl->PixelFormat = Decoded.depth() == 1 ? pf1bit : Indexed ? pf8bit : pf24bit;
+    FImpl->Palette = Indexed ? NewPaletteHandle() : 0;
+    if (Indexed) FPaletteModified = true;
+    Progress(this, psEnding, 100, false, Rect(0, 0, Width(), Height()), "");
+    Changed(this);
+}
+
+std::vector<std::uint8_t> TBitmap::SaveToData() const
+{
+    std::vector<std::uint8_t> Out;
+    if (Empty()) {
+        PutU32(Out, 0);
+        return Out;
+    }
+    const std::vector<std::uint8_t> Bmp
+        = FImpl->OriginalFile.empty() ? EncodeBmp24(FImpl->Image) : FImpl->OriginalFile;
+    Out.reserve(4 + Bmp.size());
+    PutU32(Out, std::uint32_t(Bmp.size()));
+    Out.insert(Out.end(), Bmp.begin(), Bmp.end());
+    return Out;
+}
+
+void TBitmap::Draw(TCanvas& ACanvas, const TRect& R)
+{
+    TCanvasImpl::Of(ACanvas).DrawGraphic(*this, R, Transparent());
+}
+
+// ---- TIcon ------------------------------------------------------------------------------------
+
+struct TIconImpl {
+    QImage Image; // ARGB32_Premultiplied, the largest image of the file
+    std::vector<std::uint8_t> Data; // the .ico file
+};
+
+TClassInfo& TIcon::StaticClass()
+{
+    static TClassInfo Info("TIcon", &TGraphic::StaticClass());
+    return Info;
+}
+
+TIcon::TIcon()
+    : FImpl(std::make_unique<TIconImpl>())
+{
+    FGeneration = NextGeneration();
+    FTransparent = true;
+}
+
+TIcon::~TIcon() = default;
+
+void TIcon::Assign(TPersistent* Source)
+{
+    if (!Source) {
+        if (Empty()) return;
+        *FImpl = TIconImpl();
+        Changed(this);
+        return;
+    }
+    if (auto* I = dynamic_cast<TIcon*>(Source)) {
+        if (I != this) {
+            *FImpl = *I->FImpl;
+            Changed(this);
+        }
+        return;
+    }
+    TGraphic::Assign(Source);
+}
+
+bool TIcon::Empty() const
+{
+    return FImpl->Image.isNull();
+}
+std::int32_t TIcon::Width() const
+{
+    return FImpl->Image.width();
+}
+std::int32_t TIcon::Height() const
+{
+    return FImpl->Image.height();
+}
+
+void TIcon::SetWidth(std::int32_t Value)
+{
+    if (Value != Width()) throw EInvalidGraphicOperation("Cannot change the size of an icon");
+}
+
+void TIcon::SetHeight(std::int32_t Value)
+{
+    if (Value != Height()) throw EInvalidGraphicOperation("Cannot change the size of an icon");
+}
+
+void TIcon::LoadFromData(std::span<const std::uint8_t> Data)
+{
+    if (Data.empty()) {
+        Assign(nullptr);
+        return;
+    }
+    // The directory: reserved 0, type 1, the number of images, 16 bytes per image whose
+    // width and height are one byte each (0 meaning 256), so no entry can announce more.
+    if (Data.size() < 6 || U16(Data, 0) != 0 || U16(Data, 2) != 1 || U16(Data, 4) == 0
+        || Data.size() < 6 + 16 * std::size_t(U16(Data, 4)))
+        throw EInvalidGraphic("Icon image is not valid");
+    Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");
+    const QByteArray Bytes = Wrap(Data);
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer, "ico");
+    QImage Best;
+    const int Count = std::max(Reader.imageCount(), 1);
+    for (int I = 0; I < Count; ++I) {
+        if (I > 0 && !Reader.jumpToImage(I)) break;
+        const QSize Size = Reader.size();
+        if (Size.isValid()) CheckPictureSize("Icon image", Size.width(), Size.height());
+        QImage Image;
+        if (!Reader.read(&Image) || Image.isNull()) continue;
+        if (Best.isNull()
+            || std::int64_t(Image.width()) * Image.height()
+                > std::int64_t(Best.width()) * Best.height())
+            Best = Image;
+    }
+    if (Best.isNull()) throw EInvalidGraphic("Icon image is not valid");
+    FImpl->Image = Best.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    FImpl->Data.assign(Data.begin(), Data.end());
+    Progress(this, psEnding, 100, false, Rect(0, 0, Width(), Height()), "");
+    Changed(this);
+}
+
+std::vector<std::uint8_t> TIcon::SaveToData() const
+{
+    return FImpl->Data;
+}
+
+void TIcon::Draw(TCanvas& ACanvas, const TRect& R)
+{
+    // An icon always keeps its mask.
+    TCanvasImpl::Of(ACanvas).DrawGraphic(*this, R, true);
+}
+
+// ---- TMetafile --------------------------------------------------------------------------------
+
+struct TMetafileImpl {
+    std::vector<std::uint8_t> Data; // the SVG document
+    std::unique_ptr<QSvgRenderer> Renderer;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+TClassInfo& TMetafile::StaticClass()
+{
+    static TClassInfo Info("TMetafile", &TGraphic::StaticClass());
+    return Info;
+}
+
+TMetafile::TMetafile()
+    : FImpl(std::make_unique<TMetafileImpl>())
+{
+    FGeneration = NextGeneration();
+    FTransparent = true;
+}
+
+TMetafile::~TMetafile() = default;
+
+void TMetafile::Assign(TPersistent* Source)
+{
+    if (!Source) {
+        if (Empty()) return;
+        *FImpl = TMetafileImpl();
+        Changed(this);
+        return;
+    }
+    if (auto* M = dynamic_cast<TMetafile*>(Source)) {
+        if (M == this) return;
+        const std::int32_t W = M->Width(), H = M->Height();
+        LoadFromData(M->FImpl->Data);
+        FImpl->Width = W;
+        FImpl->Height = H;
+        return;
+    }
+    TGraphic::Assign(Source);
+}
+
+bool TMetafile::Empty() const
+{
+    return FImpl->Data.empty();
+}
+std::int32_t TMetafile::Width() const
+{
+    return FImpl->Width;
+}
+std::int32_t TMetafile::Height() const
+{
+    return FImpl->Height;
+}
+
+void TMetafile::SetWidth(std::int32_t Value)
+{
+    if (Value == FImpl->Width || Empty()) return;
+    CheckPictureSize("Metafile", Value, FImpl->Height);
+    FImpl->Width = std::max(Value, 0);
+    Changed(this);
+}
+
+void TMetafile::SetHeight(std::int32_t Value)
+{
+    if (Value == FImpl->Height || Empty()) return;
+    CheckPictureSize("Metafile", FImpl->Width, Value);
+    FImpl->Height = std::max(Value, 0);
+    Changed(this);
+}
+
+void TMetafile::LoadFromData(std::span<const std::uint8_t> Data)
+{
+    if (Data.empty()) {
+        Assign(nullptr);
+        return;
+    }
+    Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");
+    auto Renderer = std::make_unique<QSvgRenderer>(
+        QByteArray(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size())));
+    if (!Renderer->isValid()) throw EInvalidGraphic("Metafile is not valid");
+    QSize Size = Renderer->defaultSize();
+    if (Size.isEmpty()) Size = Renderer->viewBoxF().size().toSize();
+    CheckPictureSize("Metafile", Size.width(), Size.height());
+    FImpl->Renderer = std::move(Renderer);
+    FImpl->Data.assign(Data.begin(), Data.end());
+    FImpl->Width = std::max(Size.width(), 0);
+    FImpl->Height = std::max(Size.height(), 0);
+    Progress(this, psEnding, 100, false, Rect(0, 0, Width(), Height()), "");
+    Changed(this);
+}
+
+std::vector<std::uint8_t> TMetafile::SaveToData() const
+{
+    return FImpl->Data;
+}
+
+void TMetafile::Draw(TCanvas& ACanvas, const TRect& R)
+{
+    TCanvasImpl::Of(ACanvas).DrawGraphic(*this, R, true);
+}
+
+// ---- Rendering for the canvas and the controls ------------------------------------------------
+
+QImage vcl_graphics::GraphicToImage(TGraphic* Graphic, int Width, int Height)
+{
+    if (!Graphic || Graphic->Empty() || Width <= 0 || Height <= 0) return {};
+    if (auto* B = dynamic_cast<TBitmap*>(Graphic)) {
+        if (!B->Transparent())
+            return ScaleNearest(
+                B->FImpl->Image, Width, Height, [](QRgb P) { return P | 0xFF000000u; });
+        const QRgb Key = B->FImpl->Image.pixel(0, B->Height() - 1) & 0xFFFFFFu;
+        return ScaleNearest(B->FImpl->Image, Width, Height,
+            [Key](QRgb P) { return (P & 0xFFFFFFu) == Key ? QRgb(0) : (P | 0xFF000000u); });
+    }
+    if (auto* I = dynamic_cast<TIcon*>(Graphic))
+        return ScaleNearest(I->FImpl->Image, Width, Height, [](QRgb P) { return P; });
+    if (auto* M = dynamic_cast<TMetafile*>(Graphic)) {
+        QImage Out(Width, Height, QImage::Format_ARGB32_Premultiplied);
+        Out.fill(Qt::transparent);
+        if (M->FImpl->Renderer) {
+            QPainter P(&Out);
+            M->FImpl->Renderer->render(&P, QRectF(0, 0, Width, Height));
+        }
+        return Out;
+    }
+    // A graphic class of its own: let it draw on a bitmap.
+    TBitmap Canvas;
+    Canvas.SetSize(Width, Height);
+    Canvas.Canvas()->StretchDraw(Rect(0, 0, Width, Height), Graphic);
+    return Canvas.FImpl->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// ---- TPicture ---------------------------------------------------------------------------------
+
+TClassInfo& TPicture::StaticClass()
+{
+    static TClassInfo Info = [] {
+        TClassInfo I("TPicture", &TPersistent::StaticClass());
+        I.Publish({ DataProp<TPicture>(
+            [](const TPicture& P) { return P.Graphic() && !P.Graphic()->Empty(); }) });
+        return I;
+    }();
+    return Info;
+}
+
+TPicture::TPicture() = default;
+
+TPicture::~TPicture() = default;
+
+void TPicture::Assign(TPersistent* Source)
+{
+    if (!Source)
+        SetGraphic(nullptr);
+    else if (auto* P = dynamic_cast<TPicture*>(Source))
+        SetGraphic(P->Graphic());
+    else if (auto* G = dynamic_cast<TGraphic*>(Source))
+        SetGraphic(G);
+    else
+        TPersistent::Assign(Source);
+}
+
+void TPicture::SetGraphic(TGraphic* Value)
+{
+    Adopt(Value ? CopyGraphic(*Value) : nullptr);
+}
+
+TBitmap* TPicture::Bitmap()
+{
+    if (!dynamic_cast<TBitmap*>(FGraphic.get())) Adopt(std::make_unique<TBitmap>());
+    return static_cast<TBitmap*>(FGraphic.get());
+}
+
+TIcon* TPicture::Icon()
+{
+    if (!dynamic_cast<TIcon*>(FGraphic.get())) Adopt(std::make_unique<TIcon>());
+    return static_cast<TIcon*>(FGraphic.get());
+}
+
+std::int32_t TPicture::Width() const
+{
+    return FGraphic ? FGraphic->Width() : 0;
+}
+std::int32_t TPicture::Height() const
+{
+    return FGraphic ? FGraphic->Height() : 0;
+}
+
+void TPicture::LoadFromFile(const std::string& FileName)
+{
+    std::string Ext = ExtractFileExt(FileName);
+    if (!Ext.empty() && Ext.front() == '.') Ext.erase(0, 1);
+    const TGraphicClass* Class = FindGraphicClassByExtension(Ext);
+    if (!Class) throw EInvalidGraphic(Format("Unknown picture file extension (.%s)", Ext.c_str()));
+    std::unique_ptr<TGraphic> NewGraphic = Class->Create();
+    NewGraphic->OnProgress = TProgressEvent(this, &TPicture::ProgressReported);
+    NewGraphic->LoadFromFile(FileName);
+    Adopt(std::move(NewGraphic));
+}
+
+void TPicture::LoadFromData(std::span<const std::uint8_t> Data)
+{
+    if (Data.empty()) {
+        Adopt(nullptr);
+        return;
+    }
+    const std::size_t NameLength = Data[0];
+    if (Data.size() < 1 + NameLength) throw EInvalidGraphic("Picture data is truncated");
+    const std::string Name(reinterpret_cast<const char*>(Data.data() + 1), NameLength);
+    if (Name.empty()) {
+        Adopt(nullptr);
+        return;
+    }
+    const TGraphicClass* Class = FindGraphicClassByName(Name);
+    if (!Class) throw EInvalidGraphic(Format("Unknown picture format %s", Name.c_str()));
+    std::unique_ptr<TGraphic> NewGraphic = Class->Create();
+    NewGraphic->OnProgress = TProgressEvent(this, &TPicture::ProgressReported);
+    NewGraphic->LoadFromData(Data.subspan(1 + NameLength));
+    Adopt(std::move(NewGraphic));
+}
+
+std::vector<std::uint8_t> TPicture::SaveToData() const
+{
+    std::vector<std::uint8_t> Out;
+    if (!FGraphic) return Out;
+    const std::string Name = FGraphic->ClassName();
+    Out.push_back(std::uint8_t(Name.size()));
+    Out.insert(Out.end(), Name.begin(), Name.end());
+    const std::vector<std::uint8_t> Data = FGraphic->SaveToData();
+    Out.insert(Out.end(), Data.begin(), Data.end());
+    return Out;
+}
+
+void TPicture::Changed(TObject* /*Sender*/)
+{
+    OnChange(this);
+}
+
+void TPicture::ProgressReported(TObject* Sender, TProgressStage Stage, std::uint8_t PercentDone,
+    bool RedrawNow, const TRect& R, const std::string& Msg)
+{
+    OnProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
+}
+
+void TPicture::Adopt(std::unique_ptr<TGraphic> NewGraphic)
+{
+    FGraphic = std::move(NewGraphic);
+    if (FGraphic) {
+        FGraphic->OnChange = TNotifyEvent(this, &TPicture::Changed);
+        FGraphic->OnProgress = TProgressEvent(this, &TPicture::ProgressReported);
+    }
+    Changed(this);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The canvas's backend: the image it draws on and its caches.
+//
+// How a canvas gets something to draw on
+// --------------------------------------
+// A TCanvas draws into TCanvasImpl::Target, a 32-bit QImage (Format_RGB32, Format_ARGB32 or
+// Format_ARGB32_Premultiplied; every pixel written is opaque). The canvas never owns Target and
+// keeps no pointer into its pixels between operations, so the image may be resized or replaced
+// at any time between two drawing calls.
+//
+// Every drawing operation (and Handle, ClipRect, Pixels) first calls the virtual
+// TCanvas::RequiredState(). The base raises EInvalidOperation "Canvas does not allow drawing"
+// when Target is null. A canvas that draws on something else derives from TCanvas and
+// overrides RequiredState to set FImpl->Target to its image, or to raise its own error when it
+// has none (a graphic control without a parent window). It need not call the base.
+//
+// After every operation that may have changed pixels the canvas calls the virtual
+// TCanvas::Changed(). The base fires OnChange; an override calls TCanvas::Changed() to keep
+// that and then does its own work (a bitmap marks its pixels modified, a control schedules
+// one repaint of its widget).
+//
+// Example (a control's canvas):
+//   class TControlCanvas : public TCanvas {
+//       void RequiredState() override {
+//           if (!Surface()) throw EInvalidOperation(...);
+//           FImpl->Target = Surface();
+//       }
+//       void Changed() override { TCanvas::Changed(); Widget()->update(); }
+//   };
+
+#include "../Graphics.h"
+
+#include <QFont>
+#include <QImage>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct TCanvasImpl {
+    QImage* Target = nullptr;
+
+    // The brush changed since the canvas last realised it. As on the platform, realising a
+    // brush (at the next drawing operation, or when Handle is taken) resets the background
+    // mode: OPAQUE for a solid brush, TRANSPARENT for a clear one.
+    bool BrushDirty = true;
+
+    // ---- Text --------------------------------------------------------------------------------
+    struct TTextEntry {
+        std::int32_t Advance = 0;
+        bool HasMask = false;
+        // The ink of the text as a 0/1 mask, relative to the top-left of the text cell.
+        std::int32_t MaskLeft = 0;
+        std::int32_t MaskTop = 0;
+        std::int32_t MaskWidth = 0;
+        std::int32_t MaskHeight = 0;
+        std::vector<std::uint8_t> Mask;
+    };
+    std::uint64_t FontGeneration = 0; // the font the members below were made for; 0 = none
+    QFont QtFont;
+    std::int32_t FontAscent = 0;
+    std::int32_t FontHeight = 0;
+    std::unordered_map<std::string, TTextEntry> TextCache;
+
+    // ---- Scaled graphics ---------------------------------------------------------------------
+    struct TScaledEntry {
+        const TGraphic* Graphic = nullptr;
+        std::uint64_t Generation = 0;
+        std::int32_t Width = 0;
+        std::int32_t Height = 0;
+        bool Transparent = false;
+        bool HasAlpha = false; // false: every pixel is opaque, rows are copied whole
+        QImage Image; // ARGB32_Premultiplied
+        std::uint64_t LastUse = 0;
+    };
+    std::vector<TScaledEntry> ScaledCache;
+    std::uint64_t UseCounter = 0;
+
+    // Scratch rows for ellipses, reused so that small shapes allocate nothing.
+    std::vector<std::pair<std::int32_t, std::int32_t>> Spans;
+    std::vector<std::pair<std::int32_t, std::int32_t>> InnerSpans;
+    std::vector<double> Crossings;
+
+    static TCanvasImpl& Of(TCanvas& Canvas) { return *Canvas.FImpl; }
+
+    // Draws Graphic scaled into R (nearest neighbour), leaving out its transparent pixels. The
+    // scaled image is cached on (graphic, generation, size, transparency), so drawing the same
+    // graphic into a rectangle of the same size again is one blit. Target must be bound.
+    void DrawGraphic(TGraphic& Graphic, const TRect& R, bool Transparent);
+};

@@ -1,0 +1,69 @@
+#pragma once
+// Qt side of the graphics unit, for the layer's own units (controls, forms, dialogs).
+// Not for Pendrax/ or demo/: it includes Qt.
+
+#include "../Graphics.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRgb>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace vcl_graphics {
+
+// The one conversion between the two colour layouts: TColor is red + 256 * green +
+// 65536 * blue, QRgb is 0xAARRGGBB. System colours are resolved first (ColorToRGB); the result
+// is opaque.
+inline QRgb ColorToQRgb(TColor Color)
+{
+    const auto C = static_cast<std::uint32_t>(ColorToRGB(Color));
+    return 0xFF000000u | ((C & 0xFFu) << 16) | (C & 0xFF00u) | ((C >> 16) & 0xFFu);
+}
+
+inline TColor QRgbToColor(QRgb Rgb)
+{
+    return static_cast<TColor>(((Rgb >> 16) & 0xFFu) | (Rgb & 0xFF00u) | ((Rgb & 0xFFu) << 16));
+}
+
+// The installed family that stands in for a font name of the stored forms ("MS Sans Serif"
+// -> "Liberation Sans"); names without a substitute are returned unchanged. Heavy says whether
+// the substitute is drawn in a heavier weight than the name implies ("Arial Black").
+struct TFontSubstitute {
+    QString Family;
+    bool Heavy = false;
+};
+TFontSubstitute SubstituteFont(const std::string& Name);
+
+// The QFont that draws a TFont: substituted family, pixel size from Height, style, no
+// antialiasing. Needs a QGuiApplication.
+QFont QFontOf(const TFont& Font);
+
+// A number that is never handed out twice in a run: generations of fonts and graphics, so that
+// a cache key of (object, generation) cannot match a later object at the same address.
+inline std::uint64_t NextGeneration()
+{
+    static std::atomic<std::uint64_t> Counter { 1 };
+    return Counter.fetch_add(1, std::memory_order_relaxed);
+}
+
+// The image of a graphic drawn at the given size, as ARGB32_Premultiplied: transparent pixels
+// (a transparent bitmap's transparent colour, an icon's mask, an SVG's background) have alpha
+// 0. A null image for a nil or empty graphic.
+QImage GraphicToImage(TGraphic* Graphic, int Width, int Height);
+
+} // namespace vcl_graphics
+
+// The pixels of a TBitmap. Image is always Format_RGB32 (or null when the bitmap is empty),
+// so the bitmap's canvas can draw on it directly. A bitmap read from a BMP file keeps the
+// file's bytes and writes them back unchanged until its pixels change, which makes stored
+// pictures (4-bit and 16-bit among them) round-trip exactly.
+struct TBitmapImpl {
+    QImage Image;
+    std::vector<std::uint8_t> OriginalFile; // empty once the pixels have changed
+    HPALETTE Palette = 0; // non-zero when the file had a colour table
+    TPixelFormat PixelFormat = pfDevice;
+};

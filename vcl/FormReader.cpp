@@ -96,8 +96,8 @@ public:
                     + " of the outer object does not match the root's class " + Root.ClassName());
         Root.BeginLoading();
         try {
-            if (!Node.Name.empty() && Node.Name != Root.Name())
-                Guard(Node.NamePos, [&] { Root.SetName(Str(Node.Name)); });
+            if (!Node.Name.empty())
+                Guard(Node.NamePos, [&] { Root.SetName(UniqueRootName(Str(Node.Name))); });
             ReadBody(Node, Root);
             Guard(Node.Pos, [&] { Root.Loaded(); });
             for (std::size_t I = 0; I < Created.size(); ++I)
@@ -116,6 +116,20 @@ private:
             Action();
         } catch (const std::exception& E) {
             ReadError(Pos, MessageOf(E));
+        }
+    }
+
+    // A second form read from the same description while the first still lives gets the
+    // name with a number appended (Form1_1), as the platform names it, rather than failing.
+    std::string UniqueRootName(const std::string& Name) const
+    {
+        const TComponent* Owner = Root.Owner();
+        if (!Owner || !IsValidIdent(Name)) return Name;
+        std::string Result = Name;
+        for (int I = 1;; ++I) {
+            const TComponent* Other = Owner->FindComponent(Result);
+            if (!Other || Other == &Root) return Result;
+            Result = Name + "_" + std::to_string(I);
         }
     }
 

@@ -767,6 +767,27 @@ TEST_F(Streaming, ReadComponentCreatesTheRootByItsClassName)
     }
 }
 
+TEST_F(Streaming, ASecondRootOfTheSameOwnerGetsANumberedName)
+{
+    TComponent Owner(nullptr);
+    const std::string Text = "object TestForm1: TStreamForm\nend\n";
+    auto* First = new TStreamForm(&Owner);
+    ReadComponentRes(Text, *First);
+    auto* Second = new TStreamForm(&Owner);
+    ReadComponentRes(Text, *Second);
+    auto* Third = new TStreamForm(&Owner);
+    ReadComponentRes(Text, *Third);
+    EXPECT_EQ(First->Name(), "TestForm1");
+    EXPECT_EQ(Second->Name(), "TestForm1_1");
+    EXPECT_EQ(Third->Name(), "TestForm1_2");
+    ReadComponentRes(Text, *Second);
+    EXPECT_EQ(Second->Name(), "TestForm1_1") << "a form keeps a name it already has";
+    // A form without an owner takes the name as written.
+    TStreamForm Alone(nullptr);
+    ReadComponentRes(Text, Alone);
+    EXPECT_EQ(Alone.Name(), "TestForm1");
+}
+
 // ---- Malformed input --------------------------------------------------------------------------
 
 struct TBadInput {

@@ -196,16 +196,25 @@ struct TStroke {
             First = std::max(First, std::min(A, B));
             Last = std::min(Last, std::max(A, B));
             const std::int64_t Minor = XMajor ? Dy : Dx;
+            // The minor coordinate at step I is (2 I Minor + N - 1) / 2N: rounded to nearest,
+            // halves toward the start, as the classic Bresenham walk. It is divided once and
+            // then carried forward.
+            const std::int64_t Den = 2 * N;
+            std::int64_t Num = 2 * First * Minor + N - 1;
+            std::int64_t M = Num / Den;
+            std::int64_t Rem = Num % Den;
             for (std::int64_t I = First; I <= Last; ++I) {
-                // The minor coordinate rounded to nearest, halves toward the start: the
-                // classic Bresenham walk.
-                const std::int64_t M = (2 * I * Minor + N - 1) / (2 * N);
                 const auto X = static_cast<std::int32_t>(XMajor ? X0 + Sx * I : X0 + Sx * M);
                 const auto Y = static_cast<std::int32_t>(XMajor ? Y0 + Sy * M : Y0 + Sy * I);
-                if (On(static_cast<std::int32_t>(I % std::max(Cycle, 1))))
+                if (Pattern.empty() || On(static_cast<std::int32_t>(I % Cycle)))
                     Dot(S, X, Y, Color);
                 else if (FillGaps)
                     Dot(S, X, Y, Gap);
+                Rem += 2 * Minor;
+                if (Rem >= Den) {
+                    Rem -= Den;
+                    ++M;
+                }
             }
         }
         if (Cycle > 0) Phase = static_cast<std::int32_t>((Phase + N) % Cycle);
@@ -401,11 +410,25 @@ void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& R, bool Transparen
         E.Transparent = Transparent;
         E.Image = vcl_graphics::GraphicToImage(&Graphic, R.Width(), R.Height());
         if (E.Image.isNull()) return;
-        for (int Y = 0; Y < E.Image.height() && !E.HasAlpha; ++Y) {
+        E.RowRuns.reserve(std::size_t(E.Image.height()) + 1);
+        for (int Y = 0; Y < E.Image.height(); ++Y) {
             const auto* Row = reinterpret_cast<const QRgb*>(E.Image.constScanLine(Y));
-            E.HasAlpha
-                = std::any_of(Row, Row + E.Image.width(), [](QRgb P) { return qAlpha(P) != 255; });
+            E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
+            for (int X = 0; X < E.Image.width();) {
+                const unsigned A = qAlpha(Row[X]);
+                if (A != 255) {
+                    E.HasAlpha = true;
+                    E.Partial = E.Partial || A != 0;
+                    ++X;
+                    continue;
+                }
+                const int First = X;
+                while (X < E.Image.width() && qAlpha(Row[X]) == 255)
+                    ++X;
+                E.Runs.emplace_back(First, X);
+            }
         }
+        E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
         ScaledCache.push_back(std::move(E));
         Entry = &ScaledCache.back();
     }
@@ -417,9 +440,17 @@ void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& R, bool Transparen
         QRgb* DRow = S.Row(Y);
         if (!Entry->HasAlpha)
             std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
-        else
+        else if (Entry->Partial)
             for (std::int32_t X = X0; X < X1; ++X)
                 Blend(SRow[X], DRow[X]);
+        else {
+            const std::size_t Row = std::size_t(Y - R.Top);
+            for (std::uint32_t I = Entry->RowRuns[Row]; I < Entry->RowRuns[Row + 1]; ++I) {
+                const std::int32_t F = std::max(Entry->Runs[I].first + R.Left, X0);
+                const std::int32_t L = std::min(Entry->Runs[I].second + R.Left, X1);
+                if (F < L) std::memcpy(DRow + F, SRow + F, std::size_t(L - F) * sizeof(QRgb));
+            }
+        }
     }
 }
 
@@ -555,19 +586,26 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
             MinY = std::min(MinY, P.Y);
             MaxY = std::max(MaxY, P.Y);
         }
+        // The edges that are not horizontal, each with its x at its top row and its slope.
+        auto& Edges = FImpl->Edges;
+        Edges.clear();
+        for (std::size_t I = 0; I < Points.size(); ++I) {
+            const TPoint& A = Points[I];
+            const TPoint& B = Points[I + 1 < Points.size() ? I + 1 : 0];
+            if (A.Y == B.Y) continue;
+            const TPoint& T = A.Y < B.Y ? A : B;
+            const TPoint& U = A.Y < B.Y ? B : A;
+            Edges.push_back({ T.Y, U.Y, double(T.X), double(U.X - T.X) / double(U.Y - T.Y) });
+        }
         auto& Xs = FImpl->Crossings;
         for (std::int32_t Y = std::max(MinY, 0); Y < std::min(MaxY, S.H); ++Y) {
             Xs.clear();
-            for (std::size_t I = 0; I < Points.size(); ++I) {
-                const TPoint& A = Points[I];
-                const TPoint& B = Points[(I + 1) % Points.size()];
-                if (A.Y == B.Y) continue;
-                const bool Down = A.Y < B.Y;
-                const std::int32_t Top = Down ? A.Y : B.Y, Bottom = Down ? B.Y : A.Y;
-                if (Y < Top || Y >= Bottom) continue;
-                Xs.push_back(A.X + double(Y - A.Y) * (B.X - A.X) / double(B.Y - A.Y));
-            }
-            std::sort(Xs.begin(), Xs.end());
+            for (const TCanvasImpl::TEdge& E : Edges)
+                if (Y >= E.Top && Y < E.Bottom) Xs.push_back(E.X + (Y - E.Top) * E.Slope);
+            if (Xs.size() == 2) {
+                if (Xs[1] < Xs[0]) std::swap(Xs[0], Xs[1]);
+            } else
+                std::sort(Xs.begin(), Xs.end());
             for (std::size_t I = 0; I + 1 < Xs.size(); I += 2) {
                 const double First = std::ceil(Xs[I]), End = std::ceil(Xs[I + 1]);
                 const auto Lo = static_cast<std::int32_t>(std::max(First, -1.0));

@@ -72,15 +72,25 @@ struct TCanvasImpl {
         std::int32_t Height = 0;
         bool Transparent = false;
         bool HasAlpha = false; // false: every pixel is opaque, rows are copied whole
+        // With only opaque and fully transparent pixels (a transparent bitmap) the opaque
+        // runs [first, end) of each row are copied; Partial pixels are blended one by one.
+        bool Partial = false;
+        std::vector<std::uint32_t> RowRuns; // each row's first run in Runs, and the end
+        std::vector<std::pair<std::int32_t, std::int32_t>> Runs;
         QImage Image; // ARGB32_Premultiplied
         std::uint64_t LastUse = 0;
     };
     std::vector<TScaledEntry> ScaledCache;
     std::uint64_t UseCounter = 0;
 
-    // Scratch rows for ellipses, reused so that small shapes allocate nothing.
+    // Scratch space for ellipses and polygons, reused so that small shapes allocate nothing.
     std::vector<std::pair<std::int32_t, std::int32_t>> Spans;
     std::vector<std::pair<std::int32_t, std::int32_t>> InnerSpans;
+    struct TEdge {
+        std::int32_t Top, Bottom;
+        double X, Slope;
+    };
+    std::vector<TEdge> Edges;
     std::vector<double> Crossings;
 
     static TCanvasImpl& Of(TCanvas& Canvas) { return *Canvas.FImpl; }

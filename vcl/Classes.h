@@ -108,6 +108,7 @@ enum class TTypeKind : std::uint8_t {
     Method, // an event, stored as the name of a handler of the form
     Binary, // a block of bytes, stored as {hex} (picture data)
     StringList, // a list of strings, stored as ( 'a' 'b' ) (string lists' lines)
+    Component, // a reference to another component of the form, stored by its name
 };
 
 // Describes the values a property takes, for reading, writing and error messages.
@@ -155,6 +156,7 @@ struct TPropValue {
     std::vector<std::uint8_t> Bytes {}; // Binary
     std::vector<std::string> Lines {}; // StringList
     TMethodValue Method {}; // Method, when written by the reader
+    TComponent* Component = nullptr; // Component (String holds its name when read)
 };
 
 // One published property: name, type, how to read and write it, its declared default and
@@ -545,6 +547,33 @@ TPropInfo EventProp(std::string Name, const TTypeInfo& Type, TEvent<Args...> C::
         E = Ev(*Fn, V.Method.Name);
     };
     P.Stored = [Member](const TPersistent& O) { return (static_cast<const C&>(O).*Member).Assigned(); };
+    return P;
+}
+
+// A reference to another component of the form. The reader resolves the name once every
+// component of the form exists, so a reference may name a component that comes later.
+template <class C, class T>
+TPropInfo ComponentProp(std::string Name, const TTypeInfo& Type, T* (C::*Getter)() const,
+    void (C::*Setter)(T*))
+{
+    TPropInfo P;
+    P.Name = std::move(Name);
+    P.Type = &Type;
+    P.Get = [Getter](const TPersistent& O) {
+        TPropValue V;
+        if (T* Ref = (static_cast<const C&>(O).*Getter)()) {
+            V.Component = Ref;
+            V.String = Ref->Name();
+        }
+        return V;
+    };
+    P.Set = [Setter](TPersistent& O, const TPropValue& V) {
+        T* Ref = dynamic_cast<T*>(V.Component);
+        if (V.Component && !Ref)
+            throw EConvertError(V.Component->Name() + " is a " + V.Component->ClassName()
+                + ", not a " + std::string(T::StaticClass().Name()));
+        (static_cast<C&>(O).*Setter)(Ref);
+    };
     return P;
 }
 

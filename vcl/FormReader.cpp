@@ -64,6 +64,8 @@ std::string Expectation(const TTypeInfo& Type)
         return "binary data";
     case TTypeKind::StringList:
         return "list of strings";
+    case TTypeKind::Component:
+        return "component name";
     }
     return {};
 }
@@ -99,6 +101,7 @@ public:
             if (!Node.Name.empty())
                 Guard(Node.NamePos, [&] { Root.SetName(UniqueRootName(Str(Node.Name))); });
             ReadBody(Node, Root);
+            ResolveReferences();
             Guard(Node.Pos, [&] { Root.Loaded(); });
             for (std::size_t I = 0; I < Created.size(); ++I)
                 Guard(CreatedAt[I], [&] { Created[I]->Loaded(); });
@@ -210,6 +213,12 @@ private:
                     + ": an object property takes sub-properties (" + Prop.FullName
                     + ".Name = value), not a " + DescribeValue(Prop.Value));
         if (!Info->Set) ReadError(Last.Pos, "Property " + Prop.FullName + " is read-only");
+        if (Info->Type->Kind == TTypeKind::Component) {
+            if (Prop.Value.Kind != TValueKind::Identifier)
+                WrongType(*Info->Type, Prop.FullName, Prop.Value);
+            References.push_back({ Target, Info, Prop.FullName, Str(Prop.Value.Text), Prop.Value.Pos });
+            return;
+        }
         const TPropValue Value = Convert(*Info, Prop.FullName, Prop.Value);
         Guard(Prop.Value.Pos, [&] { Info->Set(*Target, Value); });
     }
@@ -342,9 +351,26 @@ private:
             }
             return Result;
         case TTypeKind::Class:
+        case TTypeKind::Component:
             break;
         }
         WrongType(Type, Name, V);
+    }
+
+    // Component references name components that may come later in the text; they are set
+    // once every component exists, in the order they were read.
+    void ResolveReferences()
+    {
+        for (const TReference& Ref : References) {
+            TPropValue Value;
+            if (!SameText(Ref.Target, "nil")) {
+                Value.Component = SameText(Ref.Target, Root.Name()) ? &Root : Root.FindComponent(Ref.Target);
+                if (!Value.Component)
+                    ReadError(Ref.Pos, "Component " + Ref.Target + " named by property " + Ref.Name + " not found");
+                Value.String = Value.Component->Name();
+            }
+            Guard(Ref.Pos, [&] { Ref.Info->Set(*Ref.Instance, Value); });
+        }
     }
 
     TPropValue Handler(const TTypeInfo& Type, const std::string& Name, const TValueNode& V) const
@@ -390,6 +416,14 @@ private:
     std::vector<TComponent*> Created; // reading order
     std::vector<TTextPos> CreatedAt;
     std::vector<const TFieldEntry*> BoundFields;
+    struct TReference {
+        TPersistent* Instance;
+        const TPropInfo* Info;
+        std::string Name;
+        std::string Target;
+        TTextPos Pos;
+    };
+    std::vector<TReference> References;
 };
 
 } // namespace

@@ -171,6 +171,7 @@ private:
             return V.Float == 0;
         case TTypeKind::String:
         case TTypeKind::Method:
+        case TTypeKind::Component:
             return V.String.empty();
         case TTypeKind::Binary:
             return V.Bytes.empty();
@@ -221,6 +222,7 @@ private:
             Out += QuoteString(V.String);
             break;
         case TTypeKind::Method:
+        case TTypeKind::Component:
             Out += V.String;
             break;
         case TTypeKind::Binary:

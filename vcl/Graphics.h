@@ -217,7 +217,9 @@ constexpr int OPAQUE = 2;
 // Draws on a 32-bit image with the platform's pixel rules and without antialiasing:
 // rectangles and ellipses exclude their right and bottom edge, lines exclude their end point,
 // TextOut places the top-left of the text cell at the point. The canvas of a bitmap draws on
-// the bitmap; the canvas of a control draws on the control's surface.
+// the bitmap; the canvas of a control draws on the control's surface; a canvas made alone has
+// nothing to draw on and raises EInvalidOperation (measuring text still works). Dashed pens
+// fill their gaps with the brush colour in OPAQUE mode and leave them in TRANSPARENT mode.
 class TCanvas : public TPersistent {
     VCL_CLASS(TCanvas)
 public:
@@ -361,8 +363,10 @@ enum TPixelFormat : std::uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf
 
 struct TBitmapImpl;
 
-// A bitmap in memory with one canvas that survives resizing, with its font, pen and brush.
-// When Transparent, the colour of the bottom-left pixel is the transparent colour.
+// A bitmap in memory with one canvas that survives resizing, with its font, pen and brush;
+// resizing keeps the top-left pixels and makes the new area white. When Transparent, the
+// colour of the bottom-left pixel is the transparent colour. A bitmap read from a BMP writes
+// the same file back until it is drawn on; after that it stores a 24-bit BMP.
 class TBitmap : public TGraphic {
     VCL_CLASS(TBitmap)
 public:

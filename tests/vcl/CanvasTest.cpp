@@ -693,6 +693,10 @@ TEST(CanvasObject, TraceRecordsEveryPrimitiveInOrder)
     C->TextOut(1, 2, "it's");
     C->StretchDraw(Rect(0, 0, 105, 105), G.get());
     C->CopyRect(Rect(0, 0, 105, 105), G->Canvas(), Rect(0, 0, 2, 2));
+    C->Draw(5, 6, G.get());
+    C->FrameRect(Rect(1, 2, 3, 4));
+    C->Polyline(std::vector<TPoint> { { 1, 2 }, { 3, 4 } });
+    C->TextRect(Rect(0, 0, 9, 9), 1, 1, "x");
     C->Pen()->SetColor(clRed); // property changes are not recorded
     C->SetPixel(3, 4, clRed);
     C->SetTrace(nullptr);
@@ -701,7 +705,8 @@ TEST(CanvasObject, TraceRecordsEveryPrimitiveInOrder)
         (std::vector<std::string> { "FillRect(0,0,105,105)", "Rectangle(0,0,105,105)",
             "Ellipse(10,10,12,12)", "Polygon(52,47,10,52,52,57)", "MoveTo(52,52)", "LineTo(80,30)",
             "SetBkMode(1)", "TextOut(94,46,'3')", "TextOut(1,2,'it''s')",
-            "StretchDraw(0,0,105,105)", "CopyRect(0,0,105,105)", "SetPixel(3,4,255)" }));
+            "StretchDraw(0,0,105,105)", "CopyRect(0,0,105,105)", "Draw(5,6)", "FrameRect(1,2,3,4)",
+            "Polyline(1,2,3,4)", "TextRect(0,0,9,9,1,1,'x')", "SetPixel(3,4,255)" }));
 }
 
 TEST(CanvasObject, OnChangeFiresAfterEachDrawing)

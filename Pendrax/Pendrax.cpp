@@ -47,8 +47,11 @@ TClassInfo& TPendrax::StaticClass()
     static TClassInfo Info = [] {
         TClassInfo I("TPendrax", &TGraphicControl::StaticClass(), &CreatePendrax);
         I.Publish({
-            ControlProp("Height", 105),
-            ControlProp("Width", 105),
+            // Republished with the size the constructor gives.
+            Prop<TControl>("Height", TypeInfoInteger, &TControl::Height, &TControl::SetHeight,
+                std::optional<std::int32_t>(105)),
+            Prop<TControl>("Width", TypeInfoInteger, &TControl::Width, &TControl::SetWidth,
+                std::optional<std::int32_t>(105)),
             ControlProp("Align"),
             Prop<TPendrax>("AutoSize", TypeInfoBoolean, &TPendrax::AutoSize, &TPendrax::SetAutoSize,
                 std::optional<bool>(false)),

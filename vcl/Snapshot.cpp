@@ -1,0 +1,18 @@
+#include "Snapshot.h"
+
+#include "private/ControlImpl.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+void SaveControlImage(TControl& Control, const std::string& FileName)
+{
+    QWidget* Widget = Control.Impl() ? Control.Impl()->Widget.data() : nullptr;
+    if (!Widget)
+        throw EInvalidOperation(Format("Control '%s' has no window to take a picture of",
+            Control.Name().c_str()));
+    QApplication::processEvents();
+    const QPixmap Picture = Widget->grab();
+    if (!Picture.save(QString::fromStdString(FileName), "PNG"))
+        throw EInOutError(Format("Cannot create file %s", FileName.c_str()));
+}

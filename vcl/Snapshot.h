@@ -1,0 +1,11 @@
+#pragma once
+// Pictures of what the user sees, for tools and tests.
+
+#include "Controls.h"
+
+#include <string>
+
+// Renders the control and its children as they appear on screen (a form: its client area)
+// into a PNG file. Raises EInvalidOperation when the control has no window yet, and
+// EFCreateError-style EInOutError when the file cannot be written.
+void SaveControlImage(TControl& Control, const std::string& FileName);

@@ -13,6 +13,20 @@ using namespace vcl_internal;
 
 namespace {
 
+std::function<void(std::string_view)>& FaultInjector()
+{
+    static std::function<void(std::string_view)> Injector;
+    return Injector;
+}
+
+void InjectFault(const char* Step, std::string_view Subject, std::string_view Detail = {})
+{
+    if (!FaultInjector()) return;
+    std::string What = Step + Str(Subject);
+    if (!Detail.empty()) What += Detail;
+    FaultInjector()(What);
+}
+
 constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
@@ -98,8 +112,9 @@ public:
                     + " of the outer object does not match the root's class " + Root.ClassName());
         Root.BeginLoading();
         try {
+            RootTextName = Str(Node.Name);
             if (!Node.Name.empty())
-                Guard(Node.NamePos, [&] { Root.SetName(UniqueRootName(Str(Node.Name))); });
+                Guard(Node.NamePos, [&] { Root.SetName(UniqueRootName(RootTextName)); });
             ReadBody(Node, Root);
             ResolveReferences();
             Guard(Node.Pos, [&] { Root.Loaded(); });
@@ -161,7 +176,10 @@ private:
         if (!Class->Factory())
             ReadError(Node.ClassPos, "Class " + Str(Node.ClassName) + " cannot be created");
         TComponent* Instance = nullptr;
-        Guard(Node.ClassPos, [&] { Instance = Class->Factory()(&Root); });
+        Guard(Node.ClassPos, [&] {
+            InjectFault("create ", Node.Name, ": " + Str(Node.ClassName));
+            Instance = Class->Factory()(&Root);
+        });
         if (!Instance)
             ReadError(Node.ClassPos, "Class " + Str(Node.ClassName) + " cannot be created");
         Created.push_back(Instance);
@@ -216,11 +234,15 @@ private:
         if (Info->Type->Kind == TTypeKind::Component) {
             if (Prop.Value.Kind != TValueKind::Identifier)
                 WrongType(*Info->Type, Prop.FullName, Prop.Value);
-            References.push_back({ Target, Info, Prop.FullName, Str(Prop.Value.Text), Prop.Value.Pos });
+            References.push_back(
+                { Target, Info, Prop.FullName, Str(Prop.Value.Text), Prop.Value.Pos });
             return;
         }
         const TPropValue Value = Convert(*Info, Prop.FullName, Prop.Value);
-        Guard(Prop.Value.Pos, [&] { Info->Set(*Target, Value); });
+        Guard(Prop.Value.Pos, [&] {
+            InjectFault("write ", Prop.FullName);
+            Info->Set(*Target, Value);
+        });
     }
 
     [[noreturn]] static void WrongType(
@@ -364,12 +386,21 @@ private:
         for (const TReference& Ref : References) {
             TPropValue Value;
             if (!SameText(Ref.Target, "nil")) {
-                Value.Component = SameText(Ref.Target, Root.Name()) ? &Root : Root.FindComponent(Ref.Target);
+                // The root answers to the name in the text even when it had to take a
+                // numbered one.
+                const bool IsRoot = SameText(Ref.Target, Root.Name())
+                    || (!RootTextName.empty() && SameText(Ref.Target, RootTextName));
+                Value.Component = IsRoot ? &Root : Root.FindComponent(Ref.Target);
                 if (!Value.Component)
-                    ReadError(Ref.Pos, "Component " + Ref.Target + " named by property " + Ref.Name + " not found");
+                    ReadError(Ref.Pos,
+                        "Component " + Ref.Target + " named by property " + Ref.Name
+                            + " not found");
                 Value.String = Value.Component->Name();
             }
-            Guard(Ref.Pos, [&] { Ref.Info->Set(*Ref.Instance, Value); });
+            Guard(Ref.Pos, [&] {
+                InjectFault("write ", Ref.Name);
+                Ref.Info->Set(*Ref.Instance, Value);
+            });
         }
     }
 
@@ -424,9 +455,15 @@ private:
         TTextPos Pos;
     };
     std::vector<TReference> References;
+    std::string RootTextName; // the outer object's name as written
 };
 
 } // namespace
+
+void vcl_internal::SetReadFaultInjector(std::function<void(std::string_view What)> Injector)
+{
+    FaultInjector() = std::move(Injector);
+}
 
 void ReadComponentRes(std::string_view Text, TComponent& Root)
 {

@@ -73,6 +73,8 @@ const TTypeInfo TypeInfoTestColor { .Name = "TTestColor",
     .IntToIdent = TestColorToIdent };
 
 using TTestTickEvent = TEvent<TObject*, int>;
+const TTypeInfo TypeInfoComponentRef { .Name = "TComponent", .Kind = TTypeKind::Component };
+const TTypeInfo TypeInfoStreamWidgetRef { .Name = "TStreamWidget", .Kind = TTypeKind::Component };
 const TTypeInfo TypeInfoTestTickEvent { .Name = "TTestTickEvent", .Kind = TTypeKind::Method };
 
 std::vector<std::string>& LoadedLog()
@@ -146,6 +148,11 @@ public:
     TStreamBox* Extra() const { return nullptr; }
     const std::vector<std::uint8_t>& Data() const { return FData; }
     void SetData(std::vector<std::uint8_t> Value) { FData = std::move(Value); }
+    // References to other components of the form: any component, or a widget only.
+    TComponent* Buddy() const { return FBuddy; }
+    void SetBuddy(TComponent* Value) { FBuddy = Value; }
+    TStreamWidget* Peer() const { return FPeer; }
+    void SetPeer(TStreamWidget* Value) { FPeer = Value; }
 
     TNotifyEvent OnPing;
     TTestTickEvent OnTick;
@@ -175,6 +182,8 @@ private:
     std::unique_ptr<TStreamBox> FBox = std::make_unique<TStreamBox>();
     std::unique_ptr<TStringList> FLines = std::make_unique<TStringList>();
     TComponent* FParent = nullptr;
+    TComponent* FBuddy = nullptr;
+    TStreamWidget* FPeer = nullptr;
 };
 
 TClassInfo& TStreamWidget::StaticClass()
@@ -207,7 +216,9 @@ TClassInfo& TStreamWidget::StaticClass()
             ObjectProp<W>("Lines", TStrings::StaticClass(), &W::Lines),
             ObjectProp<W>("Extra", TStreamBox::StaticClass(), &W::Extra), std::move(Data),
             EventProp<W>("OnPing", TypeInfoNotifyEvent, &W::OnPing),
-            EventProp<W>("OnTick", TypeInfoTestTickEvent, &W::OnTick) });
+            EventProp<W>("OnTick", TypeInfoTestTickEvent, &W::OnTick),
+            ComponentProp<W>("Buddy", TypeInfoComponentRef, &W::Buddy, &W::SetBuddy),
+            ComponentProp<W>("Peer", TypeInfoStreamWidgetRef, &W::Peer, &W::SetPeer) });
         return I;
     }();
     return Info;
@@ -372,15 +383,18 @@ const std::string Canonical = R"(object TestForm1: TStreamForm
       000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F
       2021FF}
     OnPing = PingClick
+    Buddy = Widget2
     object Inner1: TStreamWidget
       Count = -5
       Color = 65280
       Ratio = 1e+20
+      Buddy = TestForm1
     end
   end
   object Widget2: TStreamWidget
     Mode = tmOff
     OnTick = TickHandler
+    Peer = Inner1
   end
   object Timer1: TStreamTimer
     Interval = 250
@@ -430,6 +444,8 @@ void ExpectCanonicalValues(const TStreamForm& Form)
     EXPECT_EQ(W.Data(), CanonicalData());
     EXPECT_EQ(W.OnPing.Name(), "PingClick");
     EXPECT_FALSE(W.OnTick.Assigned());
+    EXPECT_EQ(W.Buddy(), Form.Widget2) << "a reference to a component read later";
+    EXPECT_EQ(W.Peer(), nullptr);
 
     const TStreamWidget& Inner = *Form.Inner1;
     EXPECT_EQ(Inner.Owner(), &Form);
@@ -438,9 +454,11 @@ void ExpectCanonicalValues(const TStreamForm& Form)
     EXPECT_EQ(Inner.Color(), 65280);
     EXPECT_EQ(Inner.Ratio(), 1e20);
     EXPECT_EQ(Inner.Mode(), tmSlow);
+    EXPECT_EQ(Inner.Buddy(), &Form) << "a reference to the root";
 
     EXPECT_EQ(Form.Widget2->Mode(), tmOff);
     EXPECT_EQ(Form.Widget2->OnTick.Name(), "TickHandler");
+    EXPECT_EQ(Form.Widget2->Peer(), Form.Inner1);
     EXPECT_EQ(Form.OnActivate.Name(), "FormActivate");
 }
 
@@ -527,6 +545,7 @@ TEST_F(Streaming, ValuesEqualToTheirDefaultsAreNotWritten)
                      "    Lines.Strings = ()\n"
                      "    Data = {}\n"
                      "    OnPing = nil\n"
+                     "    Buddy = nil\n"
                      "  end\n"
                      "end\n",
         Form);
@@ -770,7 +789,11 @@ TEST_F(Streaming, ReadComponentCreatesTheRootByItsClassName)
 TEST_F(Streaming, ASecondRootOfTheSameOwnerGetsANumberedName)
 {
     TComponent Owner(nullptr);
-    const std::string Text = "object TestForm1: TStreamForm\nend\n";
+    const std::string Text = "object TestForm1: TStreamForm\n"
+                             "  object Widget1: TStreamWidget\n"
+                             "    Buddy = TestForm1\n"
+                             "  end\n"
+                             "end\n";
     auto* First = new TStreamForm(&Owner);
     ReadComponentRes(Text, *First);
     auto* Second = new TStreamForm(&Owner);
@@ -780,6 +803,9 @@ TEST_F(Streaming, ASecondRootOfTheSameOwnerGetsANumberedName)
     EXPECT_EQ(First->Name(), "TestForm1");
     EXPECT_EQ(Second->Name(), "TestForm1_1");
     EXPECT_EQ(Third->Name(), "TestForm1_2");
+    EXPECT_EQ(Second->Widget1->Buddy(), Second) << "the root answers to its name in the text";
+    EXPECT_EQ(Third->Widget1->Buddy(), Third);
+    Second->DestroyComponents();
     ReadComponentRes(Text, *Second);
     EXPECT_EQ(Second->Name(), "TestForm1_1") << "a form keeps a name it already has";
     // A form without an owner takes the name as written.
@@ -885,6 +911,12 @@ std::vector<TBadInput> BadInputs()
         { Head + "  object 1st: TStreamWidget\n  end\nend\n", 2, 10,
             "'1st' is not a valid component name" },
         { Head + "  object Widget1: TStreamTimer\n  end\nend\n", 2, 19, "cannot be bound" },
+        // Component references.
+        { WithProperty("Buddy = Nobody"), 3, 13,
+            "Component Nobody named by property Buddy not found" },
+        { WithProperty("Buddy = 'Widget1'"), 3, 13, "Wrong value type" },
+        { WithProperty("Peer = Existing1"), 3, 12,
+            "Existing1 is a TStreamTimer, not a TStreamWidget" },
         // Handlers.
         { WithProperty("OnPing = NoSuchClick"), 3, 14, "Event handler NoSuchClick not found" },
         { WithProperty("OnPing = TickHandler"), 3, 14, "wrong signature" },

@@ -527,7 +527,11 @@ private:
         case TTokenKind::Identifier:
             V.Kind = TValueKind::Identifier;
             V.Text = T.Text;
-            Lexer.Advance();
+            // 'end' is never a value. Left in place it still closes the object, so that a value
+            // left out ("Width =" before "end") is reported where it stands, as a value of the
+            // wrong type, rather than as a missing 'end' at the bottom of the text.
+            if (InList && IsKeyword(T, "end")) Expected(T, "')'");
+            if (!IsKeyword(T, "end")) Lexer.Advance();
             return V;
         case TTokenKind::String:
             V.Kind = TValueKind::String;

@@ -896,6 +896,10 @@ std::vector<TBadInput> BadInputs()
         // Structure.
         { "", 1, 1, "end of file" },
         { "object TestForm1: ", 1, 19, "end of file" },
+        { Head + Widget + "    Count =\n  end\nend\n", 4, 3,
+            "Wrong value type for property Count: integer expected but identifier end found" },
+        { Head + Widget + "    Lines.Strings = ('a'\n  end\nend\n", 4, 3,
+            "')' expected but identifier end found" },
         { Head + Widget + "    Count = ", 3, 13, "end of file" },
         { Head + Widget + "  end\n", 4, 1, "end of file" },
         { Head + Widget + "  end\nend\nend\n", 5, 1, "after the final 'end'" },

@@ -148,6 +148,7 @@ public:
     void SetColor(TColor Value);
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool Value);
+    bool IsColorStored() const { return !FParentColor; }
     TFont* Font() const { return FFont.get(); }
     void SetFont(TFont* Value) { FFont->Assign(Value); }
     bool ParentFont() const { return FParentFont; }
@@ -174,6 +175,9 @@ public:
     // Simulates a click as the platform delivers one (OnClick, or the control's action).
     virtual void Click();
 
+    // Realigns the control in its parent once the whole form has been read.
+    void Loaded() override;
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
@@ -196,6 +200,8 @@ protected:
     virtual void EnabledChanged() { }
     virtual void VisibleChanged();
     virtual void BoundsChanged() { }
+    // The control's Color changed (directly or by following its parent).
+    virtual void ColorChanged();
     // A parent's font or colour changed: ParentFont/ParentColor controls follow.
     virtual void ParentFontChanged();
     virtual void ParentColorChanged();
@@ -205,6 +211,10 @@ protected:
     friend class TWinControl;
 
 private:
+    // ShowHint changed: the widget's tooltip and the children that follow it.
+    void ShowHintChanged();
+    void ParentShowHintChanged();
+
     TWinControl* FParent = nullptr;
     std::int32_t FLeft = 0;
     std::int32_t FTop = 0;
@@ -229,7 +239,8 @@ private:
 
 // Ready-made rows of TControl's properties, for descendants that publish them
 // ("Align", "Color", "Enabled", "Font", "ParentFont", "OnClick", ...). Default overrides the
-// declared default of the row. Raises EConvertError for an unknown name.
+// declared default of the row. Raises EConvertError for an unknown name. "TabOrder" (default
+// -1) and "TabStop" (default False) are rows of TWinControl, for windowed descendants only.
 TPropInfo ControlProp(std::string_view Name, std::optional<std::int64_t> Default = std::nullopt);
 
 // A control that holds other controls and has a widget of its own.
@@ -250,18 +261,25 @@ public:
     bool Focused() const;
     bool CanFocus() const;
     virtual void SetFocus();
-    // Lays out the children that have an Align other than alNone.
+    // Lays out the children that have an Align other than alNone, inside ClientRect (which a
+    // control with a frame of its own, such as a panel with bevels, makes smaller). Nothing
+    // happens while the control is being read; Loaded does it then.
     virtual void AlignControls();
+    void Loaded() override;
 
 protected:
     void CreateWidget() override;
     void BoundsChanged() override;
     void FontChanged() override;
+    void ColorChanged() override;
 
 private:
     friend class TControl;
+    friend struct TControlImpl;
     void InsertControl(TControl* AControl);
     void RemoveControl(TControl* AControl);
+    void MoveInTabList(std::int32_t Value);
+    void FixupTabOrder();
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
     bool FTabStop = false;
@@ -287,5 +305,28 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
+// A windowed control that paints itself: like a graphic control, its Canvas draws on a
+// retained surface the size of the control, and each paint starts on the control's Color.
+class TCustomControl : public TWinControl {
+    VCL_CLASS(TCustomControl)
+public:
+    explicit TCustomControl(TComponent* AOwner);
+    ~TCustomControl() override;
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
+    // Called for every paint of the control.
+    virtual void Paint() { }
+
+protected:
+    void CreateWidget() override;
+
+private:
+    std::unique_ptr<TCanvas> FCanvas;
+};
+
 // The form that contains the control, or nil.
 TCustomForm* GetParentForm(TControl* Control);
+
+// The windowed control behind a window handle, or nil when the handle is not (or no longer)
+// one of ours.
+TWinControl* FindControl(HWND Handle);

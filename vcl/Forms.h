@@ -10,8 +10,10 @@
 
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TPosition : std::uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+extern const TTypeInfo TypeInfoPosition;
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
+extern const TTypeInfo TypeInfoCloseEvent;
 
 // A top-level window. Width and Height are the outer size: the client area is the size less
 // the platform's frame (8 pixels across, 27 down: borders and the caption bar).
@@ -36,8 +38,14 @@ public:
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition Value) { FPosition = Value; }
 
+    // Asks OnClose what to do (caHide unless it says otherwise), then hides the form, frees it
+    // (caFree, through Release) or leaves it open (caNone). Closing the main form ends
+    // Application->Run. The window's own close command comes here too.
     void Close();
+    // Shows the form in front and makes it the active window.
     void Show();
+    // Frees the form once the message loop has finished delivering the current message.
+    void Release();
     LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam) override;
 
     TNotifyEvent OnCreate;
@@ -46,6 +54,7 @@ public:
 
 protected:
     void CreateWidget() override;
+    void TextChanged() override;
     // Realises the palettes of the visible controls; see WM_QUERYNEWPALETTE.
     virtual bool QueryNewPalette();
     virtual void DoCreate();
@@ -113,9 +122,13 @@ public:
 
     // Every message box the application shows goes through here.
     int MessageBox(const std::string& Text, const std::string& Caption, std::uint32_t Flags);
+    const TMessageBoxHook& MessageBoxHook() const { return FMessageBoxHook; }
     void SetMessageBoxHook(TMessageBoxHook Hook) { FMessageBoxHook = std::move(Hook); }
 
     TApplicationImpl* Impl() const { return FImpl.get(); }
+
+    // Forgets the main form when it is destroyed.
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     void FormCreated(TCustomForm* Form);

@@ -1,0 +1,1073 @@
+// Controls: widgets, bounds and alignment, inherited font, colour and hints, painting through
+// the retained surface, mouse input, tab order, window handles and destruction in every order.
+
+#include "Controls.h"
+#include "Forms.h"
+#include "TestSupport.h"
+#include "private/ControlImpl.h"
+#include "private/GraphicsImpl.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+QWidget* WidgetOf(const TControl& Control)
+{
+    return Control.Impl()->Widget;
+}
+
+// A windowed control whose client area lies inside a one-pixel frame, as a panel with one
+// bevel does.
+class TFramedBox : public TWinControl {
+public:
+    using TWinControl::TWinControl;
+    TRect ClientRect() const override
+    {
+        const TRect R = TWinControl::ClientRect();
+        return Rect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+    }
+};
+
+// A graphic control that counts its paints and can be told what to do in them.
+class TPaintProbe : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    void Paint() override
+    {
+        ++Paints;
+        if (PaintAction) PaintAction(*this);
+    }
+    int Paints = 0;
+    std::function<void(TPaintProbe&)> PaintAction;
+};
+
+// Controls that write their destruction into a log.
+template <class Base> class TTracked : public Base {
+public:
+    TTracked(TComponent* AOwner, std::string AName, std::vector<std::string>& ALog)
+        : Base(AOwner)
+        , FLog(ALog)
+    {
+        this->SetName(AName);
+    }
+    ~TTracked() override { FLog.push_back("~" + this->Name()); }
+
+private:
+    std::vector<std::string>& FLog;
+};
+
+void SendMouse(QWidget* W, QEvent::Type Type, QPoint At, Qt::MouseButton Button,
+    Qt::MouseButtons Buttons, Qt::KeyboardModifiers Keys = {})
+{
+    QMouseEvent Event(Type, QPointF(At), W->mapToGlobal(QPointF(At)), Button, Buttons, Keys);
+    QCoreApplication::sendEvent(W, &Event);
+}
+
+void ClickAt(QWidget* W, QPoint Press, QPoint Release)
+{
+    SendMouse(W, QEvent::MouseButtonPress, Press, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(W, QEvent::MouseButtonRelease, Release, Qt::LeftButton, Qt::NoButton);
+}
+
+// What the screen shows of the form's window, in client coordinates.
+QImage ScreenOf(const TCustomForm& Form)
+{
+    QWidget* W = WidgetOf(Form);
+    return W->screen()->grabWindow(W->winId()).toImage();
+}
+
+TColor PixelOf(const QImage& Image, int X, int Y)
+{
+    return vcl_graphics::QRgbToColor(Image.pixel(X, Y));
+}
+
+// A form of 400 x 300 client pixels, shown on the offscreen screen.
+std::unique_ptr<TForm> ShownForm()
+{
+    auto Form = std::make_unique<TForm>(nullptr);
+    Form->SetName("ShownForm");
+    Form->SetClientSize(400, 300);
+    Form->Show();
+    Application->ProcessMessages();
+    return Form;
+}
+
+} // namespace
+
+// ---- Widgets and bounds -----------------------------------------------------------------------
+
+TEST(Controls, GetAWidgetWhenParentedToAControlThatHasOne)
+{
+    TForm Form(nullptr);
+    ASSERT_TRUE(Form.HandleAllocated());
+    auto* Box = new TWinControl(&Form);
+    auto* Probe = new TPaintProbe(&Form);
+    EXPECT_FALSE(Box->HandleAllocated());
+    EXPECT_EQ(WidgetOf(*Probe), nullptr);
+
+    // The graphic control waits for its parent's widget, then gets one with it.
+    Probe->SetParent(Box);
+    EXPECT_EQ(WidgetOf(*Probe), nullptr);
+    Box->SetParent(&Form);
+    ASSERT_TRUE(Box->HandleAllocated());
+    ASSERT_NE(WidgetOf(*Probe), nullptr);
+    EXPECT_EQ(WidgetOf(*Box)->parentWidget(), WidgetOf(Form));
+    EXPECT_EQ(WidgetOf(*Probe)->parentWidget(), WidgetOf(*Box));
+    EXPECT_FALSE(WidgetOf(*Probe)->isWindow());
+
+    // Reparenting moves the same widget.
+    QWidget* Before = WidgetOf(*Probe);
+    Probe->SetParent(&Form);
+    EXPECT_EQ(WidgetOf(*Probe), Before);
+    EXPECT_EQ(Before->parentWidget(), WidgetOf(Form));
+    EXPECT_EQ(Box->ControlCount(), 0);
+    EXPECT_EQ(Form.ControlCount(), 2);
+
+    // Without a parent it is kept, hidden, for the next one.
+    Probe->SetParent(nullptr);
+    EXPECT_EQ(WidgetOf(*Probe), Before);
+    EXPECT_FALSE(Before->isVisible());
+    EXPECT_NE(Before->parentWidget(), WidgetOf(Form));
+}
+
+TEST(Controls, ParentCannotBeTheControlOrOneOfItsChildren)
+{
+    TForm Form(nullptr);
+    auto* Outer = new TWinControl(&Form);
+    auto* Inner = new TWinControl(&Form);
+    Outer->SetParent(&Form);
+    Inner->SetParent(Outer);
+    EXPECT_THROW(Outer->SetParent(Outer), EInvalidOperation);
+    EXPECT_THROW(Outer->SetParent(Inner), EInvalidOperation);
+    EXPECT_EQ(Outer->Parent(), &Form);
+}
+
+TEST(Controls, SetParentComponentAcceptsOnlyWindowedControls)
+{
+    TForm Form(nullptr);
+    auto* Box = new TWinControl(&Form);
+    Box->SetName("Box1");
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetName("Probe1");
+    auto* Other = new TPaintProbe(&Form);
+    Other->SetName("Probe2");
+    Probe->SetParentComponent(Box);
+    EXPECT_EQ(Probe->Parent(), Box);
+    EXPECT_EQ(Probe->GetParentComponent(), Box);
+    try {
+        Other->SetParentComponent(Probe);
+        FAIL() << "a graphic control cannot hold controls";
+    } catch (const EInvalidOperation& E) {
+        EXPECT_EQ(E.Message(), "Control 'Probe2' cannot be placed in 'Probe1'");
+    }
+    TComponent Plain(nullptr);
+    Plain.SetName("Plain");
+    EXPECT_THROW(Other->SetParentComponent(&Plain), EInvalidOperation);
+}
+
+TEST(Controls, BoundsMoveTheWidgetAndClientRectIsTheWholeControl)
+{
+    TForm Form(nullptr);
+    auto* Box = new TWinControl(&Form);
+    Box->SetParent(&Form);
+    Box->SetBounds(10, 20, 130, 40);
+    EXPECT_EQ(WidgetOf(*Box)->geometry(), QRect(10, 20, 130, 40));
+    EXPECT_EQ(Box->BoundsRect(), Rect(10, 20, 140, 60));
+    EXPECT_EQ(Box->ClientRect(), Rect(0, 0, 130, 40));
+    Box->SetLeft(5);
+    Box->SetHeight(44);
+    EXPECT_EQ(WidgetOf(*Box)->geometry(), QRect(5, 20, 130, 44));
+    Box->SetClientSize(50, 60);
+    EXPECT_EQ(Box->Width(), 50);
+    EXPECT_EQ(Box->Height(), 60);
+
+    // A negative size is stored as given and shown as nothing.
+    Box->SetWidth(-5);
+    EXPECT_EQ(Box->Width(), -5);
+    EXPECT_EQ(WidgetOf(*Box)->width(), 0);
+
+    // A framed control's client area is smaller; its client size counts only that.
+    auto* Framed = new TFramedBox(&Form);
+    Framed->SetBounds(0, 0, 100, 50);
+    Framed->SetClientSize(20, 10);
+    EXPECT_EQ(Framed->Width(), 22);
+    EXPECT_EQ(Framed->Height(), 12);
+}
+
+TEST(Controls, VisibleAndEnabledReachTheWidget)
+{
+    auto Form = ShownForm();
+    auto* Box = new TWinControl(Form.get());
+    Box->SetParent(Form.get());
+    QWidget* W = WidgetOf(*Box);
+    EXPECT_TRUE(W->isVisible());
+    EXPECT_TRUE(Box->Showing());
+    Box->Hide();
+    EXPECT_FALSE(W->isVisible());
+    EXPECT_FALSE(Box->Showing());
+    Box->Show();
+    EXPECT_TRUE(W->isVisible());
+    Box->SetEnabled(false);
+    EXPECT_FALSE(W->isEnabled());
+    EXPECT_FALSE(Box->CanFocus());
+    Box->SetEnabled(true);
+    EXPECT_TRUE(W->isEnabled());
+
+    // Showing needs the whole chain up to a shown window.
+    Form->Hide();
+    EXPECT_TRUE(Box->Visible());
+    EXPECT_FALSE(Box->Showing());
+}
+
+TEST(Controls, CursorMapsToTheWidgetCursor)
+{
+    TForm Form(nullptr);
+    auto* Box = new TWinControl(&Form);
+    Box->SetParent(&Form);
+    QWidget* W = WidgetOf(*Box);
+    EXPECT_FALSE(W->testAttribute(Qt::WA_SetCursor));
+    const std::vector<std::pair<TCursor, Qt::CursorShape>> Cases {
+        { crHandPoint, Qt::PointingHandCursor }, { crCross, Qt::CrossCursor },
+        { crIBeam, Qt::IBeamCursor }, { crHourGlass, Qt::WaitCursor },
+        { crSizeWE, Qt::SizeHorCursor }, { crNone, Qt::BlankCursor }, { crArrow, Qt::ArrowCursor }
+    };
+    for (const auto& [Cursor, Shape] : Cases) {
+        Box->SetCursor(Cursor);
+        EXPECT_EQ(W->cursor().shape(), Shape) << Cursor;
+    }
+    Box->SetCursor(crDefault);
+    EXPECT_FALSE(W->testAttribute(Qt::WA_SetCursor));
+}
+
+// ---- Alignment --------------------------------------------------------------------------------
+
+TEST(Controls, AlignPlacesChildrenInTheParentsClientRect)
+{
+    struct TCase {
+        TAlign Align;
+        TRect Expected;
+    };
+    // The parent is 200 x 100; each child starts at 7, 9 with 30 x 20.
+    const std::vector<TCase> Cases {
+        { alNone, Bounds(7, 9, 30, 20) },
+        { alTop, Bounds(0, 0, 200, 20) },
+        { alBottom, Bounds(0, 80, 200, 20) },
+        { alLeft, Bounds(0, 0, 30, 100) },
+        { alRight, Bounds(170, 0, 30, 100) },
+        { alClient, Bounds(0, 0, 200, 100) },
+    };
+    for (const TCase& Case : Cases) {
+        TForm Form(nullptr);
+        auto* Parent = new TWinControl(&Form);
+        Parent->SetParent(&Form);
+        Parent->SetBounds(0, 0, 200, 100);
+        auto* Child = new TPaintProbe(&Form);
+        Child->SetBounds(7, 9, 30, 20);
+        Child->SetParent(Parent);
+        Child->SetAlign(Case.Align);
+        EXPECT_EQ(Child->BoundsRect(), Case.Expected) << int(Case.Align);
+        EXPECT_EQ(WidgetOf(*Child)->geometry(),
+            QRect(Case.Expected.Left, Case.Expected.Top, Case.Expected.Width(),
+                Case.Expected.Height()))
+            << int(Case.Align);
+    }
+}
+
+TEST(Controls, AlignedChildrenShareTheClientRectAndFollowResizes)
+{
+    TForm Form(nullptr);
+    auto* Parent = new TWinControl(&Form);
+    Parent->SetParent(&Form);
+    Parent->SetBounds(0, 0, 200, 100);
+    auto* Top = new TWinControl(&Form);
+    Top->SetHeight(20);
+    Top->SetParent(Parent);
+    Top->SetAlign(alTop);
+    auto* Left = new TWinControl(&Form);
+    Left->SetWidth(30);
+    Left->SetParent(Parent);
+    Left->SetAlign(alLeft);
+    auto* Fill = new TPaintProbe(&Form);
+    Fill->SetParent(Parent);
+    Fill->SetAlign(alClient);
+    EXPECT_EQ(Fill->BoundsRect(), Rect(30, 20, 200, 100));
+    EXPECT_EQ(Left->BoundsRect(), Rect(0, 20, 30, 100));
+
+    Parent->SetBounds(0, 0, 300, 150);
+    EXPECT_EQ(Top->BoundsRect(), Rect(0, 0, 300, 20));
+    EXPECT_EQ(Fill->BoundsRect(), Rect(30, 20, 300, 150));
+
+    // A taller top strip pushes the others down; a hidden one takes no room.
+    Top->SetHeight(50);
+    EXPECT_EQ(Fill->BoundsRect(), Rect(30, 50, 300, 150));
+    Top->Hide();
+    EXPECT_EQ(Fill->BoundsRect(), Rect(30, 0, 300, 150));
+    // The parent has the last word on an aligned child's bounds.
+    Fill->SetBounds(1, 2, 3, 4);
+    EXPECT_EQ(Fill->BoundsRect(), Rect(30, 0, 300, 150));
+}
+
+TEST(Controls, ClientAlignedChildSitsInsideAFramedParent)
+{
+    TForm Form(nullptr);
+    auto* Framed = new TFramedBox(&Form);
+    Framed->SetParent(&Form);
+    Framed->SetBounds(28, 20, 129, 121);
+    auto* Fill = new TPaintProbe(&Form);
+    Fill->SetParent(Framed);
+    Fill->SetAlign(alClient);
+    EXPECT_EQ(Fill->BoundsRect(), Bounds(1, 1, 127, 119));
+}
+
+TEST(Controls, ClientAlignedChildOfAFormFollowsTheWindowBeingResized)
+{
+    auto Form = ShownForm();
+    auto* Fill = new TWinControl(Form.get());
+    Fill->SetParent(Form.get());
+    Fill->SetAlign(alClient);
+    EXPECT_EQ(Fill->BoundsRect(), Rect(0, 0, 400, 300));
+    // As the window system does when the user drags the frame.
+    WidgetOf(*Form)->resize(500, 320);
+    Application->ProcessMessages();
+    EXPECT_EQ(Form->ClientWidth(), 500);
+    EXPECT_EQ(Form->ClientHeight(), 320);
+    EXPECT_EQ(Form->Width(), 508);
+    EXPECT_EQ(Fill->BoundsRect(), Rect(0, 0, 500, 320));
+}
+
+// ---- Font, colour, hints ----------------------------------------------------------------------
+
+TEST(Controls, ParentFontFollowsTheParentUntilTheFontIsChangedDirectly)
+{
+    TForm Form(nullptr);
+    auto* Box = new TWinControl(&Form);
+    Box->SetParent(&Form);
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetParent(Box);
+    EXPECT_TRUE(Probe->ParentFont());
+    EXPECT_FALSE(Form.ParentFont());
+
+    Form.Font()->SetHeight(-20);
+    Form.Font()->SetName("Arial Black");
+    EXPECT_EQ(Box->Font()->Height(), -20);
+    EXPECT_EQ(Probe->Font()->Height(), -20);
+    EXPECT_EQ(Probe->Font()->Name(), "Arial Black");
+    EXPECT_TRUE(Box->ParentFont());
+    EXPECT_EQ(
+        WidgetOf(*Probe)->font().pixelSize(), vcl_graphics::QFontOf(*Probe->Font()).pixelSize());
+
+    // A font of its own ends the following.
+    Box->Font()->SetStyle(TFontStyles { fsBold });
+    EXPECT_FALSE(Box->ParentFont());
+    EXPECT_TRUE(Box->IsFontStored());
+    EXPECT_TRUE(Probe->Font()->Style().Contains(fsBold));
+    Form.Font()->SetHeight(-9);
+    EXPECT_EQ(Box->Font()->Height(), -20);
+    EXPECT_EQ(Probe->Font()->Height(), -20);
+
+    // Following again copies the parent's font at once.
+    Box->SetParentFont(true);
+    EXPECT_EQ(Box->Font()->Height(), -9);
+    EXPECT_FALSE(Box->Font()->Style().Contains(fsBold));
+    EXPECT_EQ(Probe->Font()->Height(), -9);
+
+    // A new parent's font comes with the parent.
+    auto* Loose = new TPaintProbe(&Form);
+    EXPECT_EQ(Loose->Font()->Height(), TFont().Height());
+    Loose->SetParent(&Form);
+    EXPECT_EQ(Loose->Font()->Height(), -9);
+}
+
+TEST(Controls, ParentColorFollowsTheParentUntilTheColorIsSetDirectly)
+{
+    TForm Form(nullptr);
+    EXPECT_EQ(Form.Color(), clBtnFace);
+    auto* Box = new TWinControl(&Form);
+    Box->SetParent(&Form);
+    EXPECT_FALSE(Box->ParentColor());
+    EXPECT_EQ(Box->Color(), clWindow);
+    Box->SetParentColor(true);
+    EXPECT_EQ(Box->Color(), clBtnFace);
+    EXPECT_FALSE(Box->IsColorStored());
+    Form.SetColor(clTeal);
+    EXPECT_EQ(Box->Color(), clTeal);
+    EXPECT_EQ(WidgetOf(*Box)->palette().color(QPalette::Window),
+        QColor::fromRgb(vcl_graphics::ColorToQRgb(clTeal)));
+    EXPECT_TRUE(WidgetOf(*Box)->autoFillBackground());
+    Box->SetColor(clRed);
+    EXPECT_FALSE(Box->ParentColor());
+    Form.SetColor(clNavy);
+    EXPECT_EQ(Box->Color(), clRed);
+}
+
+TEST(Controls, HintShowsAsTooltipWhenShowHintIsInEffect)
+{
+    TForm Form(nullptr);
+    auto* Box = new TWinControl(&Form);
+    Box->SetParent(&Form);
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetParent(Box);
+    Probe->SetHint("Short text|The long text for a status bar");
+    EXPECT_EQ(WidgetOf(*Probe)->toolTip(), "");
+
+    // ParentShowHint follows the parent's effective ShowHint, down the chain.
+    Form.SetShowHint(true);
+    EXPECT_TRUE(Box->ShowHint());
+    EXPECT_TRUE(Probe->ShowHint());
+    EXPECT_TRUE(Probe->ParentShowHint());
+    EXPECT_FALSE(Probe->IsShowHintStored());
+    EXPECT_EQ(WidgetOf(*Probe)->toolTip(), "Short text");
+
+    // Its own ShowHint ends the following.
+    Probe->SetShowHint(false);
+    EXPECT_FALSE(Probe->ParentShowHint());
+    EXPECT_TRUE(Probe->IsShowHintStored());
+    EXPECT_EQ(WidgetOf(*Probe)->toolTip(), "");
+    Form.SetShowHint(false);
+    Form.SetShowHint(true);
+    EXPECT_FALSE(Probe->ShowHint());
+
+    Probe->SetParentShowHint(true);
+    EXPECT_TRUE(Probe->ShowHint());
+    Box->SetShowHint(false);
+    EXPECT_FALSE(Probe->ShowHint());
+    EXPECT_EQ(WidgetOf(*Probe)->toolTip(), "");
+}
+
+TEST(Controls, OpaqueStyleMakesAnOpaquePaintWidget)
+{
+    TForm Form(nullptr);
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetParent(&Form);
+    QWidget* W = WidgetOf(*Probe);
+    EXPECT_FALSE(Probe->ControlStyle().Contains(csOpaque));
+    EXPECT_FALSE(W->testAttribute(Qt::WA_OpaquePaintEvent));
+    Probe->SetControlStyle(Probe->ControlStyle() + TControlStyle { csOpaque });
+    EXPECT_TRUE(W->testAttribute(Qt::WA_OpaquePaintEvent));
+    Probe->SetControlStyle(Probe->ControlStyle() - TControlStyle { csOpaque });
+    EXPECT_FALSE(W->testAttribute(Qt::WA_OpaquePaintEvent));
+
+    // A style set before the widget exists is applied when it is made.
+    auto* Early = new TPaintProbe(&Form);
+    Early->SetControlStyle(TControlStyle { csOpaque });
+    Early->SetParent(&Form);
+    EXPECT_TRUE(WidgetOf(*Early)->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+// ---- Painting ---------------------------------------------------------------------------------
+
+TEST(Controls, CanvasOfAControlWithoutParentRaises)
+{
+    TForm Form(nullptr);
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetName("Clock1");
+    Probe->SetBounds(0, 0, 20, 20);
+    try {
+        Probe->Canvas()->FillRect(Rect(0, 0, 5, 5));
+        FAIL() << "no parent window, no canvas";
+    } catch (const EInvalidOperation& E) {
+        EXPECT_EQ(E.Message(), "Control 'Clock1' has no parent window");
+    }
+    EXPECT_THROW(Probe->Canvas()->Pixels(0, 0), EInvalidOperation);
+    // With a parent, it draws.
+    Probe->SetParent(&Form);
+    Probe->Canvas()->Brush()->SetColor(clBlue);
+    Probe->Canvas()->FillRect(Rect(0, 0, 5, 5));
+    EXPECT_EQ(Probe->Canvas()->Pixels(2, 2), clBlue);
+    EXPECT_EQ(Probe->Canvas()->ClipRect(), Rect(0, 0, 20, 20));
+
+    // A control too large for a surface of sensible size refuses to draw rather than take
+    // gigabytes.
+    Probe->SetBounds(0, 0, 16000, 16000);
+    EXPECT_THROW(Probe->Canvas()->FillRect(Rect(0, 0, 5, 5)), EOutOfResources);
+}
+
+TEST(Controls, DrawingOutsidePaintIsFlushedToTheScreenWithoutAnotherPaint)
+{
+    auto Form = ShownForm();
+    auto* Probe = new TPaintProbe(Form.get());
+    Probe->SetBounds(30, 40, 50, 50);
+    Probe->SetParent(Form.get());
+    Application->ProcessMessages();
+    ASSERT_EQ(Probe->Paints, 1);
+    ASSERT_EQ(PixelOf(ScreenOf(*Form), 35, 45), ColorToRGB(clBtnFace));
+
+    Probe->Canvas()->Brush()->SetColor(clRed);
+    Probe->Canvas()->FillRect(Rect(0, 0, 10, 10));
+    Probe->Canvas()->Brush()->SetColor(clLime);
+    Probe->Canvas()->FillRect(Rect(10, 0, 20, 10));
+    EXPECT_TRUE(Probe->Impl()->FlushScheduled);
+    // Not on the screen until the loop has flushed it.
+    EXPECT_EQ(PixelOf(ScreenOf(*Form), 35, 45), ColorToRGB(clBtnFace));
+    Application->ProcessMessages();
+    EXPECT_FALSE(Probe->Impl()->FlushScheduled);
+    const QImage Screen = ScreenOf(*Form);
+    EXPECT_EQ(PixelOf(Screen, 35, 45), clRed);
+    EXPECT_EQ(PixelOf(Screen, 45, 45), clLime);
+    // Outside what was drawn the form shows through the control.
+    EXPECT_EQ(PixelOf(Screen, 60, 70), ColorToRGB(clBtnFace));
+    // A flush copies the retained surface; it does not ask the control to paint again.
+    EXPECT_EQ(Probe->Paints, 1);
+}
+
+TEST(Controls, PaintRunsWhenInvalidatedShownOrResized)
+{
+    auto Form = ShownForm();
+    auto* Probe = new TPaintProbe(Form.get());
+    Probe->SetBounds(0, 0, 40, 30);
+    Probe->PaintAction = [](TPaintProbe& P) {
+        P.Canvas()->Brush()->SetColor(clBlue);
+        P.Canvas()->FillRect(Rect(0, 0, P.Width(), P.Height()));
+    };
+    Probe->SetParent(Form.get());
+    Application->ProcessMessages();
+    EXPECT_EQ(Probe->Paints, 1);
+    EXPECT_EQ(PixelOf(ScreenOf(*Form), 39, 29), clBlue);
+
+    Probe->Invalidate();
+    EXPECT_EQ(Probe->Paints, 1);
+    Application->ProcessMessages();
+    EXPECT_EQ(Probe->Paints, 2);
+
+    // Update carries out a pending paint at once; with nothing pending it does nothing.
+    Probe->Invalidate();
+    Probe->Update();
+    EXPECT_EQ(Probe->Paints, 3);
+    Probe->Update();
+    EXPECT_EQ(Probe->Paints, 3);
+    Probe->Repaint();
+    EXPECT_EQ(Probe->Paints, 4);
+
+    // The surface follows the control's size.
+    Probe->SetBounds(0, 0, 60, 45);
+    Application->ProcessMessages();
+    EXPECT_EQ(Probe->Paints, 5);
+    EXPECT_EQ(Probe->Impl()->Surface.size(), QSize(60, 45));
+    EXPECT_EQ(PixelOf(ScreenOf(*Form), 59, 44), clBlue);
+
+    Probe->Hide();
+    Application->ProcessMessages();
+    Probe->Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(Probe->Paints, 6);
+}
+
+TEST(Controls, ExceptionInPaintIsReportedNotPropagated)
+{
+    test::TScopedExceptionCatcher Catcher;
+    auto Form = ShownForm();
+    auto* Probe = new TPaintProbe(Form.get());
+    Probe->SetBounds(0, 0, 40, 30);
+    Probe->PaintAction = [](TPaintProbe& P) {
+        P.Canvas()->Brush()->SetColor(clRed);
+        P.Canvas()->FillRect(Rect(0, 0, 10, 10));
+        throw EInvalidGraphic("Bad picture in paint");
+    };
+    Probe->SetParent(Form.get());
+    Application->ProcessMessages();
+    Application->ProcessMessages();
+    EXPECT_EQ(Probe->Paints, 1);
+    ASSERT_EQ(Catcher.Count(), 1);
+    EXPECT_EQ(Catcher.Messages()[0], "Bad picture in paint");
+    EXPECT_EQ(Catcher.Senders()[0], Probe);
+    // What was drawn before the failure still reaches the screen, and painting goes on.
+    EXPECT_EQ(PixelOf(ScreenOf(*Form), 5, 5), clRed);
+    Probe->PaintAction = nullptr;
+    Probe->Repaint();
+    EXPECT_EQ(Probe->Paints, 2);
+    EXPECT_EQ(Catcher.Count(), 1);
+}
+
+TEST(Controls, CustomControlPaintsOnItsColor)
+{
+    auto Form = ShownForm();
+    struct TPainted : TCustomControl {
+        using TCustomControl::TCustomControl;
+        void Paint() override
+        {
+            Canvas()->Brush()->SetColor(clBlack);
+            Canvas()->FillRect(Rect(0, 0, 4, 4));
+        }
+    };
+    auto* Painted = new TPainted(Form.get());
+    Painted->SetColor(clYellow);
+    Painted->SetBounds(100, 100, 20, 20);
+    Painted->SetParent(Form.get());
+    Application->ProcessMessages();
+    const QImage Screen = ScreenOf(*Form);
+    EXPECT_EQ(PixelOf(Screen, 101, 101), clBlack);
+    EXPECT_EQ(PixelOf(Screen, 110, 110), clYellow);
+    EXPECT_TRUE(Painted->HandleAllocated());
+}
+
+// ---- Mouse ------------------------------------------------------------------------------------
+
+TEST(Controls, MouseInputFiresTheControlsEventsInThePlatformsOrder)
+{
+    TForm Form(nullptr);
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetBounds(0, 0, 50, 40);
+    Probe->SetParent(&Form);
+    std::vector<std::string> Log;
+    const auto Describe = [](TMouseButton B, TShiftState S, int X, int Y) {
+        return std::to_string(int(B)) + (S.Contains(ssShift) ? "S" : "")
+            + (S.Contains(ssDouble) ? "D" : "") + (S.Contains(ssLeft) ? "L" : "") + "@"
+            + std::to_string(X) + "," + std::to_string(Y);
+    };
+    Probe->OnMouseDown = TMouseEvent(
+        [&](TObject* Sender, TMouseButton B, TShiftState S, std::int32_t X, std::int32_t Y) {
+            EXPECT_EQ(Sender, Probe);
+            Log.push_back("down " + Describe(B, S, X, Y));
+        });
+    Probe->OnMouseUp
+        = TMouseEvent([&](TObject*, TMouseButton B, TShiftState S, std::int32_t X, std::int32_t Y) {
+              Log.push_back("up " + Describe(B, S, X, Y));
+          });
+    Probe->OnMouseMove
+        = TMouseMoveEvent([&](TObject*, TShiftState S, std::int32_t X, std::int32_t Y) {
+              Log.push_back("move " + std::string(S.Contains(ssShift) ? "S" : "") + "@"
+                  + std::to_string(X) + "," + std::to_string(Y));
+          });
+    Probe->OnClick = TNotifyEvent([&](TObject* Sender) {
+        EXPECT_EQ(Sender, Probe);
+        Log.push_back("click");
+    });
+    Probe->OnDblClick = TNotifyEvent([&](TObject*) { Log.push_back("dblclick"); });
+    QWidget* W = WidgetOf(*Probe);
+
+    ClickAt(W, QPoint(5, 6), QPoint(7, 8));
+    EXPECT_EQ(Log, (std::vector<std::string> { "down 0L@5,6", "click", "up 0@7,8" }));
+    Log.clear();
+
+    // Released outside: no click. Right button: no click either.
+    ClickAt(W, QPoint(5, 6), QPoint(70, 8));
+    SendMouse(W, QEvent::MouseButtonPress, QPoint(1, 1), Qt::RightButton, Qt::RightButton);
+    SendMouse(W, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(
+        Log, (std::vector<std::string> { "down 0L@5,6", "up 0@70,8", "down 1@1,1", "up 1@1,1" }));
+    Log.clear();
+
+    // A double click: one click, then the double click with a ssDouble mouse-down.
+    ClickAt(W, QPoint(2, 2), QPoint(2, 2));
+    SendMouse(W, QEvent::MouseButtonDblClick, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(W, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Log,
+        (std::vector<std::string> {
+            "down 0L@2,2", "click", "up 0@2,2", "dblclick", "down 0DL@2,2", "up 0@2,2" }));
+    Log.clear();
+
+    SendMouse(W, QEvent::MouseMove, QPoint(9, 3), Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
+    EXPECT_EQ(Log, (std::vector<std::string> { "move S@9,3" }));
+    Log.clear();
+
+    // Without csClickEvents the control leaves clicks to its widget.
+    Probe->SetControlStyle(Probe->ControlStyle() - TControlStyle { csClickEvents });
+    ClickAt(W, QPoint(5, 6), QPoint(5, 6));
+    EXPECT_EQ(Log, (std::vector<std::string> { "down 0L@5,6", "up 0@5,6" }));
+}
+
+TEST(Controls, ExceptionInAMouseHandlerIsReportedAndInputGoesOn)
+{
+    test::TScopedExceptionCatcher Catcher;
+    TForm Form(nullptr);
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetBounds(0, 0, 50, 40);
+    Probe->SetParent(&Form);
+    int Ups = 0;
+    Probe->OnClick = TNotifyEvent([](TObject*) { throw EConvertError("Click failed"); });
+    Probe->OnMouseUp = TMouseEvent(
+        [&](TObject*, TMouseButton, TShiftState, std::int32_t, std::int32_t) { ++Ups; });
+    ClickAt(WidgetOf(*Probe), QPoint(1, 1), QPoint(1, 1));
+    EXPECT_EQ(Catcher.Messages(), std::vector<std::string> { "Click failed" });
+    EXPECT_EQ(Catcher.Senders(), std::vector<TObject*> { Probe });
+    EXPECT_EQ(Ups, 1);
+}
+
+TEST(Controls, MouseEventsOfAChildDoNotReachItsParent)
+{
+    TForm Form(nullptr);
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetBounds(10, 10, 50, 40);
+    Probe->SetParent(&Form);
+    int FormClicks = 0;
+    int ProbeClicks = 0;
+    Form.OnClick = TNotifyEvent([&](TObject*) { ++FormClicks; });
+    Probe->OnClick = TNotifyEvent([&](TObject*) { ++ProbeClicks; });
+    ClickAt(WidgetOf(*Probe), QPoint(1, 1), QPoint(1, 1));
+    EXPECT_EQ(ProbeClicks, 1);
+    EXPECT_EQ(FormClicks, 0);
+    ClickAt(WidgetOf(Form), QPoint(200, 200), QPoint(200, 200));
+    EXPECT_EQ(FormClicks, 1);
+}
+
+// ---- Windowed controls ------------------------------------------------------------------------
+
+TEST(Controls, TabOrderIsThePositionInTheParentsTabList)
+{
+    TForm Form(nullptr);
+    std::vector<TWinControl*> Boxes;
+    for (int I = 0; I < 3; ++I) {
+        Boxes.push_back(new TWinControl(&Form));
+        Boxes.back()->SetParent(&Form);
+        Boxes.back()->SetTabStop(true);
+    }
+    auto* Graphic = new TPaintProbe(&Form);
+    Graphic->SetParent(&Form);
+    EXPECT_EQ(Boxes[0]->TabOrder(), 0);
+    EXPECT_EQ(Boxes[2]->TabOrder(), 2);
+    Boxes[2]->SetTabOrder(0);
+    EXPECT_EQ(Boxes[2]->TabOrder(), 0);
+    EXPECT_EQ(Boxes[0]->TabOrder(), 1);
+    EXPECT_EQ(Boxes[1]->TabOrder(), 2);
+    // Out of range goes to the nearest end.
+    Boxes[2]->SetTabOrder(99);
+    EXPECT_EQ(Boxes[2]->TabOrder(), 2);
+    Boxes[2]->SetTabOrder(-4);
+    EXPECT_EQ(Boxes[2]->TabOrder(), 0);
+    // Qt's focus chain follows: Tab goes 1, 2, 0 once 1 has moved to the front.
+    Boxes[1]->SetTabOrder(0);
+    const auto NextTabStop = [](QWidget* W) {
+        do
+            W = W->nextInFocusChain();
+        while (W->focusPolicy() == Qt::NoFocus);
+        return W;
+    };
+    EXPECT_EQ(NextTabStop(WidgetOf(*Boxes[1])), WidgetOf(*Boxes[2]));
+    EXPECT_EQ(NextTabStop(WidgetOf(*Boxes[2])), WidgetOf(*Boxes[0]));
+    EXPECT_EQ(NextTabStop(WidgetOf(*Boxes[0])), WidgetOf(*Boxes[1]));
+
+    // Leaving the parent leaves its tab list; an order set without a parent waits for one.
+    Boxes[2]->SetParent(nullptr);
+    EXPECT_EQ(Boxes[2]->TabOrder(), -1);
+    EXPECT_EQ(Boxes[1]->TabOrder(), 0);
+    EXPECT_EQ(Boxes[0]->TabOrder(), 1);
+    Boxes[2]->SetTabOrder(0);
+    Boxes[2]->SetParent(&Form);
+    EXPECT_EQ(Boxes[2]->TabOrder(), 0);
+    EXPECT_EQ(Boxes[1]->TabOrder(), 1);
+    EXPECT_EQ(NextTabStop(WidgetOf(*Boxes[2])), WidgetOf(*Boxes[1]));
+}
+
+TEST(Controls, TabStopDecidesWhetherTabReachesTheWidget)
+{
+    TForm Form(nullptr);
+    auto* Box = new TWinControl(&Form);
+    Box->SetParent(&Form);
+    EXPECT_FALSE(WidgetOf(*Box)->focusPolicy() & Qt::TabFocus);
+    Box->SetTabStop(true);
+    EXPECT_EQ(WidgetOf(*Box)->focusPolicy(), Qt::StrongFocus);
+    Box->SetTabStop(false);
+    EXPECT_FALSE(WidgetOf(*Box)->focusPolicy() & Qt::TabFocus);
+}
+
+TEST(Controls, HandleMapsBackToTheControlWhileItLives)
+{
+    auto Form = std::make_unique<TForm>(nullptr);
+    auto* Box = new TWinControl(Form.get());
+    Box->SetName("Box1");
+    EXPECT_FALSE(Box->HandleAllocated());
+    try {
+        Box->Handle();
+        FAIL() << "no parent, no window";
+    } catch (const EInvalidOperation& E) {
+        EXPECT_EQ(E.Message(), "Control 'Box1' has no parent window");
+    }
+    Box->SetParent(Form.get());
+    const HWND BoxHandle = Box->Handle();
+    const HWND FormHandle = Form->Handle();
+    EXPECT_NE(BoxHandle, FormHandle);
+    EXPECT_EQ(FindControl(BoxHandle), Box);
+    EXPECT_EQ(FindControl(FormHandle), Form.get());
+    EXPECT_EQ(FindControl(nullptr), nullptr);
+    Form.reset();
+    EXPECT_EQ(FindControl(BoxHandle), nullptr);
+    EXPECT_EQ(FindControl(FormHandle), nullptr);
+}
+
+TEST(Controls, FocusGoesToTheWidgetOfAShownControl)
+{
+    auto Form = ShownForm();
+    auto* Box = new TWinControl(Form.get());
+    Box->SetParent(Form.get());
+    Box->SetTabStop(true);
+    Box->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_TRUE(Box->Focused());
+    Box->Hide();
+    EXPECT_THROW(Box->SetFocus(), EInvalidOperation);
+}
+
+TEST(Controls, GraphicControlsLieBelowTheirWindowedSiblings)
+{
+    TForm Form(nullptr);
+    auto* Box = new TWinControl(&Form);
+    Box->SetParent(&Form);
+    auto* Graphic = new TPaintProbe(&Form);
+    Graphic->SetParent(&Form);
+    const QObjectList& Order = WidgetOf(Form)->children();
+    const auto IndexOf = [&](const TControl* C) { return Order.indexOf(WidgetOf(*C)); };
+    EXPECT_LT(IndexOf(Graphic), IndexOf(Box));
+    Graphic->BringToFront();
+    EXPECT_LT(IndexOf(Graphic), IndexOf(Box));
+    EXPECT_EQ(Form.Controls(Form.ControlCount() - 1), Graphic);
+}
+
+TEST(Controls, GetParentFormWalksUpToTheForm)
+{
+    TForm Form(nullptr);
+    auto* Box = new TWinControl(&Form);
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetParent(Box);
+    EXPECT_EQ(GetParentForm(Probe), nullptr);
+    Box->SetParent(&Form);
+    EXPECT_EQ(GetParentForm(Probe), &Form);
+    EXPECT_EQ(GetParentForm(&Form), &Form);
+    EXPECT_EQ(GetParentForm(nullptr), nullptr);
+}
+
+// ---- Destruction ------------------------------------------------------------------------------
+
+TEST(ControlsDestruction, ParentFirstDestroysChildrenBeforeTheirOwnerNeedsTo)
+{
+    std::vector<std::string> Log;
+    auto Form = std::make_unique<TTracked<TForm>>(nullptr, "Form", Log);
+    auto* Panel = new TTracked<TWinControl>(Form.get(), "Panel", Log);
+    Panel->SetParent(Form.get());
+    auto* Clock = new TTracked<TPaintProbe>(Form.get(), "Clock", Log);
+    Clock->SetParent(Panel);
+    auto* Loose = new TTracked<TComponent>(Form.get(), "Timer", Log);
+    (void)Loose;
+    const QPointer<QWidget> ClockWidget = WidgetOf(*Clock);
+    const QPointer<QWidget> FormWidget = WidgetOf(*Form);
+    Form.reset();
+    // The form's own destructor first, then its controls (each one's destructor before those
+    // of the controls it holds), then the components it owns that are not controls.
+    EXPECT_EQ(Log, (std::vector<std::string> { "~Form", "~Panel", "~Clock", "~Timer" }));
+    EXPECT_TRUE(ClockWidget.isNull());
+    EXPECT_TRUE(FormWidget.isNull());
+}
+
+TEST(ControlsDestruction, OwnerFirstRemovesControlsFromTheirParent)
+{
+    std::vector<std::string> Log;
+    auto Form = std::make_unique<TTracked<TForm>>(nullptr, "Form", Log);
+    auto Owner = std::make_unique<TComponent>(nullptr);
+    auto* Panel = new TTracked<TWinControl>(Owner.get(), "Panel", Log);
+    Panel->SetParent(Form.get());
+    auto* Clock = new TTracked<TPaintProbe>(Owner.get(), "Clock", Log);
+    Clock->SetParent(Panel);
+    const QPointer<QWidget> PanelWidget = WidgetOf(*Panel);
+    Owner.reset();
+    EXPECT_EQ(Log, (std::vector<std::string> { "~Clock", "~Panel" }));
+    EXPECT_EQ(Form->ControlCount(), 0);
+    EXPECT_TRUE(PanelWidget.isNull());
+    Form.reset();
+    EXPECT_EQ(Log.back(), "~Form");
+}
+
+TEST(ControlsDestruction, ParentFirstRemovesControlsFromTheirOwner)
+{
+    std::vector<std::string> Log;
+    auto Owner = std::make_unique<TComponent>(nullptr);
+    auto Form = std::make_unique<TTracked<TForm>>(nullptr, "Form", Log);
+    auto* Panel = new TTracked<TWinControl>(Owner.get(), "Panel", Log);
+    Panel->SetParent(Form.get());
+    auto* Clock = new TTracked<TPaintProbe>(Owner.get(), "Clock", Log);
+    Clock->SetParent(Panel);
+    Form.reset();
+    EXPECT_EQ(Log, (std::vector<std::string> { "~Form", "~Panel", "~Clock" }));
+    EXPECT_EQ(Owner->ComponentCount(), 0);
+}
+
+TEST(ControlsDestruction, FormOwnedBySameOwnerInEitherCreationOrder)
+{
+    for (const bool FormFirst : { true, false }) {
+        std::vector<std::string> Log;
+        auto Owner = std::make_unique<TComponent>(nullptr);
+        TTracked<TWinControl>* Panel = nullptr;
+        TTracked<TForm>* Form = nullptr;
+        if (FormFirst) Form = new TTracked<TForm>(Owner.get(), "Form", Log);
+        Panel = new TTracked<TWinControl>(Owner.get(), "Panel", Log);
+        if (!FormFirst) Form = new TTracked<TForm>(Owner.get(), "Form", Log);
+        Panel->SetParent(Form);
+        Owner.reset();
+        const std::vector<std::string> Expected = FormFirst
+            ? std::vector<std::string> { "~Panel", "~Form" }
+            : std::vector<std::string> { "~Form", "~Panel" };
+        EXPECT_EQ(Log, Expected) << FormFirst;
+    }
+}
+
+TEST(ControlsDestruction, WidgetDeletedByQtFirstIsNoticed)
+{
+    auto Form = std::make_unique<TForm>(nullptr);
+    auto* Box = new TWinControl(Form.get());
+    Box->SetParent(Form.get());
+    auto* Clock = new TPaintProbe(Form.get());
+    Clock->SetParent(Box);
+    ASSERT_TRUE(Box->HandleAllocated());
+    // Qt deletes child widgets with their parent; the controls see theirs gone.
+    delete WidgetOf(*Box);
+    EXPECT_FALSE(Box->HandleAllocated());
+    EXPECT_EQ(WidgetOf(*Clock), nullptr);
+    Clock->Invalidate();
+    Clock->Canvas()->FillRect(Rect(0, 0, 2, 2));
+    Form.reset();
+}
+
+TEST(ControlsDestruction, ControlDestroyedByItsOwnClickHandler)
+{
+    auto Form = std::make_unique<TForm>(nullptr);
+    auto* Box = new TWinControl(Form.get());
+    Box->SetParent(Form.get());
+    auto* Clock = new TPaintProbe(Form.get());
+    Clock->SetBounds(0, 0, 30, 30);
+    Clock->SetParent(Box);
+    const QPointer<QWidget> ClockWidget = WidgetOf(*Clock);
+    bool UpAfterDestroy = false;
+    Clock->OnClick = TNotifyEvent([&](TObject*) { delete Box; });
+    Clock->OnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, std::int32_t,
+                                       std::int32_t) { UpAfterDestroy = true; });
+    ClickAt(ClockWidget, QPoint(1, 1), QPoint(1, 1));
+    EXPECT_FALSE(UpAfterDestroy);
+    EXPECT_EQ(Form->ControlCount(), 0);
+    // The widget Qt was inside goes once the loop gets to it.
+    EXPECT_FALSE(ClockWidget.isNull());
+    Application->ProcessMessages();
+    EXPECT_TRUE(ClockWidget.isNull());
+}
+
+// ---- Published rows and types -----------------------------------------------------------------
+
+TEST(ControlsRows, ControlPropRowsHaveTheirTypesAndDefaults)
+{
+    struct TCase {
+        const char* Name;
+        std::string_view Type;
+        std::optional<std::int64_t> Default;
+    };
+    const std::vector<TCase> Cases {
+        { "Align", "TAlign", alNone },
+        { "Caption", "String", std::nullopt },
+        { "Color", "TColor", std::nullopt },
+        { "DragCursor", "TCursor", crDrag },
+        { "DragMode", "TDragMode", dmManual },
+        { "Enabled", "Boolean", 1 },
+        { "Font", "TFont", std::nullopt },
+        { "ParentColor", "Boolean", 0 },
+        { "ParentFont", "Boolean", 1 },
+        { "ParentShowHint", "Boolean", 1 },
+        { "ShowHint", "Boolean", std::nullopt },
+        { "Visible", "Boolean", 1 },
+        { "TabOrder", "SmallInt", -1 },
+        { "TabStop", "Boolean", 0 },
+        { "OnClick", "TNotifyEvent", std::nullopt },
+        { "OnDblClick", "TNotifyEvent", std::nullopt },
+        { "OnMouseDown", "TMouseEvent", std::nullopt },
+        { "OnMouseUp", "TMouseEvent", std::nullopt },
+        { "OnMouseMove", "TMouseMoveEvent", std::nullopt },
+        { "OnDragDrop", "TDragDropEvent", std::nullopt },
+        { "OnDragOver", "TDragOverEvent", std::nullopt },
+        { "OnEndDrag", "TEndDragEvent", std::nullopt },
+        { "OnStartDrag", "TStartDragEvent", std::nullopt },
+    };
+    for (const TCase& Case : Cases) {
+        const TPropInfo Row = ControlProp(Case.Name);
+        EXPECT_EQ(Row.Name, Case.Name);
+        ASSERT_NE(Row.Type, nullptr) << Case.Name;
+        EXPECT_EQ(Row.Type->Name, Case.Type) << Case.Name;
+        EXPECT_EQ(Row.Default, Case.Default) << Case.Name;
+    }
+    EXPECT_EQ(ControlProp("visible").Name, "Visible");
+    EXPECT_EQ(ControlProp("Color", clBtnFace).Default, clBtnFace);
+    EXPECT_THROW(ControlProp("Colour"), EConvertError);
+}
+
+TEST(ControlsRows, ConstructorValuesEqualTheDeclaredDefaults)
+{
+    TForm Form(nullptr);
+    auto* Box = new TWinControl(&Form);
+    auto* Probe = new TPaintProbe(&Form);
+    for (const char* Name : { "Align", "DragCursor", "DragMode", "Enabled", "ParentColor",
+             "ParentFont", "ParentShowHint", "Visible", "TabStop" }) {
+        const TPropInfo Row = ControlProp(Name);
+        TControl* Subject = Row.Name == "TabStop" ? static_cast<TControl*>(Box) : Probe;
+        EXPECT_EQ(Row.Get(*Subject).Ordinal, *Row.Default) << Name;
+    }
+    for (const TPropInfo* Row : TControl::StaticClass().Properties()) {
+        if (Row->Default) {
+            EXPECT_EQ(Row->Get(*Probe).Ordinal, *Row->Default) << Row->Name;
+        }
+    }
+    EXPECT_EQ(ControlProp("TabOrder").Get(*Box).Ordinal, -1);
+}
+
+TEST(ControlsRows, StoredRulesFollowTheParentFlags)
+{
+    TForm Form(nullptr);
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetParent(&Form);
+    const TPropInfo Color = ControlProp("Color");
+    const TPropInfo Font = ControlProp("Font");
+    const TPropInfo ShowHint = ControlProp("ShowHint");
+    Probe->SetParentColor(true);
+    EXPECT_FALSE(Color.Stored(*Probe));
+    Probe->SetColor(clRed);
+    EXPECT_TRUE(Color.Stored(*Probe));
+    EXPECT_FALSE(Font.Stored(*Probe));
+    Probe->Font()->SetSize(12);
+    EXPECT_TRUE(Font.Stored(*Probe));
+    EXPECT_FALSE(ShowHint.Stored(*Probe));
+    Probe->SetShowHint(false);
+    EXPECT_TRUE(ShowHint.Stored(*Probe));
+}
+
+TEST(ControlsRows, TControlPublishesPositionCursorAndHint)
+{
+    std::vector<std::string> Names;
+    for (const TPropInfo* Row : TControl::StaticClass().Properties())
+        Names.push_back(Row->Name);
+    EXPECT_EQ(Names,
+        (std::vector<std::string> {
+            "Name", "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint" }));
+    const TPropInfo* Left = TControl::StaticClass().FindProperty("Left");
+    EXPECT_FALSE(Left->Default.has_value());
+    EXPECT_EQ(TControl::StaticClass().FindProperty("Cursor")->Default, crDefault);
+}
+
+TEST(ControlsRows, TypeInformationOfTheControlTypes)
+{
+    std::int64_t Value = 0;
+    ASSERT_TRUE(TypeInfoCursor.IdentToInt("crHandPoint", Value));
+    EXPECT_EQ(Value, crHandPoint);
+    ASSERT_TRUE(TypeInfoCursor.IdentToInt("crdrag", Value));
+    EXPECT_EQ(Value, crDrag);
+    EXPECT_FALSE(TypeInfoCursor.IdentToInt("crPointer", Value));
+    std::string Ident;
+    ASSERT_TRUE(TypeInfoCursor.IntToIdent(crSizeAll, Ident));
+    EXPECT_EQ(Ident, "crSizeAll");
+    EXPECT_FALSE(TypeInfoCursor.IntToIdent(5, Ident));
+    EXPECT_EQ(TypeInfoCursor.MinValue, -32768);
+    EXPECT_EQ(TypeInfoCursor.MaxValue, 32767);
+
+    EXPECT_EQ(TypeInfoAlign.Kind, TTypeKind::Enumeration);
+    EXPECT_EQ(TypeInfoAlign.Names.size(), 7u);
+    EXPECT_EQ(TypeInfoAlign.Names[alClient], "alClient");
+    EXPECT_EQ(TypeInfoAlign.MaxValue, alCustom);
+    EXPECT_EQ(TypeInfoDragMode.Names[dmAutomatic], "dmAutomatic");
+    for (const TTypeInfo* Event :
+        { &TypeInfoMouseEvent, &TypeInfoMouseMoveEvent, &TypeInfoDragDropEvent,
+            &TypeInfoDragOverEvent, &TypeInfoEndDragEvent, &TypeInfoStartDragEvent })
+        EXPECT_EQ(Event->Kind, TTypeKind::Method) << Event->Name;
+}

@@ -1,0 +1,630 @@
+// The Qt side of controls: the widget behind each control, the event bridge, the paint bridge
+// that calls Paint and copies the retained surface to the screen, and the window handles.
+
+#include "private/QtBackend.h"
+#include "private/GraphicsImpl.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+namespace vcl_backend {
+
+// ---- Calls into control code ------------------------------------------------------------------
+
+namespace {
+int Depth = 0;
+}
+
+int CallbackDepth()
+{
+    return Depth;
+}
+TCallbackScope::TCallbackScope()
+{
+    ++Depth;
+}
+TCallbackScope::~TCallbackScope()
+{
+    --Depth;
+}
+
+void ReportLater(QWidget* Context, TObject* Sender, std::exception_ptr Error)
+{
+    // The sender is named only while its widget still stands for it.
+    const QPointer<QWidget> Guard(Context);
+    QTimer::singleShot(0, QCoreApplication::instance(), [Guard, Sender, Error] {
+        auto* Widget = dynamic_cast<TVclWidget*>(Guard.data());
+        TObject* Still = Widget && Widget->Impl ? Sender : nullptr;
+        GuardedCall(Still, [&] { std::rethrow_exception(Error); });
+    });
+}
+
+// ---- Window handles ---------------------------------------------------------------------------
+
+namespace {
+std::unordered_map<HWND, TWinControl*>& Handles()
+{
+    static std::unordered_map<HWND, TWinControl*> Map;
+    return Map;
+}
+std::uintptr_t LastHandle = 0;
+} // namespace
+
+HWND RegisterHandle(TWinControl* Control)
+{
+    // Numbers, not addresses: a handle is never handed out twice, so a message posted to a
+    // control that has gone cannot reach a new one at the same address.
+    const HWND Handle = reinterpret_cast<HWND>(++LastHandle);
+    Handles().emplace(Handle, Control);
+    return Handle;
+}
+
+void UnregisterHandle(HWND Handle)
+{
+    Handles().erase(Handle);
+}
+
+QWidget* WidgetOf(const TControl* Control)
+{
+    return Control ? Control->Impl()->Widget.data() : nullptr;
+}
+
+// ---- TVclWidget -------------------------------------------------------------------------------
+
+TVclWidget::TVclWidget(TControlImpl* AImpl, Qt::WindowFlags Flags)
+    : QWidget(nullptr, Flags)
+    , Impl(AImpl)
+{
+}
+
+void TVclWidget::paintEvent(QPaintEvent* Event)
+{
+    if (!Impl || !Impl->HasSurface) {
+        QWidget::paintEvent(Event);
+        return;
+    }
+    TControl* Control = &Impl->Control;
+    // Failures are reported from the loop once the paint is over, not from inside the paint
+    // event: an error box there would paint, fail and open again.
+    try {
+        if (Impl->PaintNeeded && Impl->PaintProc) {
+            Impl->PaintNeeded = false;
+            Impl->PrepareSurfaceForPaint();
+            ++Impl->PaintDepth;
+            try {
+                TCallbackScope Scope;
+                const auto Paint = Impl->PaintProc;
+                Paint();
+            } catch (...) {
+                ReportLater(this, Control, std::current_exception());
+            }
+            if (!Impl) return;
+            --Impl->PaintDepth;
+        }
+        Impl->FlushScheduled = false;
+        const QImage& Surface = Impl->EnsureSurface();
+        QPainter Painter(this);
+        const QRect Area = Event->rect();
+        Painter.drawImage(Area.topLeft(), Surface, Area);
+    } catch (...) {
+        ReportLater(this, Control, std::current_exception());
+    }
+}
+
+void TVclWidget::closeEvent(QCloseEvent* Event)
+{
+    if (!Impl || !Impl->CloseRequest) {
+        QWidget::closeEvent(Event);
+        return;
+    }
+    // The form decides, and hides itself when it closes.
+    Event->ignore();
+    const auto Request = Impl->CloseRequest;
+    GuardedCall(&Impl->Control, Request);
+}
+
+// The bridge has passed these on to the control already; taking them here keeps Qt from
+// handing them to the parent widget as well.
+void TVclWidget::mousePressEvent(QMouseEvent* Event)
+{
+    Event->accept();
+}
+void TVclWidget::mouseReleaseEvent(QMouseEvent* Event)
+{
+    Event->accept();
+}
+void TVclWidget::mouseDoubleClickEvent(QMouseEvent* Event)
+{
+    Event->accept();
+}
+void TVclWidget::mouseMoveEvent(QMouseEvent* Event)
+{
+    Event->accept();
+}
+
+// ---- TWidgetBridge ----------------------------------------------------------------------------
+
+TWidgetBridge::TWidgetBridge(TControlImpl* AImpl, QWidget* Widget)
+    : QObject(Widget)
+    , Impl(AImpl)
+{
+    Widget->installEventFilter(this);
+}
+
+bool TWidgetBridge::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (!Impl || Watched != Impl->Widget) return false;
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        Mouse(static_cast<QMouseEvent*>(Event));
+        break;
+    case QEvent::Show:
+        // The platform paints a control whenever it appears.
+        if (Impl->HasSurface) Impl->PaintNeeded = true;
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (Impl->TopLevel) {
+            TControlImpl* Target = Impl;
+            GuardedCall(&Target->Control, [Target] { Target->WindowGeometryChanged(); });
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+namespace {
+
+std::optional<TMouseButton> ButtonOf(Qt::MouseButton Button)
+{
+    switch (Button) {
+    case Qt::LeftButton:
+        return mbLeft;
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return std::nullopt;
+    }
+}
+
+TShiftState ShiftOf(const QMouseEvent& Event)
+{
+    TShiftState Shift;
+    const Qt::KeyboardModifiers Keys = Event.modifiers();
+    if (Keys & Qt::ShiftModifier) Shift.Include(ssShift);
+    if (Keys & Qt::AltModifier) Shift.Include(ssAlt);
+    if (Keys & Qt::ControlModifier) Shift.Include(ssCtrl);
+    const Qt::MouseButtons Buttons = Event.buttons();
+    if (Buttons & Qt::LeftButton) Shift.Include(ssLeft);
+    if (Buttons & Qt::RightButton) Shift.Include(ssRight);
+    if (Buttons & Qt::MiddleButton) Shift.Include(ssMiddle);
+    return Shift;
+}
+
+} // namespace
+
+void TWidgetBridge::Mouse(QMouseEvent* Event)
+{
+    TControl* Control = &Impl->Control;
+    const QPoint At = Event->position().toPoint();
+    const std::int32_t X = At.x();
+    const std::int32_t Y = At.y();
+    TShiftState Shift = ShiftOf(*Event);
+    // Each handler may destroy the control; Impl is nil from then on.
+    const auto Alive = [this] { return Impl != nullptr; };
+
+    if (Event->type() == QEvent::MouseMove) {
+        GuardedCall(Control, [&] {
+            const TMouseMoveEvent Handler = Control->OnMouseMove;
+            Handler(Control, Shift, X, Y);
+        });
+        return;
+    }
+    const std::optional<TMouseButton> Button = ButtonOf(Event->button());
+    if (!Button) return;
+    const bool ClickEvents = Control->ControlStyle().Contains(csClickEvents);
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+        if (*Button == mbLeft && ClickEvents) Impl->Clicked = true;
+        GuardedCall(Control, [&] {
+            const TMouseEvent Handler = Control->OnMouseDown;
+            Handler(Control, *Button, Shift, X, Y);
+        });
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (*Button == mbLeft && ClickEvents) {
+            TControlImpl* Target = Impl;
+            GuardedCall(Control, [Target] { Target->DblClick(); });
+            if (!Alive()) return;
+        }
+        Shift.Include(ssDouble);
+        GuardedCall(Control, [&] {
+            const TMouseEvent Handler = Control->OnMouseDown;
+            Handler(Control, *Button, Shift, X, Y);
+        });
+        break;
+    case QEvent::MouseButtonRelease: {
+        const bool WasClicked = *Button == mbLeft && std::exchange(Impl->Clicked, false);
+        if (WasClicked && Impl->Widget->rect().contains(At)) {
+            GuardedCall(Control, [Control] { Control->Click(); });
+            if (!Alive()) return;
+        }
+        GuardedCall(Control, [&] {
+            const TMouseEvent Handler = Control->OnMouseUp;
+            Handler(Control, *Button, Shift, X, Y);
+        });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- TVclApplication --------------------------------------------------------------------------
+
+TVclApplication::TVclApplication(int& Argc, char** Argv)
+    : QApplication(Argc, Argv)
+{
+}
+
+bool TVclApplication::notify(QObject* Receiver, QEvent* Event)
+{
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (...) {
+        if (Application) Application->HandleException(nullptr);
+        return false;
+    }
+}
+
+} // namespace vcl_backend
+
+using vcl_backend::TVclWidget;
+using vcl_backend::TWidgetBridge;
+
+// ---- TControlImpl -----------------------------------------------------------------------------
+
+namespace {
+
+Qt::CursorShape CursorShapeOf(TCursor Cursor)
+{
+    switch (Cursor) {
+    case crNone:
+        return Qt::BlankCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
+    case crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crUpArrow:
+        return Qt::UpArrowCursor;
+    case crHourGlass:
+    case crSQLWait:
+        return Qt::WaitCursor;
+    case crDrag:
+    case crMultiDrag:
+        return Qt::DragCopyCursor;
+    case crNoDrop:
+    case crNo:
+        return Qt::ForbiddenCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
+    case crVSplit:
+        return Qt::SplitVCursor;
+    case crAppStart:
+        return Qt::BusyCursor;
+    case crHelp:
+        return Qt::WhatsThisCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+// The part of a hint before '|' is the short hint that the tooltip shows.
+QString ShortHint(const std::string& Hint)
+{
+    return QString::fromStdString(Hint.substr(0, Hint.find('|')));
+}
+
+QColor QColorOf(TColor Color)
+{
+    return QColor::fromRgb(vcl_graphics::ColorToQRgb(Color));
+}
+
+} // namespace
+
+TControlImpl::~TControlImpl()
+{
+    DestroyWidget();
+}
+
+void TControlImpl::AttachWidget(std::unique_ptr<QWidget> NewWidget)
+{
+    DestroyWidget();
+    // From here on the control owns the widget: DestroyWidget deletes it.
+    QWidget* W = NewWidget.release();
+    Widget = W;
+    if (!TopLevel) W->setParent(ParentWidget());
+    Bridge = new TWidgetBridge(this, W);
+    W->setMouseTracking(true);
+    ApplyStyle();
+    ApplyBounds();
+    ApplyEnabled();
+    ApplyFont();
+    ApplyColor();
+    ApplyCursor();
+    ApplyHint();
+    ApplyTabStop();
+    ApplyCaption();
+    ApplyStacking();
+    PaintNeeded = true;
+    ApplyVisible();
+    if (auto* WinControl = dynamic_cast<TWinControl*>(&Control)) {
+        for (TControl* Child : WinControl->FControls)
+            Child->FImpl->EnsureWidget();
+        ApplyTabChain();
+    }
+    if (Control.FParent) Control.FParent->FImpl->ApplyTabChain();
+}
+
+QWidget* TControlImpl::ParentWidget() const
+{
+    return Control.FParent ? Control.FParent->FImpl->Widget.data() : nullptr;
+}
+
+void TControlImpl::EnsureWidget()
+{
+    if (!Widget && Control.FParent && Control.FParent->FImpl->HasWidget()) Control.CreateWidget();
+}
+
+void TControlImpl::ParentChanged()
+{
+    if (!Widget) {
+        EnsureWidget();
+        return;
+    }
+    if (TopLevel) return;
+    if (QWidget* P = ParentWidget()) {
+        Widget->setParent(P);
+        ApplyBounds();
+        ApplyStacking();
+        ApplyVisible();
+        Control.FParent->FImpl->ApplyTabChain();
+    } else {
+        // Kept, hidden, for the next parent; the control still owns it.
+        Widget->hide();
+        Widget->setParent(nullptr);
+    }
+}
+
+void TControlImpl::DestroyWidget()
+{
+    if (Bridge) static_cast<TWidgetBridge*>(Bridge.data())->Impl = nullptr;
+    Bridge = nullptr;
+    if (!Widget) return;
+    QWidget* W = Widget.data();
+    Widget = nullptr;
+    if (auto* Ours = dynamic_cast<TVclWidget*>(W)) Ours->Impl = nullptr;
+    if (vcl_backend::CallbackDepth() > 0) {
+        // Qt may be inside this widget or one of its parents right now.
+        W->hide();
+        W->deleteLater();
+    } else
+        delete W;
+}
+
+void TControlImpl::ApplyBounds()
+{
+    if (!Widget) return;
+    if (TopLevel) {
+        const TRect Client = Control.ClientRect();
+        Widget->move(Control.FLeft, Control.FTop);
+        Widget->resize(std::max(0, Client.Width()), std::max(0, Client.Height()));
+    } else
+        Widget->setGeometry(
+            Control.FLeft, Control.FTop, std::max(0, Control.FWidth), std::max(0, Control.FHeight));
+}
+
+void TControlImpl::WindowGeometryChanged()
+{
+    if (!Widget) return;
+    const TRect Client = Control.ClientRect();
+    const std::int32_t FrameX = Control.FWidth - Client.Width();
+    const std::int32_t FrameY = Control.FHeight - Client.Height();
+    const QPoint At = Widget->pos();
+    const QSize Size = Widget->size();
+    const std::int32_t W = Size.width() + FrameX;
+    const std::int32_t H = Size.height() + FrameY;
+    if (At.x() == Control.FLeft && At.y() == Control.FTop && W == Control.FWidth
+        && H == Control.FHeight)
+        return;
+    // The window system moved or sized the window: take its word for it without sending the
+    // geometry back.
+    Control.FLeft = At.x();
+    Control.FTop = At.y();
+    Control.FWidth = W;
+    Control.FHeight = H;
+    Control.BoundsChanged();
+}
+
+void TControlImpl::ApplyVisible()
+{
+    if (Widget) Widget->setVisible(Control.FVisible);
+}
+
+void TControlImpl::ApplyEnabled()
+{
+    if (Widget) Widget->setEnabled(Control.FEnabled);
+}
+
+void TControlImpl::ApplyFont()
+{
+    if (!Widget) return;
+    Widget->setFont(vcl_graphics::QFontOf(*Control.FFont));
+    QPalette Palette = Widget->palette();
+    const QColor Ink = QColorOf(Control.FFont->Color());
+    for (const auto Role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        Palette.setColor(Role, Ink);
+    Widget->setPalette(Palette);
+}
+
+void TControlImpl::ApplyColor()
+{
+    if (!Widget) return;
+    QPalette Palette = Widget->palette();
+    Palette.setColor(QPalette::Window, QColorOf(Control.FColor));
+    Widget->setPalette(Palette);
+    // A windowed control of ours fills its background with its Color, as the platform erases
+    // a window with its brush; a painted control's surface does that itself.
+    if (auto* Ours = dynamic_cast<TVclWidget*>(Widget.data()))
+        Ours->setAutoFillBackground(!HasSurface && dynamic_cast<TWinControl*>(&Control));
+}
+
+void TControlImpl::ApplyCursor()
+{
+    if (!Widget) return;
+    if (Control.FCursor == crDefault)
+        Widget->unsetCursor();
+    else
+        Widget->setCursor(QCursor(CursorShapeOf(Control.FCursor)));
+}
+
+void TControlImpl::ApplyHint()
+{
+    if (Widget) Widget->setToolTip(Control.FShowHint ? ShortHint(Control.FHint) : QString());
+}
+
+void TControlImpl::ApplyStyle()
+{
+    if (Widget)
+        Widget->setAttribute(Qt::WA_OpaquePaintEvent, Control.FControlStyle.Contains(csOpaque));
+}
+
+void TControlImpl::ApplyTabStop()
+{
+    auto* WinControl = dynamic_cast<TWinControl*>(&Control);
+    if (!Widget || !WinControl) return;
+    const Qt::FocusPolicy Policy = Widget->focusPolicy();
+    if (WinControl->FTabStop)
+        Widget->setFocusPolicy(Qt::FocusPolicy(Policy | Qt::StrongFocus));
+    else
+        Widget->setFocusPolicy(Qt::FocusPolicy(Policy & ~Qt::TabFocus));
+    if (Control.FParent) Control.FParent->FImpl->ApplyTabChain();
+}
+
+void TControlImpl::ApplyCaption()
+{
+    if (Widget && TopLevel) Widget->setWindowTitle(QString::fromStdString(Control.FText));
+}
+
+void TControlImpl::ApplyTabChain()
+{
+    auto* WinControl = dynamic_cast<TWinControl*>(&Control);
+    if (!Widget || !WinControl) return;
+    // Qt chains only widgets that take focus; the others have no place in the tab order.
+    QWidget* Previous = nullptr;
+    for (TWinControl* Child : WinControl->FTabList) {
+        QWidget* W = Child->FImpl->Widget.data();
+        if (!W || W->parentWidget() != Widget || W->focusPolicy() == Qt::NoFocus) continue;
+        if (Previous) QWidget::setTabOrder(Previous, W);
+        Previous = W;
+    }
+}
+
+void TControlImpl::ApplyStacking()
+{
+    if (!Widget || TopLevel || !Control.FParent) return;
+    if (dynamic_cast<TWinControl*>(&Control)) {
+        Widget->raise();
+        return;
+    }
+    // Below the first windowed sibling, above the graphic controls placed before.
+    for (TControl* Sibling : Control.FParent->FControls)
+        if (Sibling != &Control && dynamic_cast<TWinControl*>(Sibling) && Sibling->FImpl->Widget) {
+            Widget->stackUnder(Sibling->FImpl->Widget);
+            return;
+        }
+    Widget->raise();
+}
+
+QImage& TControlImpl::EnsureSurface()
+{
+    const int W = std::clamp<int>(Control.FWidth, 1, MaxPictureSide);
+    const int H = std::clamp<int>(Control.FHeight, 1, MaxPictureSide);
+    if (Surface.width() != W || Surface.height() != H) {
+        if (static_cast<std::uint64_t>(W) * static_cast<std::uint64_t>(H) * 4 > MaxPictureBytes)
+            throw EOutOfResources(Format(
+                "Control '%s' is too large to draw on (%d x %d)", Control.Name().c_str(), W, H));
+        Surface = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
+        if (Surface.isNull())
+            throw EOutOfResources(Format("Not enough memory for a %d x %d control surface", W, H));
+        Surface.fill(EraseWithColor || Control.FControlStyle.Contains(csOpaque)
+                ? QColorOf(Control.FColor)
+                : QColor(Qt::transparent));
+    }
+    return Surface;
+}
+
+void TControlImpl::PrepareSurfaceForPaint()
+{
+    EnsureSurface();
+    if (EraseWithColor)
+        Surface.fill(QColorOf(Control.FColor));
+    else if (!Control.FControlStyle.Contains(csOpaque))
+        Surface.fill(Qt::transparent);
+}
+
+void TControlImpl::SurfaceChanged()
+{
+    if (PaintDepth > 0 || FlushScheduled || !Widget) return;
+    FlushScheduled = true;
+    Widget->update();
+}
+
+void TControlImpl::Invalidate()
+{
+    if (HasSurface) PaintNeeded = true;
+    if (Widget) Widget->update();
+}
+
+void TControlImpl::Update()
+{
+    if (!Widget || PaintDepth > 0) return;
+    if (!HasSurface || PaintNeeded || FlushScheduled) Widget->repaint();
+}
+
+TWinControl* FindControl(HWND Handle)
+{
+    const auto& Map = vcl_backend::Handles();
+    const auto It = Map.find(Handle);
+    return It == Map.end() ? nullptr : It->second;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The backend of a control: its widget, its retained surface, and the protocol by which a
+// control class of the layer gives itself a widget of its own.
+//
+// How a control gets its widget
+// -----------------------------
+// A control has a widget only while its parent has one (a form makes its own as soon as the
+// application is initialised). When it can have one, the layer calls the control's virtual
+// CreateWidget(), which creates a QWidget and hands it over with AttachWidget:
+//
+//   void TTrackBar::CreateWidget()
+//   {
+//       auto Slider = std::make_unique<QSlider>(Qt::Horizontal);
+//       QSlider* S = Slider.get();
+//       Impl()->AttachWidget(std::move(Slider));
+//       QObject::connect(S, &QSlider::valueChanged, S,
+//           [this](int) { GuardedCall(this, [this] { Changed(); }); });
+//   }
+//
+// AttachWidget takes the widget over: the control deletes it when the control is destroyed,
+// and a QPointer notices when Qt deletes it first. It puts the widget into the parent's
+// widget, applies everything the control has stored so far (bounds, visibility, enabled
+// state, font, colour, cursor, hint, csOpaque, tab stop) and then gives the children of a
+// windowed control their widgets, in the order of the Controls list.
+//
+// Input. Mouse events of the widget reach OnMouseDown, OnMouseUp and OnMouseMove. A left
+// click (press and release inside the control) calls Click() only when ControlStyle contains
+// csClickEvents: a control whose widget reports clicks itself (a push button's clicked())
+// leaves csClickEvents out and calls Click() from that signal instead, so that one click is
+// never reported twice.
+//
+// Every call from a Qt signal or event into control code goes through GuardedCall: an
+// exception never unwinds through Qt. While such a call runs, widgets of controls destroyed
+// by it are deleted later (deleteLater), because Qt may still be inside one of them.
+
+#include "../Controls.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct TControlImpl {
+    explicit TControlImpl(TControl& AControl)
+        : Control(AControl)
+    {
+    }
+    ~TControlImpl();
+    TControlImpl(const TControlImpl&) = delete;
+    TControlImpl& operator=(const TControlImpl&) = delete;
+
+    TControl& Control;
+    QPointer<QWidget> Widget;
+    // The event bridge installed on Widget.
+    QPointer<QObject> Bridge;
+    // The window handle of a windowed control: fixed for the control's life and registered
+    // while it lives, whether or not its widget exists.
+    HWND Handle = nullptr;
+    // A form: its widget is a top-level window, placed by Left and Top, sized by ClientRect.
+    bool TopLevel = false;
+
+    // ---- Widget life ---------------------------------------------------------------------------
+
+    // Takes Widget over and brings it up to date; see above.
+    void AttachWidget(std::unique_ptr<QWidget> NewWidget);
+    // The parent control's widget, or nil.
+    QWidget* ParentWidget() const;
+    bool HasWidget() const { return !Widget.isNull(); }
+    // Creates the widget when the control can have one and has none yet.
+    void EnsureWidget();
+    // Puts the widget into the new parent's widget (or takes it out, hidden).
+    void ParentChanged();
+    // Deletes the widget now, or later while Qt may be inside it.
+    void DestroyWidget();
+
+    // ---- State to widget -------------------------------------------------------------------
+
+    void ApplyBounds();
+    void ApplyVisible();
+    void ApplyEnabled();
+    void ApplyFont();
+    void ApplyColor();
+    void ApplyCursor();
+    void ApplyHint();
+    void ApplyStyle();
+    void ApplyTabStop();
+    void ApplyCaption();
+    // Orders Qt's focus chain as the parent's tab list.
+    void ApplyTabChain();
+    // Graphic controls lie below their windowed siblings, as on the platform.
+    void ApplyStacking();
+
+    // A bounds change that came from the window system (a form resized by the user).
+    void WindowGeometryChanged();
+
+    // ---- Painting through the surface ------------------------------------------------------
+
+    // Graphic and custom controls draw through a canvas onto Surface, which a paint event
+    // copies to the widget.
+    bool HasSurface = false;
+    // A custom control's paint starts on its Color; a graphic control's on transparency.
+    bool EraseWithColor = false;
+    std::function<void()> PaintProc;
+    QImage Surface;
+    // > 0 while Paint runs inside a paint event: its drawing needs no further flush.
+    int PaintDepth = 0;
+    // The control must be painted (Paint called) at the next paint event: it was invalidated,
+    // resized or shown. A paint event without it only copies the retained surface.
+    bool PaintNeeded = true;
+    // A flush of drawing done outside a paint is scheduled.
+    bool FlushScheduled = false;
+
+    // The surface at the control's size (at least 1 x 1, at most MaxPictureSide square).
+    QImage& EnsureSurface();
+    // A canvas changed the surface: outside a paint, schedules one flush.
+    void SurfaceChanged();
+    // Clears the surface for Paint: transparent, or the control's Color.
+    void PrepareSurfaceForPaint();
+    void Invalidate();
+    void Update();
+
+    // ---- Other state ---------------------------------------------------------------------------
+
+    // A left button press on the control waits for its release (csClickEvents).
+    bool Clicked = false;
+    // The font is being copied from the parent: ParentFont stays as it is.
+    bool FollowingParentFont = false;
+    // > 0 while the control aligns its children.
+    int AlignLevel = 0;
+    // TabOrder read from a stored form, applied again once all siblings exist.
+    std::optional<std::int32_t> WantedTabOrder;
+    // A form's reaction to the window's own close command.
+    std::function<void()> CloseRequest;
+
+    // The control's protected dispatchers, for the event bridge.
+    void DblClick() { Control.DblClick(); }
+};

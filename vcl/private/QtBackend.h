@@ -1,0 +1,99 @@
+#pragma once
+// The Qt side of controls, forms and the application: the widget that stands for a control,
+// the event bridge that turns widget events into the control's events, the application
+// object with its safety net, and the window handle registry.
+
+#include "../Forms.h"
+#include "ControlImpl.h"
+
+#include <QApplication>
+#include <QObject>
+#include <QWidget>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QMouseEvent;
+
+namespace vcl_backend {
+
+// The widget of a windowed control, a form or a graphic control. It paints the control's
+// surface when the control has one, fills its background with the control's Color when it is
+// windowed, takes the mouse events that reach it (so that they do not travel on to the parent
+// widget, which is not how the platform delivers them) and passes a form's close command on.
+class TVclWidget : public QWidget {
+public:
+    TVclWidget(TControlImpl* AImpl, Qt::WindowFlags Flags = {});
+    // Nil once the control is gone.
+    TControlImpl* Impl;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+};
+
+// Installed on every control's widget (ours and those of other classes): mouse input, show,
+// and window geometry changes reach the control from here.
+class TWidgetBridge : public QObject {
+public:
+    TWidgetBridge(TControlImpl* AImpl, QWidget* Widget);
+    // Nil once the control is gone.
+    TControlImpl* Impl;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void Mouse(QMouseEvent* Event);
+};
+
+// QApplication with a last net: anything that still escapes an event handler is reported
+// through Application->HandleException instead of unwinding through Qt.
+class TVclApplication : public QApplication {
+public:
+    TVclApplication(int& Argc, char** Argv);
+    bool notify(QObject* Receiver, QEvent* Event) override;
+};
+
+// Depth of calls from Qt into control code (GuardedCall). While it is above 0, widgets are
+// deleted later rather than at once.
+int CallbackDepth();
+struct TCallbackScope {
+    TCallbackScope();
+    ~TCallbackScope();
+    TCallbackScope(const TCallbackScope&) = delete;
+    TCallbackScope& operator=(const TCallbackScope&) = delete;
+};
+
+// Reports an exception through Application->HandleException from the message loop, for
+// places (a paint event) where a message box must not open.
+void ReportLater(QWidget* Context, TObject* Sender, std::exception_ptr Error);
+
+// Window handles of windowed controls.
+HWND RegisterHandle(TWinControl* Control);
+void UnregisterHandle(HWND Handle);
+
+// The widget the control's window is, for dialogs that need a parent window.
+QWidget* WidgetOf(const TControl* Control);
+
+} // namespace vcl_backend
+
+// The Qt application and the command line it was created with (Qt keeps a reference to the
+// argument count, so both live as long as the application).
+struct TApplicationImpl {
+    int Argc = 0;
+    std::vector<std::string> Arguments;
+    std::vector<char*> Argv;
+    // Set when Initialize created the application; a QApplication made by someone else is used
+    // as it is and left to its maker.
+    std::unique_ptr<QApplication> OwnApplication;
+    bool TeardownRegistered = false;
+    // Run's loop is running.
+    bool Running = false;
+};

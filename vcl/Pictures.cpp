@@ -414,6 +414,8 @@ void TBitmap::Assign(TPersistent* Source)
     if (auto* B = dynamic_cast<TBitmap*>(Source)) {
         if (B == this) return;
         FImpl->Image = B->FImpl->Image.copy();
+        FImpl->EmptyWidth = B->FImpl->EmptyWidth;
+        FImpl->EmptyHeight = B->FImpl->EmptyHeight;
         FImpl->OriginalFile = B->FImpl->OriginalFile;
         FImpl->Palette = B->FImpl->Palette;
         FImpl->PixelFormat = B->FImpl->PixelFormat;
@@ -441,11 +443,11 @@ bool TBitmap::Empty() const
 }
 std::int32_t TBitmap::Width() const
 {
-    return FImpl->Image.width();
+    return FImpl->Image.isNull() ? FImpl->EmptyWidth : FImpl->Image.width();
 }
 std::int32_t TBitmap::Height() const
 {
-    return FImpl->Image.height();
+    return FImpl->Image.isNull() ? FImpl->EmptyHeight : FImpl->Image.height();
 }
 void TBitmap::SetWidth(std::int32_t Value)
 {
@@ -471,11 +473,10 @@ void TBitmap::SetSize(std::int32_t AWidth, std::int32_t AHeight)
         const int W = std::min(AWidth, Old.width()), H = std::min(AHeight, Old.height());
         for (int Y = 0; Y < H; ++Y)
             std::memcpy(New.scanLine(Y), Old.constScanLine(Y), std::size_t(W) * 4);
-    } else if (AWidth > 0 || AHeight > 0) {
-        // One side 0: nothing to draw on, but the other side is remembered by a 0-high image
-        // that Qt cannot make, so the bitmap is simply empty.
-        New = QImage();
     }
+    // With one side 0 there is nothing to draw on, but both sides are remembered.
+    FImpl->EmptyWidth = New.isNull() ? AWidth : 0;
+    FImpl->EmptyHeight = New.isNull() ? AHeight : 0;
     FImpl->Image = New;
     FImpl->OriginalFile.clear();
     Changed(this);

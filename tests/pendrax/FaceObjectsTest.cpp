@@ -62,7 +62,6 @@ TEST_F(FaceTest, ZeroSizesHideObjectsButTheSecondHandKeepsItsHub)
     Clock->SecondHand()->SetBrush_Color(clRed);
     std::vector<std::string> Log;
     Clock->BitmapCanvas()->SetTrace(&Log);
-    SetBkMode(Clock->BitmapCanvas()->Handle(), TRANSPARENT);
     Clock->DrawClock();
     Clock->BitmapCanvas()->SetTrace(nullptr);
     const Ops Expected = { "MoveTo(52,52)", "Ellipse(46,46,58,58)", "Ellipse(51,51,53,53)" };
@@ -72,8 +71,10 @@ TEST_F(FaceTest, ZeroSizesHideObjectsButTheSecondHandKeepsItsHub)
             || Op.rfind("MoveTo", 0) == 0)
             Drawn.push_back(Op);
     EXPECT_EQ(Drawn, Expected);
-    // A hidden bezel leaves the background mode as it was.
-    EXPECT_EQ(Clock->BitmapCanvas()->BkMode(), TRANSPARENT);
+    // A hidden bezel leaves the background mode alone.
+    EXPECT_EQ(std::count_if(Log.begin(), Log.end(),
+                  [](const std::string& Op) { return Op.rfind("SetBkMode(", 0) == 0; }),
+        0);
     EXPECT_EQ(Clock->BitmapCanvas()->Brush()->Color(), clRed) << "the hub takes the hand's colours";
 }
 

@@ -584,3 +584,23 @@ TEST(Picture, GraphicClassesAreRegisteredWithTheirClassInformation)
 }
 
 } // namespace
+
+// Setting the sides one after the other, as a control sizing its bitmap does, gives a bitmap
+// of both sides; in between, the one side set is kept.
+TEST(BitmapSides, EachSideIsKeptWhileTheOtherIsZero)
+{
+    TBitmap B;
+    B.SetWidth(105);
+    EXPECT_EQ(B.Width(), 105);
+    EXPECT_EQ(B.Height(), 0);
+    EXPECT_TRUE(B.Empty());
+    B.SetHeight(40);
+    EXPECT_EQ(B.Width(), 105);
+    EXPECT_EQ(B.Height(), 40);
+    EXPECT_FALSE(B.Empty());
+    B.SetWidth(0);
+    EXPECT_EQ(B.Height(), 40);
+    B.SetWidth(7);
+    EXPECT_EQ(B.Width(), 7);
+    EXPECT_EQ(B.Canvas()->Pixels(6, 39), clWhite);
+}

@@ -66,4 +66,8 @@ struct TBitmapImpl {
     std::vector<std::uint8_t> OriginalFile; // empty once the pixels have changed
     HPALETTE Palette = 0; // non-zero when the file had a colour table
     TPixelFormat PixelFormat = pfDevice;
+    // A bitmap with one side 0 has no pixels (Qt makes no such image) but keeps the other
+    // side, so that setting Width and then Height gives the bitmap both.
+    std::int32_t EmptyWidth = 0;
+    std::int32_t EmptyHeight = 0;
 };

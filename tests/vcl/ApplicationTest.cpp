@@ -213,6 +213,9 @@ TEST(ApplicationObject, TheFirstFormCreatedIsTheMainForm)
 
 TEST(ApplicationObject, RunShowsTheMainFormAndReturnsWhenItCloses)
 {
+    // As on the platform, a terminated application stays terminated and Run returns at once:
+    // only the first run of this test in a process can show the loop at work.
+    if (Application->Terminated()) GTEST_SKIP() << "the application was terminated before";
     TForm* Main = nullptr;
     Application->CreateForm(Main);
     Main->SetCaption("Main");

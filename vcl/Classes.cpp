@@ -56,13 +56,24 @@ TClassInfo& TComponent::StaticClass()
     return Info;
 }
 
+namespace {
+int LiveComponents = 0;
+}
+
+int vcl_internal::LiveComponentCount()
+{
+    return LiveComponents;
+}
+
 TComponent::TComponent(TComponent* AOwner)
 {
     if (AOwner) AOwner->InsertComponent(this);
+    ++LiveComponents;
 }
 
 TComponent::~TComponent()
 {
+    --LiveComponents;
     Destroying();
     DestroyComponents();
     if (FOwner) {

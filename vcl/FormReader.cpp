@@ -89,6 +89,8 @@ std::string Expectation(const TTypeInfo& Type)
 // which are written and read as numbers.
 std::pair<std::int64_t, std::int64_t> OrdinalRange(const TTypeInfo& Type)
 {
+    // A Boolean holds nothing but False and True: 2 would read as True and write back as True.
+    if (Type.IsBoolean()) return { 0, 1 };
     if (Type.Kind == TTypeKind::Enumeration)
         return { 0, std::max<std::int64_t>(255, Type.MaxValue) };
     if (Type.MinValue == 0 && Type.MaxValue == 0) return { Int32Min, Int32Max };

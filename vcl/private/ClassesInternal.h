@@ -2,6 +2,7 @@
 // Small helpers shared by the component model, the form reader and the form writer.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -47,5 +48,15 @@ inline std::string Str(std::string_view S)
 {
     return std::string(S);
 }
+
+// For tests of failure paths: the form reader calls the injector, when one is set, just before
+// it creates each component ("create Name: TClass") and before each property write ("write
+// Name.Property"). Whatever it throws fails the read at that step, as a failure of the step
+// itself would. An empty function removes it.
+void SetReadFaultInjector(std::function<void(std::string_view What)> Injector);
+
+// The number of TComponent objects alive now, so that tests can prove that a failed read or a
+// destroyed form left none behind.
+int LiveComponentCount();
 
 } // namespace vcl_internal

@@ -7,6 +7,8 @@
 
 #include <Windows.h>
 
+#include <cmath>
+
 void SoundAlarm()
 {
     for (int I = 0; I < 21; ++I)
@@ -72,7 +74,11 @@ void TForm1::Pendrax7ClockTick(TObject* Sender)
     // The tick comes before the refresh: this is the time shown since the previous one.
     const TClockTime T = Clock->GetTime();
     const TDateTime Shown = EncodeTime(T.Hour, T.Minute, T.Second, 0);
-    if (Limit > Shown)
+    // Both are whole seconds, but the picker's time of day is the fraction of a value that
+    // holds its date too, and comes back a few units in the last place off: compared as they
+    // are, an alarm could sound a second late. Compare whole seconds.
+    const auto Seconds = [](TDateTime Value) { return std::llround(Value * SecsPerDay); };
+    if (Seconds(Limit) > Seconds(Shown))
         return;
     SoundAlarm();
     if (Clock7AlarmMode->Checked()) {

@@ -22,11 +22,16 @@ enum TBitBtnKind : std::uint8_t {
 };
 enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 using TModalResult = std::int32_t;
+extern const TTypeInfo TypeInfoBitBtnKind;
+extern const TTypeInfo TypeInfoButtonLayout;
 
 // A push button with a picture beside its caption. The picture's bottom-left pixel is its
 // transparent colour; with NumGlyphs 2 the picture holds two images side by side, the second
-// shown while the button is disabled. A button of Kind bkClose shows the standard close
-// picture and closes its form when clicked (after OnClick).
+// shown while the button is disabled (a third, when present, while it is pressed). Without a
+// Caption, a button of a Kind other than bkCustom shows that kind's caption; without a Glyph,
+// a bkClose button shows the standard close picture. A bkClose button closes its form when
+// clicked (after OnClick). Glyph and caption are centred together, 4 pixels apart, as Layout
+// places them. Default size 75 x 25.
 class TBitBtn : public TWinControl {
     VCL_CLASS(TBitBtn)
 public:
@@ -48,7 +53,10 @@ public:
 protected:
     void CreateWidget() override;
     void EnabledChanged() override;
+    void TextChanged() override;
     void GlyphChanged();
+    // Hands caption, pictures and layout to the widget.
+    void UpdateWidget();
 
 private:
     std::unique_ptr<TBitmap> FGlyph;

@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 
 #include <string>
+#include <vector>
 
 class TTabSheet;
 
@@ -29,19 +30,35 @@ public:
     // The rectangle of the page area (inside the tabs and the frame), in client coordinates.
     TRect DisplayRect() const;
     TRect ClientRect() const override;
+    // Where the tab of page Index lies now, in client coordinates (empty for a bad index). The
+    // selected tab is drawn 2 pixels larger on each side and reaches into the page's frame.
+    TRect TabRect(int Index) const;
+    // The page index of the tab at X, Y (client coordinates), or -1.
+    int IndexOfTabAt(std::int32_t X, std::int32_t Y) const;
     TNotifyEvent OnChange;
 
 protected:
     void CreateWidget() override;
     void BoundsChanged() override;
+    void FontChanged() override;
 
 private:
     friend class TTabSheet;
+    friend struct TPageControlBridge;
     void InsertPage(TTabSheet* Page);
     void RemovePage(TTabSheet* Page);
+    void MovePage(TTabSheet* Page, int NewIndex);
+    // Lays the tabs out again (rows, row order, rectangles) and places the pages.
+    void TabsChanged();
+    // The user chose the tab of page Index: selects it and fires OnChange.
+    void TabClicked(int Index);
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;
     bool FMultiLine = false;
+    // The tab layout: each page's tab cell (unselected size), the rows, the height of a row.
+    std::vector<TRect> FTabRects;
+    int FRowCount = 1;
+    std::int32_t FRowHeight = 18;
 };
 
 // One page of a page control. Its parent is the page control.
@@ -53,22 +70,43 @@ public:
     TPageControl* PageControl() const { return FPageControl; }
     void SetPageControl(TPageControl* Value);
     int PageIndex() const;
+    // Moves the page (and its tab) to Index among the pages.
+    void SetPageIndex(int Value);
+    // Raises EInvalidOperation for a parent that is not a page control.
     void SetParent(TWinControl* AParent) override;
+    // A page always covers its page control's display rectangle.
+    void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
+        std::int32_t AHeight) override;
+
+protected:
+    // The caption is the tab's text.
+    void TextChanged() override;
 
 private:
+    friend class TPageControl;
     TPageControl* FPageControl = nullptr;
 };
 
 enum TTrackBarOrientation : std::uint8_t { trHorizontal, trVertical };
 enum TTickMark : std::uint8_t { tmBottomRight, tmTopLeft, tmBoth };
 enum TTickStyle : std::uint8_t { tsNone, tsAuto, tsManual };
+extern const TTypeInfo TypeInfoTrackBarOrientation;
+extern const TTypeInfo TypeInfoTickMark;
+extern const TTypeInfo TypeInfoTickStyle;
 
 // A slider. Writing Position from the program raises no OnChange; every scroll notification
-// caused by the user does (also one that repeats the current position).
+// caused by the user does (also one that repeats the current position). The user's scroll
+// notifications are: each key press that scrolls (Left/Up and Right/Down by LineSize,
+// PageUp and PageDown by PageSize, Home and End to Min and Max; auto-repeats included), each
+// page step of a left click beside the thumb (towards the click, repeated while the button
+// is held), each move of the dragged thumb, the release of the thumb at the end of a drag
+// (also where it began), and each wheel step. At an end of the range these still notify,
+// with the position unchanged. Position stays within Min..Max. Default size 150 x 45.
 class TTrackBar : public TWinControl {
     VCL_CLASS(TTrackBar)
 public:
     explicit TTrackBar(TComponent* AOwner);
+    ~TTrackBar() override;
     std::int32_t Min() const { return FMin; }
     void SetMin(std::int32_t Value);
     std::int32_t Max() const { return FMax; }
@@ -78,9 +116,9 @@ public:
     std::int32_t Frequency() const { return FFrequency; }
     void SetFrequency(std::int32_t Value);
     std::int32_t LineSize() const { return FLineSize; }
-    void SetLineSize(std::int32_t Value) { FLineSize = Value; }
+    void SetLineSize(std::int32_t Value);
     std::int32_t PageSize() const { return FPageSize; }
-    void SetPageSize(std::int32_t Value) { FPageSize = Value; }
+    void SetPageSize(std::int32_t Value);
     std::int32_t SelStart() const { return FSelStart; }
     void SetSelStart(std::int32_t Value) { FSelStart = Value; }
     std::int32_t SelEnd() const { return FSelEnd; }
@@ -97,6 +135,8 @@ protected:
     void CreateWidget() override;
     // A scroll notification from the user: stores the position and fires OnChange.
     void UserScrolled(std::int32_t NewPosition);
+    // Hands range, steps, ticks, orientation and position to the widget.
+    void UpdateWidget();
     friend struct TTrackBarBridge;
 
 private:
@@ -117,15 +157,23 @@ enum TDateTimeKind : std::uint8_t { dtkDate, dtkTime };
 enum TDTCalAlignment : std::uint8_t { dtaLeft, dtaRight };
 enum TDTDateFormat : std::uint8_t { dfShort, dfLong };
 enum TDTDateMode : std::uint8_t { dmComboBox, dmUpDown };
+extern const TTypeInfo TypeInfoDateTimeKind;
+extern const TTypeInfo TypeInfoDTCalAlignment;
+extern const TTypeInfo TypeInfoDTDateFormat;
+extern const TTypeInfo TypeInfoDTDateMode;
 
 // A date or time picker. Its value is a TDateTime: the integer part is the date, the fraction
 // the time of day. When the user changes it, the new value is stored first, then OnChange
 // fires; a write from the program raises no OnChange, and a write of Time that leaves the
-// time of day unchanged does nothing.
+// time of day unchanged does nothing. The time of day is kept in whole milliseconds (rounded),
+// so that adding the same interval again and again stays exact. Kind dtkTime shows
+// hours:minutes:seconds with up-down buttons, dtkDate the date in the locale's short or long
+// format with a drop-down calendar (dmComboBox) or up-down buttons. Default size 186 x 21.
 class TDateTimePicker : public TWinControl {
     VCL_CLASS(TDateTimePicker)
 public:
     explicit TDateTimePicker(TComponent* AOwner);
+    ~TDateTimePicker() override;
     TDateTime DateTime() const { return FDateTime; }
     void SetDateTime(TDateTime Value);
     // The date part, the time of day kept.
@@ -140,9 +188,9 @@ public:
     TDTCalAlignment CalAlignment() const { return FCalAlignment; }
     void SetCalAlignment(TDTCalAlignment Value) { FCalAlignment = Value; }
     TDTDateFormat DateFormat() const { return FDateFormat; }
-    void SetDateFormat(TDTDateFormat Value) { FDateFormat = Value; }
+    void SetDateFormat(TDTDateFormat Value);
     TDTDateMode DateMode() const { return FDateMode; }
-    void SetDateMode(TDTDateMode Value) { FDateMode = Value; }
+    void SetDateMode(TDTDateMode Value);
     bool ParseInput() const { return FParseInput; }
     void SetParseInput(bool Value) { FParseInput = Value; }
     TNotifyEvent OnChange;
@@ -151,6 +199,8 @@ protected:
     void CreateWidget() override;
     // The user changed the value in the widget.
     void UserChanged(TDateTime NewValue);
+    // Hands kind, format and value to the widget.
+    void UpdateWidget();
     friend struct TDateTimePickerBridge;
 
 private:

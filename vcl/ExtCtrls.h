@@ -60,8 +60,12 @@ public:
 
 protected:
     void CreateWidget() override;
+    // The caption is drawn on the panel.
+    void TextChanged() override;
 
 private:
+    // Bevels or border changed: the client area and the drawing.
+    void FrameChanged();
     TBevelCut FBevelInner = bvNone;
     TBevelCut FBevelOuter = bvRaised;
     std::int32_t FBevelWidth = 1;

@@ -25,6 +25,7 @@ public:
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool Value);
     void Paint() override;
+    void Loaded() override;
 
 protected:
     void TextChanged() override;
@@ -39,6 +40,7 @@ private:
 };
 
 enum TStaticBorderStyle : std::uint8_t { sbsNone, sbsSingle, sbsSunken };
+extern const TTypeInfo TypeInfoStaticBorderStyle;
 
 // A text in a window of its own. With AutoSize (the default) it takes the size of its text.
 class TStaticText : public TWinControl {
@@ -51,13 +53,18 @@ public:
     void SetAlignment(TAlignment Value);
     TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TStaticBorderStyle Value);
+    void Loaded() override;
 
 protected:
     void CreateWidget() override;
     void TextChanged() override;
     void FontChanged() override;
+    // With AutoSize, takes the size of the text (one line) and a small margin.
+    void AdjustBounds();
 
 private:
+    // Brings the widget up to date with caption, alignment and border.
+    void UpdateWidget();
     bool FAutoSize = true;
     TAlignment FAlignment = taLeftJustify;
     TStaticBorderStyle FBorderStyle = sbsNone;
@@ -84,8 +91,13 @@ public:
 
 protected:
     void CreateWidget() override;
+    // The text area takes the memo's Color.
+    void ColorChanged() override;
 
 private:
+    friend struct TMemoBridge;
+    // Brings the widget up to date with ScrollBars, WordWrap and ReadOnly.
+    void UpdateWidget();
     std::unique_ptr<TStrings> FLines;
     TScrollStyle FScrollBars = ssNone;
     bool FWordWrap = true;
@@ -93,22 +105,29 @@ private:
 };
 
 enum TCheckBoxState : std::uint8_t { cbUnchecked, cbChecked, cbGrayed };
+extern const TTypeInfo TypeInfoCheckBoxState;
 
-// A check box. A click by the user toggles it and fires OnClick; setting Checked from the
-// program fires OnClick only when the state changes.
+// A check box. A click by the user toggles it (a grayed box becomes checked) and fires
+// OnClick; setting Checked or State from the program fires OnClick only when the state
+// changes, and not while the box is read from a stored form. Alignment taRightJustify puts
+// the caption right of the box. Default size 97 x 17.
 class TCheckBox : public TWinControl {
     VCL_CLASS(TCheckBox)
 public:
     explicit TCheckBox(TComponent* AOwner);
+    ~TCheckBox() override;
     bool Checked() const { return FState == cbChecked; }
     void SetChecked(bool Value);
     TCheckBoxState State() const { return FState; }
     void SetState(TCheckBoxState Value);
     TAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TAlignment Value) { FAlignment = Value; }
+    void SetAlignment(TAlignment Value);
 
 protected:
     void CreateWidget() override;
+    void TextChanged() override;
+    // Hands caption, state and alignment to the widget.
+    void UpdateWidget();
 
 private:
     TCheckBoxState FState = cbUnchecked;

@@ -1,0 +1,372 @@
+// Buttons with pictures. A TBitBtn is a QPushButton that draws the classic bevel through the
+// style and lays out its glyph and caption itself, as the platform does: the two centred
+// together, 4 pixels apart, the glyph's bottom-left colour transparent, the pressed content
+// shifted by a pixel, a disabled caption etched.
+
+#include "Buttons.h"
+#include "Forms.h"
+#include "private/ClassicStyle.h"
+#include "private/ControlImpl.h"
+#include "private/GraphicsImpl.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+const TTypeInfo TypeInfoBitBtnKind { .Name = "TBitBtnKind",
+    .Kind = TTypeKind::Enumeration,
+    .MinValue = bkCustom,
+    .MaxValue = bkAll,
+    .Names = { "bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort",
+        "bkRetry", "bkIgnore", "bkAll" } };
+
+const TTypeInfo TypeInfoButtonLayout { .Name = "TButtonLayout",
+    .Kind = TTypeKind::Enumeration,
+    .MinValue = blGlyphLeft,
+    .MaxValue = blGlyphBottom,
+    .Names = { "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom" } };
+
+namespace {
+
+const TTypeInfo TypeInfoNumGlyphs {
+    .Name = "TNumGlyphs", .Kind = TTypeKind::Integer, .MinValue = 1, .MaxValue = 4
+};
+
+// The captions a button of each kind shows while it has none of its own.
+constexpr std::array<std::string_view, 11> KindCaptions { "", "OK", "Cancel", "Help", "Yes", "No",
+    "Close", "Abort", "Retry", "Ignore", "All" };
+
+// Space between glyph and caption.
+constexpr int GlyphSpacing = 4;
+
+// The standard close picture: a door standing open towards the viewer in front of a dark
+// doorway, drawn without antialiasing on a transparent ground.
+QImage MakeClosePicture()
+{
+    QImage Image(16, 16, QImage::Format_ARGB32);
+    Image.fill(Qt::transparent);
+    QPainter P(&Image);
+    const QColor Shadow(0x80, 0x80, 0x80);
+    const QColor Light(0xFF, 0xFF, 0xFF);
+    // The doorway in its frame, lit from the top left.
+    P.fillRect(QRect(7, 2, 7, 12), QColor(0x00, 0x00, 0x00));
+    P.setPen(Shadow);
+    P.drawLine(6, 1, 14, 1);
+    P.drawLine(6, 1, 6, 14);
+    P.setPen(Light);
+    P.drawLine(15, 1, 15, 15);
+    P.drawLine(7, 15, 15, 15);
+    P.drawLine(14, 2, 14, 14);
+    P.drawLine(7, 14, 14, 14);
+    // The door on its hinges at the left jamb; its near edge looks taller.
+    P.setPen(QColor(0x80, 0x80, 0x00));
+    P.setBrush(QColor(0xFF, 0xFF, 0x00));
+    const QPoint Door[] { { 6, 3 }, { 1, 0 }, { 1, 15 }, { 6, 12 } };
+    P.drawPolygon(Door, 4);
+    // The handle.
+    P.fillRect(QRect(2, 7, 1, 2), QColor(0x00, 0x00, 0x00));
+    return Image;
+}
+
+// The picture the platform shows for a disabled button without an image of its own: the
+// glyph's dark parts embossed in the button's shadow colour over a highlight one pixel down
+// and to the right; its light parts vanish into the face.
+QImage MakeDisabledImage(const QImage& Glyph, const QPalette& Palette)
+{
+    QImage Out(Glyph.size() + QSize(1, 1), QImage::Format_ARGB32);
+    Out.fill(Qt::transparent);
+    const QRgb Highlight = Palette.color(QPalette::Light).rgb();
+    const QRgb Shadow = Palette.color(QPalette::Dark).rgb();
+    const auto Dark = [&](int X, int Y) {
+        const QRgb P = Glyph.pixel(X, Y);
+        return qAlpha(P) != 0 && qGray(P) < 0xC0;
+    };
+    for (int Y = 0; Y < Glyph.height(); ++Y)
+        for (int X = 0; X < Glyph.width(); ++X)
+            if (Dark(X, Y)) Out.setPixel(X + 1, Y + 1, Highlight);
+    for (int Y = 0; Y < Glyph.height(); ++Y)
+        for (int X = 0; X < Glyph.width(); ++X)
+            if (Dark(X, Y)) Out.setPixel(X, Y, Shadow);
+    return Out.copy(0, 0, Glyph.width(), Glyph.height());
+}
+
+// The push button behind a TBitBtn. It keeps what it shows (caption, pictures, layout) and
+// knows its control only to report clicks; the control clears Owner when it goes.
+class TBitBtnWidget final : public QPushButton {
+public:
+    explicit TBitBtnWidget(TBitBtn* AOwner)
+        : Owner(AOwner)
+    {
+        setStyle(vcl_backend::ClassicStyle());
+    }
+
+    TBitBtn* Owner;
+    QPixmap Up;
+    QPixmap Disabled;
+    QPixmap Down;
+    TButtonLayout Layout = blGlyphLeft;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter Painter(this);
+        QStyleOptionButton Option;
+        initStyleOption(&Option);
+        style()->drawControl(QStyle::CE_PushButtonBevel, &Option, &Painter, this);
+
+        QRect Content = rect().adjusted(2, 2, -2, -2);
+        const bool Pressed = isDown() || isChecked();
+        if (Pressed) Content.translate(1, 1);
+
+        const QPixmap& Glyph = !isEnabled() ? Disabled : (Pressed && !Down.isNull() ? Down : Up);
+        const QString Caption = text();
+        const QSize GlyphSize = Glyph.isNull() ? QSize(0, 0) : Glyph.size();
+        const QSize TextSize
+            = Caption.isEmpty() ? QSize(0, 0) : fontMetrics().size(Qt::TextShowMnemonic, Caption);
+        const int Gap = GlyphSize.isEmpty() || TextSize.isEmpty() ? 0 : GlyphSpacing;
+
+        // Glyph and caption as one block, centred in the button.
+        const bool Across = Layout == blGlyphLeft || Layout == blGlyphRight;
+        const QSize Block = Across ? QSize(GlyphSize.width() + Gap + TextSize.width(),
+                                std::max(GlyphSize.height(), TextSize.height()))
+                                   : QSize(std::max(GlyphSize.width(), TextSize.width()),
+                                       GlyphSize.height() + Gap + TextSize.height());
+        const QPoint Origin(Content.left() + (Content.width() - Block.width()) / 2,
+            Content.top() + (Content.height() - Block.height()) / 2);
+        QPoint GlyphAt;
+        QPoint TextAt;
+        switch (Layout) {
+        case blGlyphLeft:
+            GlyphAt = Origin + QPoint(0, (Block.height() - GlyphSize.height()) / 2);
+            TextAt = Origin
+                + QPoint(GlyphSize.width() + Gap, (Block.height() - TextSize.height()) / 2);
+            break;
+        case blGlyphRight:
+            TextAt = Origin + QPoint(0, (Block.height() - TextSize.height()) / 2);
+            GlyphAt = Origin
+                + QPoint(TextSize.width() + Gap, (Block.height() - GlyphSize.height()) / 2);
+            break;
+        case blGlyphTop:
+            GlyphAt = Origin + QPoint((Block.width() - GlyphSize.width()) / 2, 0);
+            TextAt
+                = Origin + QPoint((Block.width() - TextSize.width()) / 2, GlyphSize.height() + Gap);
+            break;
+        case blGlyphBottom:
+            TextAt = Origin + QPoint((Block.width() - TextSize.width()) / 2, 0);
+            GlyphAt
+                = Origin + QPoint((Block.width() - GlyphSize.width()) / 2, TextSize.height() + Gap);
+            break;
+        }
+
+        if (!Glyph.isNull()) Painter.drawPixmap(GlyphAt, Glyph);
+        const QRect TextRect(TextAt, TextSize);
+        if (!Caption.isEmpty()) {
+            constexpr int Flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+            Painter.setFont(font());
+            if (isEnabled()) {
+                Painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+                Painter.drawText(TextRect, Flags, Caption);
+            } else {
+                // Etched: the highlight one pixel down and right, the shadow on top.
+                Painter.setPen(palette().color(QPalette::Light));
+                Painter.drawText(TextRect.translated(1, 1), Flags, Caption);
+                Painter.setPen(palette().color(QPalette::Dark));
+                Painter.drawText(TextRect, Flags, Caption);
+            }
+        }
+        if (hasFocus()) {
+            QStyleOptionFocusRect Focus;
+            Focus.initFrom(this);
+            Focus.rect = rect().adjusted(4, 4, -4, -4);
+            Focus.backgroundColor = palette().color(QPalette::Button);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Focus, &Painter, this);
+        }
+    }
+};
+
+TBitBtnWidget* WidgetOf(const TBitBtn& Button)
+{
+    return dynamic_cast<TBitBtnWidget*>(Button.Impl()->Widget.data());
+}
+
+} // namespace
+
+TClassInfo& TBitBtn::StaticClass()
+{
+    static TClassInfo Info = [] {
+        TClassInfo I("TBitBtn", &TWinControl::StaticClass(),
+            [](TComponent* Owner) -> TComponent* { return new TBitBtn(Owner); });
+        // The glyph and the button's own rows come after the events, as the platform's
+        // stored forms have them.
+        I.Publish({
+            ControlProp("Caption"),
+            ControlProp("Enabled"),
+            ControlProp("Font"),
+            ControlProp("ParentFont"),
+            ControlProp("ParentShowHint"),
+            ControlProp("ShowHint"),
+            ControlProp("TabOrder"),
+            ControlProp("TabStop", 1),
+            ControlProp("Visible"),
+            ControlProp("OnClick"),
+            ObjectProp<TBitBtn>(
+                "Glyph", TBitmap::StaticClass(), &TBitBtn::Glyph, &TBitBtn::IsGlyphStored),
+            Prop<TBitBtn>("Kind", TypeInfoBitBtnKind, &TBitBtn::Kind, &TBitBtn::SetKind, bkCustom),
+            Prop<TBitBtn>(
+                "Layout", TypeInfoButtonLayout, &TBitBtn::Layout, &TBitBtn::SetLayout, blGlyphLeft),
+            Prop<TBitBtn>(
+                "ModalResult", TypeInfoInteger, &TBitBtn::ModalResult, &TBitBtn::SetModalResult, 0),
+            Prop<TBitBtn>(
+                "NumGlyphs", TypeInfoNumGlyphs, &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, 1),
+        });
+        return I;
+    }();
+    static const bool Registered = (RegisterClass(Info), true);
+    (void)Registered;
+    return Info;
+}
+
+namespace {
+const bool BitBtnRegistered = (TBitBtn::StaticClass(), true);
+}
+
+TBitBtn::TBitBtn(TComponent* AOwner)
+    : TWinControl(AOwner)
+    , FGlyph(std::make_unique<TBitmap>())
+{
+    // The push button reports its own clicks (keyboard ones too).
+    SetControlStyle(ControlStyle().Exclude(csClickEvents));
+    SetTabStop(true);
+    SetBounds(0, 0, 75, 25);
+    FGlyph->OnChange = TNotifyEvent([this](TObject*) { GlyphChanged(); });
+}
+
+TBitBtn::~TBitBtn()
+{
+    FGlyph->OnChange = nullptr;
+    if (TBitBtnWidget* W = WidgetOf(*this)) W->Owner = nullptr;
+}
+
+void TBitBtn::CreateWidget()
+{
+    auto Widget = std::make_unique<TBitBtnWidget>(this);
+    TBitBtnWidget* W = Widget.get();
+    Impl()->AttachWidget(std::move(Widget));
+    QObject::connect(W, &QPushButton::clicked, W, [W] {
+        if (TBitBtn* Button = W->Owner) GuardedCall(Button, [Button] { Button->Click(); });
+    });
+    UpdateWidget();
+}
+
+void TBitBtn::SetGlyph(TBitmap* Value)
+{
+    FGlyph->Assign(Value);
+}
+
+void TBitBtn::SetNumGlyphs(std::int32_t Value)
+{
+    Value = std::clamp<std::int32_t>(Value, 1, 4);
+    if (Value == FNumGlyphs) return;
+    FNumGlyphs = Value;
+    UpdateWidget();
+}
+
+void TBitBtn::SetKind(TBitBtnKind Value)
+{
+    if (Value == FKind) return;
+    FKind = Value;
+    UpdateWidget();
+}
+
+void TBitBtn::SetLayout(TButtonLayout Value)
+{
+    if (Value == FLayout) return;
+    FLayout = Value;
+    UpdateWidget();
+}
+
+bool TBitBtn::IsGlyphStored() const
+{
+    // The kinds' pictures are never kept in Glyph, so whatever it holds is the button's own.
+    return !FGlyph->Empty();
+}
+
+void TBitBtn::Click()
+{
+    TWinControl::Click();
+    if (FKind == bkClose)
+        if (TCustomForm* Form = GetParentForm(this)) Form->Close();
+}
+
+void TBitBtn::EnabledChanged()
+{
+    // The widget shows the disabled picture by itself; repaint it in its new state.
+    Invalidate();
+}
+
+void TBitBtn::TextChanged()
+{
+    UpdateWidget();
+}
+
+void TBitBtn::GlyphChanged()
+{
+    UpdateWidget();
+}
+
+void TBitBtn::UpdateWidget()
+{
+    TBitBtnWidget* W = WidgetOf(*this);
+    if (!W) return;
+
+    const std::string Shown = Caption().empty() && FKind < KindCaptions.size()
+        ? std::string(KindCaptions[FKind])
+        : Caption();
+    W->setText(QString::fromStdString(Shown));
+    W->Layout = FLayout;
+
+    QImage Picture;
+    int Count = 1;
+    if (!FGlyph->Empty()) {
+        // The bottom-left pixel of the whole picture names the transparent colour.
+        Picture = FGlyph->FImpl->Image.convertToFormat(QImage::Format_ARGB32);
+        const QRgb Transparent = Picture.pixel(0, Picture.height() - 1) & 0xFFFFFFu;
+        for (int Y = 0; Y < Picture.height(); ++Y) {
+            auto* Line = reinterpret_cast<QRgb*>(Picture.scanLine(Y));
+            std::for_each(Line, Line + Picture.width(), [Transparent](QRgb& P) {
+                if ((P & 0xFFFFFFu) == Transparent) P = 0;
+            });
+        }
+        // NumGlyphs pictures side by side, when the width allows it.
+        Count = Picture.width() >= FNumGlyphs ? FNumGlyphs : 1;
+    } else if (FKind == bkClose)
+        Picture = MakeClosePicture();
+
+    if (Picture.isNull()) {
+        W->Up = W->Disabled = W->Down = QPixmap();
+    } else {
+        const int Width = Picture.width() / Count;
+        const auto Part
+            = [&](int Index) { return Picture.copy(Index * Width, 0, Width, Picture.height()); };
+        const QImage Up = Part(0);
+        W->Up = QPixmap::fromImage(Up);
+        W->Disabled
+            = QPixmap::fromImage(Count >= 2 ? Part(1) : MakeDisabledImage(Up, W->palette()));
+        W->Down = Count >= 3 ? QPixmap::fromImage(Part(2)) : QPixmap();
+    }
+    // The icon states carry the pictures for whoever asks the button what it shows.
+    QIcon Icon;
+    if (!W->Up.isNull()) {
+        Icon.addPixmap(W->Up, QIcon::Normal);
+        Icon.addPixmap(W->Disabled, QIcon::Disabled);
+    }
+    W->setIcon(Icon);
+    W->setIconSize(W->Up.isNull() ? QSize() : W->Up.size());
+    W->update();
+}

@@ -1,0 +1,285 @@
+// Date-time pickers: a TDateTimePicker is a QTimeEdit (Kind dtkTime) or a QDateEdit (dtkDate).
+// The control keeps the whole value; the edit shows the part its kind is about and reports the
+// user's edits, and the program's writes reach it with its signals blocked.
+
+#include "ComCtrls.h"
+#include "Forms.h"
+#include "private/ClassicStyle.h"
+#include "private/ControlImpl.h"
+
+#include <QDateEdit>
+#include <QLocale>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+
+#include <cmath>
+#include <cstdint>
+
+const TTypeInfo TypeInfoDateTimeKind { .Name = "TDateTimeKind",
+    .Kind = TTypeKind::Enumeration,
+    .MinValue = dtkDate,
+    .MaxValue = dtkTime,
+    .Names = { "dtkDate", "dtkTime" } };
+
+const TTypeInfo TypeInfoDTCalAlignment { .Name = "TDTCalAlignment",
+    .Kind = TTypeKind::Enumeration,
+    .MinValue = dtaLeft,
+    .MaxValue = dtaRight,
+    .Names = { "dtaLeft", "dtaRight" } };
+
+const TTypeInfo TypeInfoDTDateFormat { .Name = "TDTDateFormat",
+    .Kind = TTypeKind::Enumeration,
+    .MinValue = dfShort,
+    .MaxValue = dfLong,
+    .Names = { "dfShort", "dfLong" } };
+
+const TTypeInfo TypeInfoDTDateMode { .Name = "TDTDateMode",
+    .Kind = TTypeKind::Enumeration,
+    .MinValue = dmComboBox,
+    .MaxValue = dmUpDown,
+    .Names = { "dmComboBox", "dmUpDown" } };
+
+namespace {
+
+constexpr std::int64_t MSecsInDay = 86'400'000;
+
+// Day 0 of TDateTime.
+const QDate& Epoch()
+{
+    static const QDate Day0(1899, 12, 30);
+    return Day0;
+}
+
+void RequireFinite(TDateTime Value)
+{
+    if (!std::isfinite(Value)) throw EConvertError("Invalid date and time value");
+}
+
+// The date part: whole days, towards zero, as the platform counts them.
+double DatePart(TDateTime Value)
+{
+    return std::trunc(Value);
+}
+
+// The time of day in whole milliseconds, rounded, from the magnitude of the fraction (a
+// negative value's time of day is its fraction's magnitude). May be a whole day when the
+// fraction rounds up to it.
+std::int64_t TimeOfDayMSecs(TDateTime Value)
+{
+    return std::llround(std::abs(Value - std::trunc(Value)) * static_cast<double>(MSecsInDay));
+}
+
+TDateTime Compose(double Date, std::int64_t MSecs)
+{
+    const double Time = static_cast<double>(MSecs) / static_cast<double>(MSecsInDay);
+    return Date < 0 ? Date - Time : Date + Time;
+}
+
+// Value with its time of day rounded to whole milliseconds; a time that rounds up to
+// midnight belongs to the next day.
+TDateTime Normalized(TDateTime Value)
+{
+    double Date = DatePart(Value);
+    std::int64_t MSecs = TimeOfDayMSecs(Value);
+    if (MSecs >= MSecsInDay) {
+        Date += Value < 0 ? -1 : 1;
+        MSecs = 0;
+    }
+    return Compose(Date, MSecs);
+}
+
+// The edit behind a picker knows its control only to report the user's edits; the control
+// clears Owner when it goes.
+struct TPickerLink {
+    TDateTimePicker* Owner = nullptr;
+};
+
+template <class Edit> class TPickerEdit final : public Edit, public TPickerLink {
+public:
+    explicit TPickerEdit(TDateTimePicker* AOwner)
+    {
+        Owner = AOwner;
+        this->setStyle(vcl_backend::ClassicStyle());
+        // Dates and times as they are, with no local-time gaps or repeats in between.
+        this->setTimeSpec(Qt::UTC);
+    }
+};
+
+QDateTimeEdit* EditOf(const TDateTimePicker& Picker)
+{
+    return qobject_cast<QDateTimeEdit*>(Picker.Impl()->Widget.data());
+}
+
+TPickerLink* LinkOf(const TDateTimePicker& Picker)
+{
+    return dynamic_cast<TPickerLink*>(Picker.Impl()->Widget.data());
+}
+
+} // namespace
+
+struct TDateTimePickerBridge {
+    // The user edited the part of the value that the picker's kind shows.
+    static void Edited(TDateTimePicker& Picker, const QDateTime& Shown)
+    {
+        const TDateTime Old = Picker.FDateTime;
+        const TDateTime New = Picker.FKind == dtkTime
+            ? Compose(DatePart(Old), Shown.time().msecsSinceStartOfDay())
+            : Compose(static_cast<double>(Epoch().daysTo(Shown.date())), TimeOfDayMSecs(Old));
+        Picker.UserChanged(New);
+    }
+};
+
+TClassInfo& TDateTimePicker::StaticClass()
+{
+    static TClassInfo Info = [] {
+        TClassInfo I("TDateTimePicker", &TWinControl::StaticClass(),
+            [](TComponent* Owner) -> TComponent* { return new TDateTimePicker(Owner); });
+        // CalAlignment, DateFormat, DateMode and ParseInput declare no default: the platform
+        // writes them always, and so do its stored forms. Date and Time are both written (the
+        // date, then the whole value); either order reads back to the same value.
+        using P = TDateTimePicker;
+        I.Publish({
+            Prop<P>("CalAlignment", TypeInfoDTCalAlignment, &P::CalAlignment, &P::SetCalAlignment),
+            Prop<P>("Date", TypeInfoDouble, &P::Date, &P::SetDate),
+            Prop<P>("Time", TypeInfoDouble, &P::Time, &P::SetTime),
+            Prop<P>("DateFormat", TypeInfoDTDateFormat, &P::DateFormat, &P::SetDateFormat),
+            Prop<P>("DateMode", TypeInfoDTDateMode, &P::DateMode, &P::SetDateMode),
+            ControlProp("Enabled"),
+            ControlProp("Font"),
+            Prop<P>("Kind", TypeInfoDateTimeKind, &P::Kind, &P::SetKind, dtkDate),
+            Prop<P>("ParseInput", TypeInfoBoolean, &P::ParseInput, &P::SetParseInput),
+            ControlProp("ParentFont"),
+            ControlProp("ParentShowHint"),
+            ControlProp("ShowHint"),
+            ControlProp("TabOrder"),
+            ControlProp("TabStop", 1),
+            ControlProp("Visible"),
+            EventProp("OnChange", TypeInfoNotifyEvent, &P::OnChange),
+        });
+        return I;
+    }();
+    static const bool Registered = (RegisterClass(Info), true);
+    (void)Registered;
+    return Info;
+}
+
+namespace {
+const bool DateTimePickerRegistered = (TDateTimePicker::StaticClass(), true);
+}
+
+TDateTimePicker::TDateTimePicker(TComponent* AOwner)
+    : TWinControl(AOwner)
+{
+    SetTabStop(true);
+    SetBounds(0, 0, 186, 21);
+}
+
+TDateTimePicker::~TDateTimePicker()
+{
+    if (TPickerLink* Link = LinkOf(*this)) Link->Owner = nullptr;
+}
+
+void TDateTimePicker::CreateWidget()
+{
+    // A change of Kind makes a new edit; the old one reports nothing more.
+    if (TPickerLink* Old = LinkOf(*this)) Old->Owner = nullptr;
+    QDateTimeEdit* Edit = nullptr;
+    TPickerLink* Link = nullptr;
+    if (FKind == dtkTime) {
+        auto Widget = std::make_unique<TPickerEdit<QTimeEdit>>(this);
+        Edit = Widget.get();
+        Link = Widget.get();
+        Impl()->AttachWidget(std::move(Widget));
+    } else {
+        auto Widget = std::make_unique<TPickerEdit<QDateEdit>>(this);
+        Edit = Widget.get();
+        Link = Widget.get();
+        Widget->setMinimumDate(QDate(100, 1, 1));
+        Impl()->AttachWidget(std::move(Widget));
+    }
+    QObject::connect(Edit, &QDateTimeEdit::dateTimeChanged, Edit, [Link](const QDateTime& Shown) {
+        if (TDateTimePicker* Picker = Link->Owner)
+            GuardedCall(Picker, [Picker, Shown] { TDateTimePickerBridge::Edited(*Picker, Shown); });
+    });
+    UpdateWidget();
+}
+
+TDateTime TDateTimePicker::Date() const
+{
+    return DatePart(FDateTime);
+}
+
+void TDateTimePicker::SetDateTime(TDateTime Value)
+{
+    RequireFinite(Value);
+    Value = Normalized(Value);
+    if (Value == FDateTime) return;
+    FDateTime = Value;
+    UpdateWidget();
+}
+
+void TDateTimePicker::SetDate(TDateTime Value)
+{
+    RequireFinite(Value);
+    const double NewDate = DatePart(Value);
+    if (NewDate == DatePart(FDateTime)) return;
+    FDateTime = Compose(NewDate, TimeOfDayMSecs(FDateTime));
+    UpdateWidget();
+}
+
+void TDateTimePicker::SetTime(TDateTime Value)
+{
+    RequireFinite(Value);
+    // Past midnight the time of day starts again; the date stays.
+    const std::int64_t MSecs = TimeOfDayMSecs(Value) % MSecsInDay;
+    if (MSecs == TimeOfDayMSecs(FDateTime)) return;
+    FDateTime = Compose(DatePart(FDateTime), MSecs);
+    UpdateWidget();
+}
+
+void TDateTimePicker::SetKind(TDateTimeKind Value)
+{
+    if (Value == FKind) return;
+    FKind = Value;
+    if (Impl()->HasWidget()) CreateWidget();
+}
+
+void TDateTimePicker::SetDateFormat(TDTDateFormat Value)
+{
+    if (Value == FDateFormat) return;
+    FDateFormat = Value;
+    UpdateWidget();
+}
+
+void TDateTimePicker::SetDateMode(TDTDateMode Value)
+{
+    if (Value == FDateMode) return;
+    FDateMode = Value;
+    UpdateWidget();
+}
+
+void TDateTimePicker::UserChanged(TDateTime NewValue)
+{
+    FDateTime = Normalized(NewValue);
+    // A copy, so that the handler may replace the event it runs from.
+    const TNotifyEvent Handler = OnChange;
+    Handler(this);
+}
+
+void TDateTimePicker::UpdateWidget()
+{
+    QDateTimeEdit* Edit = EditOf(*this);
+    if (!Edit) return;
+    const QSignalBlocker Quiet(Edit);
+    if (FKind == dtkTime) {
+        Edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        Edit->setCalendarPopup(false);
+        Edit->setTime(QTime::fromMSecsSinceStartOfDay(
+            static_cast<int>(TimeOfDayMSecs(FDateTime) % MSecsInDay)));
+    } else {
+        Edit->setDisplayFormat(QLocale().dateFormat(
+            FDateFormat == dfLong ? QLocale::LongFormat : QLocale::ShortFormat));
+        Edit->setCalendarPopup(FDateMode == dmComboBox);
+        Edit->setDate(Epoch().addDays(static_cast<qint64>(DatePart(FDateTime))));
+    }
+}

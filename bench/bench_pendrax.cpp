@@ -88,21 +88,21 @@ void MasterTick(benchmark::State& State)
 {
     auto Form = std::make_unique<TForm>(Application);
     Form->SetBounds(0, 0, 900, 700);
-    struct TSpec {
+    struct TClockShape {
         int W, H;
         TClockMode Mode;
     };
-    const TSpec Specs[] = { { 221, 189, cmMaster }, { 157, 169, cmSlave }, { 129, 97, cmNormal },
+    const TClockShape Shapes[] = { { 221, 189, cmMaster }, { 157, 169, cmSlave }, { 129, 97, cmNormal },
         { 217, 185, cmSlave }, { 177, 97, cmSlave }, { 229, 225, cmSlave }, { 313, 257, cmManual },
         { 217, 205, cmManual }, { 217, 205, cmManual }, { 113, 241, cmSlave }, { 237, 169, cmSlave },
         { 127, 119, cmSlave }, { 105, 85, cmSlave }, { 157, 145, cmManual }, { 323, 243, cmSlave } };
     TPendrax* Master = nullptr;
     TPendrax* Colour = nullptr;
-    for (const TSpec& Spec : Specs) {
+    for (const TClockShape& Shape : Shapes) {
         auto* Clock = new TPendrax(Form.get());
         Clock->SetParent(Form.get());
-        Clock->SetBounds(0, 0, Spec.W, Spec.H);
-        Clock->SetClockMode(Spec.Mode);
+        Clock->SetBounds(0, 0, Shape.W, Shape.H);
+        Clock->SetClockMode(Shape.Mode);
         Clock->Paint();
         if (!Master)
             Master = Clock;

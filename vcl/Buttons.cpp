@@ -299,9 +299,10 @@ bool TBitBtn::IsGlyphStored() const
 
 void TBitBtn::Click()
 {
+    // Found first: OnClick may free the button.
+    TCustomForm* const Form = FKind == bkClose ? GetParentForm(this) : nullptr;
     TWinControl::Click();
-    if (FKind == bkClose)
-        if (TCustomForm* Form = GetParentForm(this)) Form->Close();
+    if (Form) Form->Close();
 }
 
 void TBitBtn::EnabledChanged()

@@ -1,0 +1,354 @@
+// Date-time pickers: the user's edits are stored, then OnChange fires; the program's writes
+// are silent and keep the date or the time they do not set; the time of day stays in whole
+// milliseconds; a stored picker reads (in either order of Date and Time) and writes back
+// unchanged.
+
+#include "ComCtrls.h"
+#include "Forms.h"
+#include "TestSupport.h"
+#include "private/ControlImpl.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 15 November 1997, the date stored in the demonstration's picker.
+constexpr TDateTime StoredDay = 35749.0;
+
+// A form with the handler that the stored picker names.
+class TPickerTestForm : public TForm {
+    VCL_CLASS(TPickerTestForm)
+public:
+    using TForm::TForm;
+    void DateTimePicker1Change(TObject* Sender) { Changes.push_back(Sender); }
+    std::vector<TObject*> Changes;
+};
+
+TClassInfo& TPickerTestForm::StaticClass()
+{
+    static TClassInfo Info = [] {
+        TClassInfo I("TPickerTestForm", &TForm::StaticClass(),
+            [](TComponent* Owner) -> TComponent* { return new TPickerTestForm(Owner); });
+        I.PublishMethods(
+            { NotifyHandler("DateTimePicker1Change", &TPickerTestForm::DateTimePicker1Change) });
+        return I;
+    }();
+    return Info;
+}
+
+QDateTimeEdit* EditOf(const TDateTimePicker& Picker)
+{
+    return qobject_cast<QDateTimeEdit*>(Picker.Impl()->Widget.data());
+}
+
+QString Shown(const TDateTimePicker& Picker)
+{
+    return EditOf(Picker)->findChild<QLineEdit*>()->text();
+}
+
+void SendKey(QWidget* W, int Key, const QString& Text = {})
+{
+    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+    QCoreApplication::sendEvent(W, &Press);
+    QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
+    QCoreApplication::sendEvent(W, &Release);
+}
+
+// Types Text into the edit, one key after another.
+void Type(QWidget* W, const QString& Text)
+{
+    for (const QChar C : Text)
+        SendKey(W, C.unicode(), QString(C));
+}
+
+// The time of day in whole milliseconds, for exact comparisons.
+std::int64_t TimeOfDayMs(TDateTime Value)
+{
+    return std::llround((Value - std::trunc(Value)) * MSecsPerDay);
+}
+
+// A shown form with the demonstration's time picker, recording each OnChange with the value
+// the handler saw.
+class DateTimePickerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetClientSize(300, 200);
+        Picker = new TDateTimePicker(Form.get());
+        Picker->SetParent(Form.get());
+        Picker->SetBounds(48, 208, 81, 21);
+        Picker->SetKind(dtkTime);
+        Picker->SetDate(StoredDay);
+        Picker->OnChange = TNotifyEvent([this](TObject* Sender) {
+            EXPECT_EQ(Sender, Picker);
+            Seen.push_back(Picker->Time());
+        });
+        Form->Show();
+        Application->ProcessMessages();
+        ASSERT_NE(EditOf(*Picker), nullptr);
+    }
+
+    std::unique_ptr<TForm> Form;
+    TDateTimePicker* Picker = nullptr;
+    std::vector<TDateTime> Seen;
+};
+
+} // namespace
+
+TEST_F(DateTimePickerTest, ATimePickerShowsHoursMinutesAndSeconds)
+{
+    EXPECT_NE(qobject_cast<QTimeEdit*>(EditOf(*Picker)), nullptr);
+    EXPECT_EQ(EditOf(*Picker)->displayFormat(), QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("00:00:00"));
+    Picker->SetTime(EncodeTime(13, 5, 9, 0));
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("13:05:09"));
+}
+
+TEST_F(DateTimePickerTest, TypingATimeStoresItThenFiresOnChange)
+{
+    // Tabbing into the picker selects its first section; each section typed in full moves
+    // on to the next.
+    QDateTimeEdit* Edit = EditOf(*Picker);
+    Edit->clearFocus();
+    Edit->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Edit->hasFocus());
+    Type(Edit, QStringLiteral("000507"));
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("00:05:07"));
+    ASSERT_FALSE(Seen.empty());
+    // Each handler saw the value already stored, with the date kept.
+    for (const TDateTime Value : Seen)
+        EXPECT_EQ(std::trunc(Value), StoredDay);
+    EXPECT_EQ(Seen.back(), Picker->Time());
+    EXPECT_EQ(TimeOfDayMs(Picker->Time()), (5 * 60 + 7) * 1000);
+    EXPECT_EQ(Picker->Date(), StoredDay);
+}
+
+TEST_F(DateTimePickerTest, StepKeysChangeTheTimeAndFireOnChange)
+{
+    QDateTimeEdit* Edit = EditOf(*Picker);
+    Edit->setCurrentSection(QDateTimeEdit::SecondSection);
+    SendKey(Edit, Qt::Key_Up);
+    SendKey(Edit, Qt::Key_Up);
+    ASSERT_EQ(Seen.size(), 2u);
+    EXPECT_EQ(TimeOfDayMs(Seen[0]), 1000);
+    EXPECT_EQ(TimeOfDayMs(Seen[1]), 2000);
+    EXPECT_EQ(std::trunc(Seen[1]), StoredDay);
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("00:00:02"));
+}
+
+TEST_F(DateTimePickerTest, ProgramWritesAreSilentAndKeepTheOtherPart)
+{
+    Picker->SetTime(EncodeTime(1, 2, 3, 0));
+    EXPECT_EQ(Picker->Date(), StoredDay) << "SetTime keeps the date";
+    EXPECT_EQ(TimeOfDayMs(Picker->Time()), (3600 + 120 + 3) * 1000);
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("01:02:03"));
+
+    Picker->SetDate(StoredDay + 10.75);
+    EXPECT_EQ(Picker->Date(), StoredDay + 10) << "SetDate takes the whole days";
+    EXPECT_EQ(TimeOfDayMs(Picker->Time()), (3600 + 120 + 3) * 1000) << "and keeps the time";
+
+    Picker->SetDateTime(StoredDay + 0.5);
+    EXPECT_EQ(Picker->Time(), StoredDay + 0.5);
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("12:00:00"));
+    EXPECT_TRUE(Seen.empty());
+}
+
+TEST_F(DateTimePickerTest, SetTimeTakesTheFractionAndWrapsPastMidnight)
+{
+    struct TCase {
+        const char* Name;
+        TDateTime Value;
+        std::int64_t Ms;
+        const char* Text;
+    };
+    const TCase Cases[] {
+        { "a day and a quarter", 1.25, 6 * 3600 * 1000, "06:00:00" },
+        { "the stored day itself", StoredDay, 0, "00:00:00" },
+        { "a later date's evening", StoredDay + 400.75, 18 * 3600 * 1000, "18:00:00" },
+        { "a millisecond short of midnight, rounded", 0.99999999999, 0, "00:00:00" },
+        { "half a millisecond, rounded up", 0.5 / MSecsPerDay + 1e-12, 1, "00:00:00" },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Picker->SetTime(C.Value);
+        EXPECT_EQ(Picker->Date(), StoredDay);
+        EXPECT_EQ(TimeOfDayMs(Picker->Time()), C.Ms);
+        EXPECT_EQ(Shown(*Picker), QString::fromLatin1(C.Text));
+    }
+    EXPECT_TRUE(Seen.empty());
+}
+
+TEST_F(DateTimePickerTest, AWriteThatKeepsTheTimeOfDayChangesNothing)
+{
+    Picker->SetTime(0.5);
+    const TDateTime Before = Picker->Time();
+    Picker->SetTime(StoredDay + 3.5);
+    Picker->SetTime(0.5);
+    EXPECT_EQ(Picker->Time(), Before) << "not even the date";
+    EXPECT_TRUE(Seen.empty());
+}
+
+TEST_F(DateTimePickerTest, AddingFiveMinutesAgainAndAgainStaysExact)
+{
+    // As the demonstration's alarm does: the time plus the interval taken from the time.
+    Picker->SetTime(EncodeTime(0, 5, 0, 0));
+    const TDateTime Interval = Picker->Time() - std::trunc(Picker->Time());
+    for (int Step = 2; Step <= 24 * 12 + 3; ++Step) {
+        Picker->SetTime(Picker->Time() + Interval);
+        const std::int64_t Expected = (Step * 5 * 60 * 1000) % (24 * 3600 * 1000);
+        ASSERT_EQ(TimeOfDayMs(Picker->Time()), Expected) << "step " << Step;
+        std::uint16_t H = 0, M = 0, S = 0, Ms = 0;
+        DecodeTime(Picker->Time(), H, M, S, Ms);
+        ASSERT_EQ(Ms, 0) << "step " << Step;
+        ASSERT_EQ(Picker->Date(), StoredDay) << "step " << Step;
+    }
+}
+
+TEST_F(DateTimePickerTest, ValuesThatAreNoNumbersAreRefused)
+{
+    EXPECT_THROW(Picker->SetTime(std::nan("")), EConvertError);
+    EXPECT_THROW(Picker->SetDate(INFINITY), EConvertError);
+    EXPECT_THROW(Picker->SetDateTime(-INFINITY), EConvertError);
+    EXPECT_EQ(Picker->Time(), StoredDay);
+}
+
+TEST_F(DateTimePickerTest, ADatePickerShowsTheDateAndKeepsTheTimeWhenTheUserChangesIt)
+{
+    Picker->SetTime(0.25);
+    Picker->SetKind(dtkDate);
+    QDateTimeEdit* Edit = EditOf(*Picker);
+    ASSERT_NE(qobject_cast<QDateEdit*>(Edit), nullptr);
+    EXPECT_EQ(Edit->date(), QDate(1997, 11, 15));
+    EXPECT_TRUE(Edit->calendarPopup()) << "dmComboBox drops a calendar down";
+    Picker->SetDateMode(dmUpDown);
+    EXPECT_FALSE(Edit->calendarPopup());
+
+    Edit->setCurrentSection(QDateTimeEdit::DaySection);
+    SendKey(Edit, Qt::Key_Up);
+    ASSERT_EQ(Seen.size(), 1u);
+    EXPECT_EQ(Seen[0], StoredDay + 1.25);
+    EXPECT_EQ(Picker->Time(), StoredDay + 1.25);
+
+    Picker->SetDate(StoredDay);
+    EXPECT_EQ(Edit->date(), QDate(1997, 11, 15));
+    EXPECT_EQ(Seen.size(), 1u);
+}
+
+TEST_F(DateTimePickerTest, AnExceptionFromOnChangeReachesTheApplication)
+{
+    test::TScopedExceptionCatcher Catcher;
+    Picker->OnChange = TNotifyEvent([](TObject*) { throw Exception("Change failed"); });
+    QDateTimeEdit* Edit = EditOf(*Picker);
+    Edit->setCurrentSection(QDateTimeEdit::HourSection);
+    SendKey(Edit, Qt::Key_Up);
+    ASSERT_EQ(Catcher.Count(), 1);
+    EXPECT_EQ(Catcher.Messages()[0], "Change failed");
+    EXPECT_EQ(Catcher.Senders()[0], Picker);
+    EXPECT_EQ(TimeOfDayMs(Picker->Time()), 3600 * 1000);
+}
+
+namespace {
+
+// DateTimePicker1 of the demonstration (with the tab order it has on its own).
+std::string PickerForm(const std::string& DateAndTime)
+{
+    return R"(object PickerForm: TPickerTestForm
+  Left = 0
+  Top = 0
+  Width = 320
+  Height = 240
+  Color = clBtnFace
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clBlack
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  Font.Style = []
+  PixelsPerInch = 96
+  TextHeight = 13
+  object DateTimePicker1: TDateTimePicker
+    Left = 48
+    Top = 208
+    Width = 81
+    Height = 21
+    Hint = 'Sound an alarm after this number of hh:mm:ss'
+    CalAlignment = dtaLeft
+)" + DateAndTime
+        + R"(    DateFormat = dfShort
+    DateMode = dmComboBox
+    Kind = dtkTime
+    ParseInput = False
+    ParentShowHint = False
+    ShowHint = True
+    TabOrder = 0
+    OnChange = DateTimePicker1Change
+  end
+end
+)";
+}
+
+} // namespace
+
+TEST(DateTimePicker, ReadsTheStoredFormAndWritesItBackUnchanged)
+{
+    const std::string Text = PickerForm("    Date = 35749.0\n    Time = 35749.0\n");
+    TPickerTestForm Form(nullptr);
+    ReadComponentRes(Text, Form);
+    EXPECT_EQ(WriteComponentRes(Form), Text);
+
+    auto* Picker = dynamic_cast<TDateTimePicker*>(Form.FindComponent("DateTimePicker1"));
+    ASSERT_NE(Picker, nullptr);
+    EXPECT_EQ(Picker->Kind(), dtkTime);
+    EXPECT_EQ(Picker->Time(), StoredDay);
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("00:00:00"));
+    EXPECT_TRUE(Form.Changes.empty()) << "reading raises no OnChange";
+
+    // The handler bound by name hears the user.
+    QDateTimeEdit* Edit = EditOf(*Picker);
+    Edit->setCurrentSection(QDateTimeEdit::MinuteSection);
+    SendKey(Edit, Qt::Key_Up);
+    EXPECT_EQ(Form.Changes, std::vector<TObject*> { Picker });
+}
+
+TEST(DateTimePicker, DateAndTimeReadInEitherOrder)
+{
+    struct TCase {
+        const char* Name;
+        const char* Lines;
+        TDateTime Expected;
+    };
+    const TCase Cases[] {
+        { "date first", "    Date = 35749.0\n    Time = 35749.0\n", StoredDay },
+        { "time first", "    Time = 35749.0\n    Date = 35749.0\n", StoredDay },
+        { "date first, with a time", "    Date = 35749.0\n    Time = 35749.25\n",
+            StoredDay + 0.25 },
+        { "time first, with a time", "    Time = 35749.25\n    Date = 35749.0\n",
+            StoredDay + 0.25 },
+        { "time of another day", "    Time = 2.75\n    Date = 35749.0\n", StoredDay + 0.75 },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TPickerTestForm Form(nullptr);
+        ReadComponentRes(PickerForm(C.Lines), Form);
+        auto* Picker = dynamic_cast<TDateTimePicker*>(Form.FindComponent("DateTimePicker1"));
+        ASSERT_NE(Picker, nullptr);
+        EXPECT_EQ(Picker->Time(), C.Expected);
+        // Written back as the date, then the whole value.
+        TPickerTestForm Again(nullptr);
+        ReadComponentRes(WriteComponentRes(Form), Again);
+        auto* Copy = dynamic_cast<TDateTimePicker*>(Again.FindComponent("DateTimePicker1"));
+        ASSERT_NE(Copy, nullptr);
+        EXPECT_EQ(Copy->Time(), C.Expected);
+    }
+}

@@ -62,6 +62,28 @@ void AppendUtf8(std::string& Out, std::uint32_t Code)
     }
 }
 
+// The length of the UTF-8 sequence at S[I], or 0 when no valid one starts there (a stray
+// continuation byte, a sequence cut short, an overlong form, a surrogate, beyond U+10FFFF).
+std::size_t Utf8Length(std::string_view S, std::size_t I)
+{
+    const auto Lead = static_cast<unsigned char>(S[I]);
+    if (Lead < 0x80) return 1;
+    const std::size_t Length = Lead >= 0xC2 && Lead <= 0xDF ? 2
+        : Lead >= 0xE0 && Lead <= 0xEF                      ? 3
+        : Lead >= 0xF0 && Lead <= 0xF4                      ? 4
+                                                            : 0;
+    if (Length == 0 || I + Length > S.size()) return 0;
+    std::uint32_t Code = Lead & (0x7Fu >> Length);
+    for (std::size_t K = 1; K < Length; ++K) {
+        const auto Next = static_cast<unsigned char>(S[I + K]);
+        if ((Next & 0xC0) != 0x80) return 0;
+        Code = Code << 6 | (Next & 0x3Fu);
+    }
+    const bool Overlong = (Length == 3 && Code < 0x800) || (Length == 4 && Code < 0x10000);
+    if (Overlong || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return 0;
+    return Length;
+}
+
 enum class TTokenKind : std::uint8_t {
     EndOfFile,
     Identifier,
@@ -251,6 +273,24 @@ private:
         Token.Kind = Valid && P == Body.size() ? TTokenKind::Float : TTokenKind::BadNumber;
     }
 
+    // One character of a quoted piece. A byte that starts no valid UTF-8 sequence is a
+    // character of its own, as in a description saved in a single-byte code page: the writer
+    // writes such a byte as its #code, which must read back as the same text.
+    void AppendQuoted()
+    {
+        const std::size_t Length = Utf8Length(S, I);
+        if (Length == 0) {
+            const auto Byte = static_cast<unsigned char>(S[I]);
+            AppendUtf8(Token.String, Byte);
+            if ((Byte & 0xC0) == 0x80) ++Column; // Step counts no column for it
+            Step();
+            return;
+        }
+        Token.String.append(S.substr(I, Length));
+        for (std::size_t K = 0; K < Length; ++K)
+            Step();
+    }
+
     // Quoted pieces and #code characters written next to each other form one string:
     // 'Line one'#13#10'Line two'.
     void ScanString()
@@ -273,8 +313,7 @@ private:
                         Step();
                         if (AtEnd() || S[I] != '\'') break;
                     }
-                    Token.String += S[I];
-                    Step();
+                    AppendQuoted();
                 }
                 continue;
             }

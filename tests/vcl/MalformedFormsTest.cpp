@@ -441,6 +441,8 @@ std::vector<TMalformed> MalformedCases()
             "integer expected but string found" },
         { "characters beyond ASCII", Faulty("Caption = 'Gr\xC3\xBC\xC3\x9F" "e' + 5"), L, 25,
             "String after '+' expected but number 5 found" },
+        { "bytes that are no UTF-8", Faulty("Caption = '\x80\xF9' + 5"), L, 22,
+            "String after '+' expected but number 5 found" },
     };
 }
 
@@ -480,6 +482,37 @@ TEST_F(MalformedForms, EachFaultNamesItsPlaceAndLeavesNothingBehind)
         EXPECT_EQ(Form->Fired, 0);
         Form.reset();
         ExpectSameCounts(Before, "after the form went");
+    }
+}
+
+TEST_F(MalformedForms, BytesThatAreNoUtf8AreCharactersOfTheirOwnAndWriteBackTheSame)
+{
+    // Such bytes come from descriptions saved in a single-byte code page; the writer writes
+    // each as its #code, which reads back as the same text.
+    struct {
+        const char* Quoted;
+        const char* Read;
+        const char* Written;
+    } const Cases[] = {
+        { "'b\xF9 x'", "b\xC3\xB9 x", "'b'#249' x'" },
+        { "'\x80'", "\xC2\x80", "#128" },
+        { "'\xE2\x82'", "\xC3\xA2\xC2\x82", "#226#130" },
+        { "'\xC0\xAF'", "\xC3\x80\xC2\xAF", "#192#175" },
+        { "'\xED\xA0\x80'", "\xC3\xAD\xC2\xA0\xC2\x80", "#237#160#128" },
+        { "'\xE2\x82\xAC'", "\xE2\x82\xAC", "#8364" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Written);
+        THardForm Form(nullptr);
+        ReadComponentRes(Faulty(std::string("Caption = ") + C.Quoted), Form);
+        EXPECT_EQ(Form.Box2->Caption(), C.Read);
+        const std::string Written = WriteComponentRes(Form);
+        EXPECT_NE(Written.find(std::string("Caption = ") + C.Written + "\n"), std::string::npos)
+            << Written;
+        THardForm Again(nullptr);
+        ReadComponentRes(Written, Again);
+        EXPECT_EQ(Again.Box2->Caption(), C.Read);
+        EXPECT_EQ(WriteComponentRes(Again), Written);
     }
 }
 

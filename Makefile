@@ -21,9 +21,24 @@ demo: build
 
 check: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-smoke check-sanitizers
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done
 
 clean:
 	@rm -rf $(BUILD)
+
+# Robustness (fuzz/README.md): the fuzz programs briefly (make check) or for a campaign
+# (make fuzz, FUZZ_SECONDS per program), and the whole suite under the sanitizers.
+.PHONY: fuzz-smoke fuzz check-sanitizers
+FUZZ_SECONDS ?= 900
+
+fuzz-smoke: deps
+	@JOBS=$(JOBS) bash scripts/fuzz-smoke
+
+fuzz: deps
+	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/fuzz-smoke
+
+check-sanitizers: deps
+	@JOBS=$(JOBS) bash scripts/check-sanitizers

@@ -14,6 +14,7 @@
 #include <Pendrax.h>
 #include <StdCtrls.h>
 #include <private/ClassesInternal.h>
+#include <private/ControlImpl.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -210,6 +211,40 @@ std::string WithoutFaceObjectSizes(const std::string& Text)
     return Out;
 }
 
+// While it exists, exceptions that reach the application (from painting, say) are counted
+// rather than shown: a control that cannot draw what it was given reports it, which is no
+// fault of the reader.
+class TScopedQuietApplication {
+public:
+    TScopedQuietApplication()
+        : FPrevious(Application->OnException)
+    {
+        Application->OnException = TExceptionEvent([](TObject*, const Exception&) { });
+    }
+    ~TScopedQuietApplication() { Application->OnException = FPrevious; }
+    TScopedQuietApplication(const TScopedQuietApplication&) = delete;
+    TScopedQuietApplication& operator=(const TScopedQuietApplication&) = delete;
+
+private:
+    TExceptionEvent FPrevious;
+};
+
+// The form shown and painted once, as the window would be: the controls draw with the
+// values just read.
+std::string ShowAndPaint(TFuzzForm& Form)
+{
+    const TScopedQuietApplication Quiet;
+    try {
+        Form.Show();
+        // Rendered at once, whether or not the platform has exposed the window yet.
+        if (QWidget* W = Form.Impl()->Widget) W->grab();
+        QCoreApplication::sendPostedEvents();
+    } catch (const std::exception& E) {
+        return "showing a form that was read raised " + Describe(E);
+    }
+    return {};
+}
+
 // Reads Text, writes the form, reads that and writes it again.
 std::string ReadAndWrite(std::string_view Text, std::string& Written, std::string& Failure)
 {
@@ -225,6 +260,8 @@ std::string CheckFormText(std::string_view Text)
     std::unique_ptr<TFuzzForm> First = ReadForm(Text, Failure);
     if (!First) return Failure;
     const std::string Written = WriteForm(*First, Failure);
+    if (!Failure.empty()) return Failure;
+    Failure = ShowAndPaint(*First);
     if (!Failure.empty()) return Failure;
     First.reset();
 

@@ -18,8 +18,8 @@ namespace fuzz {
 void InitializeForFuzzing();
 
 // Text in: a form of the fuzz form class is read from it. A clean EReadError, or a form that
-// writes a text which reads back into a form that writes the same text again. Nothing the read
-// created may outlive the forms.
+// writes a text which reads back into a form that writes the same text again; the form read
+// is shown and painted once in between. Nothing the read created may outlive the forms.
 std::string CheckFormReaderInput(std::span<const std::uint8_t> Data);
 
 // Bytes in: the first byte chooses the loader (a picture's stored data, a bitmap's stored

@@ -43,20 +43,26 @@ struct TProgram {
     TCheck Check;
 };
 
-class FuzzRegressions : public testing::TestWithParam<TProgram> { };
+constexpr TProgram Programs[] = { { "FormReaderFuzz", fuzz::CheckFormReaderInput },
+    { "PictureFuzz", fuzz::CheckPictureInput } };
 
-// The saved findings, each named after the fault it showed.
-TEST_P(FuzzRegressions, FindingsStayFixed)
+// The saved findings of every program, each named after the fault it showed.
+TEST(FuzzFindings, StayFixed)
 {
-    const TProgram& P = GetParam();
-    for (const fs::path& File : FilesIn(FuzzDir / "regressions" / P.Name)) {
-        SCOPED_TRACE(File.filename().string());
-        EXPECT_EQ(P.Check(Bytes(File)), "");
-    }
+    int Replayed = 0;
+    for (const TProgram& P : Programs)
+        for (const fs::path& File : FilesIn(FuzzDir / "regressions" / P.Name)) {
+            SCOPED_TRACE(std::string(P.Name) + "/" + File.filename().string());
+            EXPECT_EQ(P.Check(Bytes(File)), "");
+            ++Replayed;
+        }
+    EXPECT_GT(Replayed, 0) << "no findings in " << (FuzzDir / "regressions");
 }
 
+class FuzzSeeds : public testing::TestWithParam<TProgram> { };
+
 // The seeds are real forms and pictures: each passes the checks as it is.
-TEST_P(FuzzRegressions, SeedsPassTheChecks)
+TEST_P(FuzzSeeds, PassTheChecks)
 {
     const TProgram& P = GetParam();
     const std::vector<fs::path> Seeds = FilesIn(FuzzDir / "corpus" / P.Name);
@@ -67,9 +73,7 @@ TEST_P(FuzzRegressions, SeedsPassTheChecks)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, FuzzRegressions,
-    testing::Values(TProgram { "FormReaderFuzz", fuzz::CheckFormReaderInput },
-        TProgram { "PictureFuzz", fuzz::CheckPictureInput }),
+INSTANTIATE_TEST_SUITE_P(Programs, FuzzSeeds, testing::ValuesIn(Programs),
     [](const testing::TestParamInfo<TProgram>& Info) { return std::string(Info.param.Name); });
 
 } // namespace

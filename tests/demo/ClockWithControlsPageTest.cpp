@@ -10,11 +10,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -478,14 +478,15 @@ THandDraw HandsDrawnAt(const std::vector<std::string>& Log)
     D.Polygons = CountOf(Log, "Polygon");
     D.Lines = CountOf(Log, "LineTo");
     D.Ellipses = CountOf(Log, "Ellipse");
-    const std::regex Triangle(R"(Polygon\((-?\d+),(-?\d+),(-?\d+),(-?\d+),(-?\d+),(-?\d+)\))");
     for (const auto& Op : Log) {
-        std::smatch M;
-        if (!std::regex_match(Op, M, Triangle)) continue;
-        const auto V = [&](int I) { return std::stod(M[I].str()); };
-        const double CX = (V(1) + V(5)) / 2;
-        const double CY = (V(2) + V(6)) / 2;
-        D.ApexDistances.push_back(std::hypot(V(3) - CX, V(4) - CY));
+        // A triangle: Polygon(x1,y1,x2,y2,x3,y3), the apex second.
+        int X1, Y1, X2, Y2, X3, Y3, End = 0;
+        if (std::sscanf(Op.c_str(), "Polygon(%d,%d,%d,%d,%d,%d)%n", &X1, &Y1, &X2, &Y2, &X3, &Y3, &End) != 6
+            || End != static_cast<int>(Op.size()))
+            continue;
+        const double CX = (X1 + X3) / 2.0;
+        const double CY = (Y1 + Y3) / 2.0;
+        D.ApexDistances.push_back(std::hypot(X2 - CX, Y2 - CY));
     }
     return D;
 }

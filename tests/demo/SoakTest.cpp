@@ -237,17 +237,17 @@ TEST_F(DemoSoak, SimulatedHoursKeepEveryClockOnTimeSoundTheAlarmsAndHoldMemory)
     // Each run's alarms: once at its interval, or at every multiple of it while it runs.
     for (int R = 0; R <= Run; ++R) {
         SCOPED_TRACE("timer run " + std::to_string(R));
-        const TTimerRun& Spec = TimerRuns[R % std::size(TimerRuns)];
+        const TTimerRun& Plan = TimerRuns[R % std::size(TimerRuns)];
         const int Length = std::min(TimerRunLength, TotalSeconds - (R * TimerCycle + 1));
-        const int Expected = Spec.Repeat ? Length / Spec.Interval : Length >= Spec.Interval;
+        const int Expected = Plan.Repeat ? Length / Plan.Interval : Length >= Plan.Interval;
         const std::vector<int>& Seen = Alarms[static_cast<std::size_t>(R) + 1];
         // An alarm due on the run's last tick may sound on the tick after it, which never came.
-        const bool LastDueAtTheEnd = Expected > 0 && Expected * Spec.Interval == Length;
+        const bool LastDueAtTheEnd = Expected > 0 && Expected * Plan.Interval == Length;
         const int Count = static_cast<int>(Seen.size());
         EXPECT_TRUE(Count == Expected || (LastDueAtTheEnd && Count == Expected - 1))
             << Count << " alarms, " << Expected << " expected";
         for (std::size_t J = 0; J < Seen.size(); ++J) {
-            const int Due = static_cast<int>(J + 1) * Spec.Interval;
+            const int Due = static_cast<int>(J + 1) * Plan.Interval;
             EXPECT_TRUE(Seen[J] >= Due && Seen[J] <= Due + 1)
                 << "alarm " << J + 1 << " at " << Seen[J] << " s, due at " << Due << " s";
         }

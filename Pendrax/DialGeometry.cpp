@@ -1,8 +1,10 @@
-#include "DialGeometry.h"
+#include <pendrax/DialGeometry.h>
 
-#include <SysUtils.h>
+#include <pendrax/vcl/SysUtils.h>
 
 #include <cmath>
+
+namespace pendrax {
 
 std::array<TDialPoint, 61> DialPoints {};
 
@@ -17,3 +19,5 @@ void FillDialPoints()
         DialPoints[i].X = static_cast<std::int32_t>(Round(static_cast<double>(std::sin(Angle) * 200 + 200)));
     }
 }
+
+} // namespace pendrax

@@ -1,8 +1,10 @@
-#include "FaceObjects.h"
+#include <pendrax/FaceObjects.h>
 
-#include "Pendrax.h"
+#include <pendrax/Pendrax.h>
 
-#include <Windows.h>
+#include <pendrax/vcl/Windows.h>
+
+namespace pendrax {
 
 const TTypeInfo TypeInfoBezelNumerals { "TBezelNumerals", TTypeKind::Enumeration, 0, 1,
     { "bnNone", "bnArabic" } };
@@ -252,3 +254,5 @@ void TSecondHandObject::Draw()
     FCanvas->Ellipse(C.X - 6, C.Y - 6, C.X + 6, C.Y + 6);
     FCanvas->Ellipse(C.X - 1, C.Y - 1, C.X + 1, C.Y + 1);
 }
+
+} // namespace pendrax

@@ -1,10 +1,12 @@
-#include "Pendrax.h"
+#include <pendrax/Pendrax.h>
 
-#include <Forms.h>
-#include <SysUtils.h>
-#include <Windows.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/SysUtils.h>
+#include <pendrax/vcl/Windows.h>
 
 #include <cmath>
+
+namespace pendrax {
 
 const TTypeInfo TypeInfoRRate { "TRRate", TTypeKind::Enumeration, 0, 4,
     { "rr10ms", "rr100ms", "rr1second", "rr10seconds", "rr1minute" } };
@@ -435,3 +437,5 @@ void TPendrax::DoClockTick(TObject* Sender)
     if (FOnClockTick)
         FOnClockTick(Sender);
 }
+
+} // namespace pendrax

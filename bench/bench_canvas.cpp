@@ -1,8 +1,8 @@
 // The canvas's primitives at the sizes a clock face uses, a whole dial-like frame, and the floor
 // it is measured against: filling a 32-bit image of the same size and copying it once.
 
-#include "Graphics.h"
-#include "Windows.h"
+#include <pendrax/vcl/Graphics.h>
+#include <pendrax/vcl/Windows.h>
 
 #include <QGuiApplication>
 
@@ -16,6 +16,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 

@@ -2,14 +2,16 @@
 // same size and copying it to the screen once; and the cost of one master tick over a form
 // of fifteen clocks.
 
-#include <Forms.h>
-#include <Pendrax.h>
-#include <SysUtils.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/Pendrax.h>
+#include <pendrax/vcl/SysUtils.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+
+using namespace pendrax;
 
 namespace {
 

@@ -3,7 +3,9 @@
 
 #include "MainForm.h"
 
-#include <Windows.h>
+#include <pendrax/vcl/Windows.h>
+
+namespace pendrax {
 
 void StartClock(TPendrax* Clock, bool Reset)
 {
@@ -75,3 +77,5 @@ void TForm1::Pendrax14ClockTick(TObject* Sender)
         static_cast<std::uint16_t>(60 - T.Second) });
     Pendrax15->UpdateClock();
 }
+
+} // namespace pendrax

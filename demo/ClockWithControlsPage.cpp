@@ -4,7 +4,9 @@
 
 #include "MainForm.h"
 
-#include <Windows.h>
+#include <pendrax/vcl/Windows.h>
+
+namespace pendrax {
 
 void TForm1::Clock6FaceColorClick(TObject* /*Sender*/)
 {
@@ -82,3 +84,5 @@ void TForm1::Clock6TickClick(TObject* Sender)
 }
 
 void TForm1::BeepOnTick(TObject* /*Sender*/) { MessageBeep(MB_OK); }
+
+} // namespace pendrax

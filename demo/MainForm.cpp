@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
-#include <SysUtils.h>
+#include <pendrax/vcl/SysUtils.h>
+
+namespace pendrax {
 
 TForm1* Form1 = nullptr;
 
@@ -139,3 +141,5 @@ void TForm1::FormCreate(TObject* /*Sender*/)
     Clock7ResetClick(this);
     Clock89ResetClick(this);
 }
+
+} // namespace pendrax

@@ -2,21 +2,23 @@
 // The demonstration's main window: a page control of seven pages holding fifteen clocks,
 // built from the stored description compiled into the program.
 
-#include <Buttons.h>
-#include <ComCtrls.h>
-#include <Dialogs.h>
-#include <ExtCtrls.h>
-#include <Forms.h>
-#include <Pendrax.h>
-#include <StdCtrls.h>
+#include <pendrax/vcl/Buttons.h>
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Dialogs.h>
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/Pendrax.h>
+#include <pendrax/vcl/StdCtrls.h>
 
 #include <string_view>
+
+namespace pendrax {
 
 // The stored description of TForm1.
 extern const std::string_view MainFormDescription;
 
 class TForm1 : public TForm {
-    VCL_CLASS(TForm1)
+    PENDRAX_CLASS(TForm1)
 public:
     // Reads the stored description, then runs FormCreate.
     explicit TForm1(TComponent* AOwner);
@@ -144,3 +146,5 @@ void SoundAlarm();
 void StartClock(TPendrax* Clock, bool Reset);
 void ResetClock(TPendrax* Clock);
 TColor RandomColor();
+
+} // namespace pendrax

@@ -5,9 +5,11 @@
 
 #include "MainForm.h"
 
-#include <Windows.h>
+#include <pendrax/vcl/Windows.h>
 
 #include <cmath>
+
+namespace pendrax {
 
 void SoundAlarm()
 {
@@ -88,3 +90,5 @@ void TForm1::Pendrax7ClockTick(TObject* Sender)
         Clock->SetOnClockTick(nullptr);
     }
 }
+
+} // namespace pendrax

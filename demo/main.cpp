@@ -2,8 +2,10 @@
 
 #include "MainForm.h"
 
-#include <Forms.h>
-#include <SysUtils.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/SysUtils.h>
+
+using namespace pendrax;
 
 int main(int argc, char** argv)
 {

@@ -4,15 +4,15 @@
 
 #include "FuzzHarness.h"
 
-#include <Buttons.h>
-#include <Classes.h>
-#include <ComCtrls.h>
-#include <Dialogs.h>
-#include <ExtCtrls.h>
-#include <Forms.h>
-#include <Graphics.h>
-#include <Pendrax.h>
-#include <StdCtrls.h>
+#include <pendrax/vcl/Buttons.h>
+#include <pendrax/vcl/Classes.h>
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Dialogs.h>
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Graphics.h>
+#include <pendrax/Pendrax.h>
+#include <pendrax/vcl/StdCtrls.h>
 #include <private/ClassesInternal.h>
 #include <private/ControlImpl.h>
 
@@ -30,12 +30,14 @@
 #include <string_view>
 #include <typeinfo>
 
+using namespace pendrax;
+
 namespace {
 
 // ---- The fuzz form ----------------------------------------------------------------------------
 
 class TFuzzForm : public TForm {
-    VCL_CLASS(TFuzzForm)
+    PENDRAX_CLASS(TFuzzForm)
 public:
     explicit TFuzzForm(TComponent* AOwner)
         : TForm(AOwner)

@@ -1,8 +1,8 @@
 // The application object: the Qt application, the message loop, and the reporting of
 // exceptions that reach the loop.
 
-#include "Forms.h"
-#include "Windows.h"
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Windows.h>
 #include "private/QtBackend.h"
 
 #include <QEventLoop>
@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+namespace pendrax {
 
 namespace {
 
@@ -248,3 +250,5 @@ int TApplication::MessageBox(
     delete Box.data();
     return IDOK;
 }
+
+} // namespace pendrax

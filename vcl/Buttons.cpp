@@ -3,8 +3,8 @@
 // together, 4 pixels apart, the glyph's bottom-left colour transparent, the pressed content
 // shifted by a pixel, a disabled caption etched.
 
-#include "Buttons.h"
-#include "Forms.h"
+#include <pendrax/vcl/Buttons.h>
+#include <pendrax/vcl/Forms.h>
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+
+namespace pendrax {
 
 const TTypeInfo TypeInfoBitBtnKind { .Name = "TBitBtnKind",
     .Kind = TTypeKind::Enumeration,
@@ -371,3 +373,5 @@ void TBitBtn::UpdateWidget()
     W->setIconSize(W->Up.isNull() ? QSize() : W->Up.size());
     W->update();
 }
+
+} // namespace pendrax

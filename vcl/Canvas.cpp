@@ -2,7 +2,7 @@
 // platform's pixel rules and no antialiasing. No QPainter is opened per primitive; text is
 // rendered once per (font, string) into a mask and blitted afterwards.
 
-#include "Graphics.h"
+#include <pendrax/vcl/Graphics.h>
 #include "private/CanvasImpl.h"
 #include "private/GraphicsImpl.h"
 
@@ -16,6 +16,8 @@
 #include <cstring>
 #include <limits>
 #include <span>
+
+namespace pendrax {
 
 using vcl_graphics::ColorToQRgb;
 using vcl_graphics::QRgbToColor;
@@ -1013,3 +1015,5 @@ void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, TColor Color)
     SurfaceOf(*FImpl->Target).Put(X, Y, ColorToQRgb(Color));
     Changed();
 }
+
+} // namespace pendrax

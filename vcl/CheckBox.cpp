@@ -2,13 +2,15 @@
 // control keeps the state, and every change of state, the user's or the program's, ends in
 // OnClick, as on the platform.
 
-#include "Forms.h"
-#include "StdCtrls.h"
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
+
+namespace pendrax {
 
 const TTypeInfo TypeInfoCheckBoxState { .Name = "TCheckBoxState",
     .Kind = TTypeKind::Enumeration,
@@ -172,3 +174,5 @@ void TCheckBox::UpdateWidget()
     // taLeftJustify puts the caption left of the box.
     W->setLayoutDirection(FAlignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
 }
+
+} // namespace pendrax

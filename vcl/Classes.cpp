@@ -1,12 +1,14 @@
 // The component model: TObject, TPersistent, TComponent with its owner list, the string
 // lists, and property access by name.
 
-#include "Classes.h"
+#include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+namespace pendrax {
 
 using vcl_internal::IsValidIdent;
 using vcl_internal::SameText;
@@ -452,3 +454,5 @@ void SetOrdProp(TPersistent& Instance, std::string_view Path, std::int64_t Value
     // The walk only reads; the object it found belongs to Instance, which is not const.
     P->Set(const_cast<TPersistent&>(*Object), V);
 }
+
+} // namespace pendrax

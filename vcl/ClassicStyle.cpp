@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+namespace pendrax {
+
 QStyle* vcl_backend::ClassicStyle()
 {
     // One instance for the whole program, deleted with the application.
@@ -17,3 +19,5 @@ QStyle* vcl_backend::ClassicStyle()
     }
     return Style ? Style.data() : QApplication::style();
 }
+
+} // namespace pendrax

@@ -2,8 +2,8 @@
 // parent; the child and tab lists of windowed controls; the canvases of painted controls; and
 // the published rows that descendants share. The widgets behind controls are in QtBackend.cpp.
 
-#include "Controls.h"
-#include "Forms.h"
+#include <pendrax/vcl/Controls.h>
+#include <pendrax/vcl/Forms.h>
 #include "private/CanvasImpl.h"
 #include "private/ClassesInternal.h"
 #include "private/ControlImpl.h"
@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+
+namespace pendrax {
 
 using vcl_internal::SameText;
 
@@ -831,3 +833,5 @@ TCustomForm* GetParentForm(TControl* Control)
         Control = Control->Parent();
     return dynamic_cast<TCustomForm*>(Control);
 }
+
+} // namespace pendrax

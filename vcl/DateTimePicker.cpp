@@ -2,8 +2,8 @@
 // The control keeps the whole value; the edit shows the part its kind is about and reports the
 // user's edits, and the program's writes reach it with its signals blocked.
 
-#include "ComCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
 
@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <cstdint>
+
+namespace pendrax {
 
 const TTypeInfo TypeInfoDateTimeKind { .Name = "TDateTimeKind",
     .Kind = TTypeKind::Enumeration,
@@ -283,3 +285,5 @@ void TDateTimePicker::UpdateWidget()
         Edit->setDate(Epoch().addDays(static_cast<qint64>(DatePart(FDateTime))));
     }
 }
+
+} // namespace pendrax

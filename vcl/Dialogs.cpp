@@ -3,7 +3,7 @@
 // when the user confirms. exec() runs a nested loop, so timers and posted calls go on while
 // the dialog is open; they reach our code through their own guarded calls.
 
-#include "Dialogs.h"
+#include <pendrax/vcl/Dialogs.h>
 #include "private/GraphicsImpl.h"
 
 #include <QApplication>
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace pendrax {
 
 namespace {
 
@@ -144,3 +146,5 @@ bool TFontDialog::Execute()
     FFont->Assign(&Result);
     return true;
 }
+
+} // namespace pendrax

@@ -1,8 +1,8 @@
 // TTimer: a QTimer on the user-interface thread that calls OnTimer under the application's
 // exception handler.
 
-#include "ExtCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+
+namespace pendrax {
 
 namespace {
 const TTypeInfo TypeInfoCardinal { "Cardinal", TTypeKind::Integer, 0, 4294967295 };
@@ -143,3 +145,5 @@ const bool TimerRegistered = [] {
     return true;
 }();
 } // namespace
+
+} // namespace pendrax

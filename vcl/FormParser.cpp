@@ -3,11 +3,13 @@
 // over the text, so reading time grows linearly with its size.
 
 #include "private/FormParser.h"
-#include "Classes.h"
+#include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
 
 #include <array>
 #include <limits>
+
+namespace pendrax {
 
 namespace vcl_internal {
 
@@ -650,3 +652,5 @@ TObjectNode ParseFormDescription(std::string_view Text)
 }
 
 } // namespace vcl_internal
+
+} // namespace pendrax

@@ -2,12 +2,14 @@
 // owned by the root, with their properties, fields and handlers bound by name. A failure
 // anywhere destroys everything this read created.
 
-#include "Classes.h"
+#include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
 #include "private/FormParser.h"
 
 #include <charconv>
 #include <limits>
+
+namespace pendrax {
 
 using namespace vcl_internal;
 
@@ -490,3 +492,5 @@ TComponent* ReadComponent(std::string_view Text, TComponent* AOwner)
     TFormBuilder(*Instance).Build(Tree);
     return Instance.release();
 }
+
+} // namespace pendrax

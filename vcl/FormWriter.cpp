@@ -2,11 +2,13 @@
 // their defaults, and the components it owns, nested by parent. The text reads back into the
 // same form, and writing that form again gives the same text.
 
-#include "Classes.h"
+#include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
 
 #include <charconv>
 #include <cmath>
+
+namespace pendrax {
 
 namespace {
 
@@ -264,3 +266,5 @@ std::string WriteComponentRes(const TComponent& Root)
 {
     return TFormWriter(Root).Write();
 }
+
+} // namespace pendrax

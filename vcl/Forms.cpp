@@ -1,6 +1,6 @@
 // Forms: top-level windows read from stored descriptions, closing, palettes.
 
-#include "Forms.h"
+#include <pendrax/vcl/Forms.h>
 #include "private/ControlImpl.h"
 #include "private/QtBackend.h"
 
@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <functional>
+
+namespace pendrax {
 
 namespace {
 
@@ -236,3 +238,5 @@ const bool FormRegistered = [] {
     return true;
 }();
 } // namespace
+
+} // namespace pendrax

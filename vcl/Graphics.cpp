@@ -1,6 +1,6 @@
 // Colours and their identifiers, the graphics property types, fonts, pens and brushes.
 
-#include "Graphics.h"
+#include <pendrax/vcl/Graphics.h>
 #include "private/ClassesInternal.h"
 #include "private/GraphicsImpl.h"
 
@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+
+namespace pendrax {
 
 using vcl_internal::SameText;
 
@@ -515,3 +517,5 @@ QFont QFontOf(const TFont& Font)
 }
 
 } // namespace vcl_graphics
+
+} // namespace pendrax

@@ -1,7 +1,9 @@
 // The Win32-style calls of the graphics unit: a device context is a canvas seen through its
 // handle.
 
-#include "Windows.h"
+#include <pendrax/vcl/Windows.h>
+
+namespace pendrax {
 
 int SetBkMode(HDC DC, int Mode)
 {
@@ -12,3 +14,5 @@ int SetBkMode(HDC DC, int Mode)
     Canvas->SetBkMode(Mode);
     return Old;
 }
+
+} // namespace pendrax

@@ -1,7 +1,9 @@
 // Images: a graphic control that shows a picture, at its top-left corner, centred, or
 // stretched over the whole control, and that can take the picture's size.
 
-#include "ExtCtrls.h"
+#include <pendrax/vcl/ExtCtrls.h>
+
+namespace pendrax {
 
 TClassInfo& TImage::StaticClass()
 {
@@ -117,3 +119,5 @@ const bool ImageRegistered = [] {
     return true;
 }();
 } // namespace
+
+} // namespace pendrax

@@ -2,8 +2,8 @@
 // platform lays out a multi-line tab control, and drawn with the style's tab primitives; the
 // pages are the TTabSheet children, of which only the active one is shown.
 
-#include "ComCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <exception>
+
+namespace pendrax {
 
 namespace {
 
@@ -568,3 +570,5 @@ const bool PageControlsRegistered = [] {
     return true;
 }();
 } // namespace
+
+} // namespace pendrax

@@ -1,8 +1,8 @@
 // Panels: a windowed container drawn with an outer and an inner bevel and a centred caption.
 // The client area, where aligned children go, lies inside the bevels and the border.
 
-#include "ExtCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 #include "private/QtBackend.h"
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <exception>
+
+namespace pendrax {
 
 const TTypeInfo TypeInfoBevelCut { "TBevelCut", TTypeKind::Enumeration, bvNone, bvSpace,
     { "bvNone", "bvLowered", "bvRaised", "bvSpace" } };
@@ -212,3 +214,5 @@ const bool PanelRegistered = [] {
     return true;
 }();
 } // namespace
+
+} // namespace pendrax

@@ -1,7 +1,7 @@
 // Graphics and pictures: TGraphic, TBitmap, TIcon, TMetafile and TPicture. Images are decoded
 // by Qt's image readers; sizes are checked from the headers before anything is decoded.
 
-#include "Graphics.h"
+#include <pendrax/vcl/Graphics.h>
 #include "private/CanvasImpl.h"
 #include "private/ClassesInternal.h"
 #include "private/GraphicsImpl.h"
@@ -16,6 +16,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+namespace pendrax {
 
 using vcl_graphics::NextGeneration;
 using vcl_graphics::QRgbToColor;
@@ -964,3 +966,5 @@ void TPicture::Adopt(std::unique_ptr<TGraphic> NewGraphic)
     }
     Changed(this);
 }
+
+} // namespace pendrax

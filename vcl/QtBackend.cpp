@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <utility>
 
+namespace pendrax {
+
 namespace vcl_backend {
 
 // ---- Calls into control code ------------------------------------------------------------------
@@ -639,3 +641,5 @@ TWinControl* FindControl(HWND Handle)
     const auto It = Map.find(Handle);
     return It == Map.end() ? nullptr : It->second;
 }
+
+} // namespace pendrax

@@ -1,9 +1,11 @@
-#include "Snapshot.h"
+#include <pendrax/vcl/Snapshot.h>
 
 #include "private/ControlImpl.h"
 
 #include <QApplication>
 #include <QPixmap>
+
+namespace pendrax {
 
 void SaveControlImage(TControl& Control, const std::string& FileName)
 {
@@ -16,3 +18,5 @@ void SaveControlImage(TControl& Control, const std::string& FileName)
     if (!Picture.save(QString::fromStdString(FileName), "PNG"))
         throw EInOutError(Format("Cannot create file %s", FileName.c_str()));
 }
+
+} // namespace pendrax

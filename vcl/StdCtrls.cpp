@@ -1,8 +1,8 @@
 // Labels, static texts and memos, and the enumeration types the standard controls share.
 // (Check boxes are in CheckBox.cpp.)
 
-#include "StdCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/StdCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+namespace pendrax {
 
 const TTypeInfo TypeInfoAlignment { "TAlignment", TTypeKind::Enumeration, taLeftJustify, taCenter,
     { "taLeftJustify", "taRightJustify", "taCenter" } };
@@ -423,7 +425,7 @@ public:
 // block I), and each change by the user reads the lines back from the document. So the lines
 // outlive the widget, and the widget always shows them.
 class TMemoStrings final : public TStrings {
-    VCL_CLASS(TMemoStrings)
+    PENDRAX_CLASS(TMemoStrings)
 public:
     explicit TMemoStrings(TMemo& AMemo)
         : FMemo(AMemo)
@@ -736,3 +738,5 @@ const bool StandardControlsRegistered = [] {
     return true;
 }();
 } // namespace
+
+} // namespace pendrax

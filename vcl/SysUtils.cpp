@@ -1,4 +1,4 @@
-#include "SysUtils.h"
+#include <pendrax/vcl/SysUtils.h>
 
 #include <array>
 #include <cerrno>
@@ -11,6 +11,8 @@
 #include <limits>
 #include <sys/time.h>
 #include <vector>
+
+namespace pendrax {
 
 std::string Format(const char* Fmt, ...)
 {
@@ -216,3 +218,5 @@ std::int32_t Random(std::int32_t Range)
     return static_cast<std::int32_t>(
         (static_cast<std::uint64_t>(RandSeed) * static_cast<std::uint32_t>(Range)) >> 32);
 }
+
+} // namespace pendrax

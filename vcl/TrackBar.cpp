@@ -2,8 +2,8 @@
 // slider tells it about every scroll the user makes, including those that leave the position
 // where it was, and the program's writes reach the slider without telling anyone.
 
-#include "ComCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "private/ControlImpl.h"
 
 #include <QCoreApplication>
@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+
+namespace pendrax {
 
 const TTypeInfo TypeInfoTrackBarOrientation { .Name = "TTrackBarOrientation",
     .Kind = TTypeKind::Enumeration,
@@ -434,3 +436,5 @@ void TTrackBar::UpdateWidget()
         std::int64_t(FMax) - FMin, 1, std::numeric_limits<std::int32_t>::max()));
     W->setTickInterval(FTickStyle == tsManual ? Span : std::clamp(FFrequency, 1, Span));
 }
+
+} // namespace pendrax

@@ -1,7 +1,7 @@
 // Run-time type information: the common property types, the class information records with
 // their published property, handler and field tables, and the class registry.
 
-#include "Classes.h"
+#include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+
+namespace pendrax {
 
 using vcl_internal::LowerCase;
 using vcl_internal::SameText;
@@ -180,3 +182,5 @@ const TClassInfo& GetClass(std::string_view Name)
     throw EClassNotFound(
         Format("Class %.*s not found", static_cast<int>(Name.size()), Name.data()));
 }
+
+} // namespace pendrax

@@ -1,10 +1,12 @@
 // The Win32-style calls of the controls unit: posted messages and the system beep.
 
-#include "Forms.h"
-#include "Windows.h"
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Windows.h>
 
 #include <QApplication>
 #include <QTimer>
+
+namespace pendrax {
 
 namespace {
 TSoundSink& CurrentSoundSink()
@@ -39,3 +41,5 @@ void SetSoundSink(TSoundSink Sink)
 {
     CurrentSoundSink() = std::move(Sink);
 }
+
+} // namespace pendrax

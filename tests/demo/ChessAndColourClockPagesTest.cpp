@@ -4,7 +4,7 @@
 
 #include "PageTestSupport.h"
 
-#include <Snapshot.h>
+#include <pendrax/vcl/Snapshot.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +14,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 using namespace demo_test;
 

@@ -3,7 +3,7 @@
 
 #include "PageTestSupport.h"
 
-#include <Snapshot.h>
+#include <pendrax/vcl/Snapshot.h>
 
 #include <QColorDialog>
 #include <QFontDialog>
@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 using namespace demo_test;
 

@@ -22,6 +22,8 @@
 #include <typeinfo>
 #include <vector>
 
+using namespace pendrax;
+
 namespace {
 
 struct TCounts {

@@ -15,6 +15,8 @@
 #include <string>
 #include <unistd.h>
 
+using namespace pendrax;
+
 namespace demo_test {
 
 // 2026-12-15 at the given time of day.

@@ -14,8 +14,8 @@
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 
-#include <Controls.h>
-#include <Pendrax.h>
+#include <pendrax/vcl/Controls.h>
+#include <pendrax/Pendrax.h>
 
 #include <QApplication>
 #include <QColor>
@@ -33,6 +33,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace demo_test {
 

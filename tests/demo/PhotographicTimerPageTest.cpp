@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace pendrax;
+
 using namespace demo_test;
 
 namespace {

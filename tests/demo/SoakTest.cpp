@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+using namespace pendrax;
+
 #if defined(__SANITIZE_ADDRESS__)
 #define PENDRAX_UNDER_ASAN 1
 #elif defined(__has_feature)

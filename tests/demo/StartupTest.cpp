@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+using namespace pendrax;
+
 using namespace demo_test;
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "TestSupport.h"
 
-#include <Forms.h>
-#include <Pendrax.h>
-#include <SysUtils.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/Pendrax.h>
+#include <pendrax/vcl/SysUtils.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 // A clock that lets a test read its layout and time fields and counts invalidations.
 class TProbeClock : public TPendrax {

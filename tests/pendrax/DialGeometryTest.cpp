@@ -1,6 +1,8 @@
 #include "ClockFixture.h"
 
-#include <DialGeometry.h>
+#include <pendrax/DialGeometry.h>
+
+using namespace pendrax;
 
 namespace {
 

@@ -1,12 +1,14 @@
 #include "ClockFixture.h"
 
-#include <Windows.h>
+#include <pendrax/vcl/Windows.h>
+
+using namespace pendrax;
 
 namespace {
 
 // A form class with fields for its clocks, as a program declares one.
 class TClockForm : public TForm {
-    VCL_CLASS(TClockForm)
+    PENDRAX_CLASS(TClockForm)
 public:
     using TForm::TForm;
     TPendrax* Pendrax1 = nullptr;

@@ -1,6 +1,8 @@
 #include "ClockFixture.h"
 
-#include <Windows.h>
+#include <pendrax/vcl/Windows.h>
+
+using namespace pendrax;
 
 namespace {
 

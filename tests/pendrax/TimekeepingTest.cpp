@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace pendrax;
+
 namespace {
 
 TEST_F(ClockTest, ANewClockRunsOnItsOwnOneSecondTimer)

@@ -16,6 +16,8 @@
 #include <ctime>
 #include <memory>
 
+using namespace pendrax;
+
 namespace test {
 
 // ---- Clock, beeps, exceptions -----------------------------------------------------------------

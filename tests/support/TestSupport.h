@@ -3,9 +3,9 @@
 // offscreen platform with TZ=UTC and an initialised Application, and makes every message box
 // that a test did not ask for fail that test.
 
-#include "Forms.h"
-#include "SysUtils.h"
-#include "Windows.h"
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/SysUtils.h>
+#include <pendrax/vcl/Windows.h>
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,8 @@
 #include <vector>
 
 class QWidget;
+
+using namespace pendrax;
 
 namespace test {
 

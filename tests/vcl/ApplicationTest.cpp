@@ -1,10 +1,10 @@
 // The application object: its title, the reporting of exceptions, the real error box with
 // its nested loop, the main form and the message loop, beeps and the last-resort net.
 
-#include "ExtCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
-#include "Windows.h"
+#include <pendrax/vcl/Windows.h>
 #include "private/ControlImpl.h"
 
 #include <QAbstractButton>
@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 

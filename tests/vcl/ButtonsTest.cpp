@@ -3,11 +3,11 @@
 // back unchanged. Also: the published defaults of the demonstration's controls and dialogs
 // are the values their constructors give.
 
-#include "Buttons.h"
-#include "ComCtrls.h"
-#include "Dialogs.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include <pendrax/vcl/Buttons.h>
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Dialogs.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -27,11 +27,13 @@
 #include <string>
 #include <vector>
 
+using namespace pendrax;
+
 namespace {
 
 // A form with the handler that the stored buttons name.
 class TButtonsTestForm : public TForm {
-    VCL_CLASS(TButtonsTestForm)
+    PENDRAX_CLASS(TButtonsTestForm)
 public:
     using TForm::TForm;
     void Clock6FaceFontClick(TObject* Sender) { Clicks.push_back(Sender); }

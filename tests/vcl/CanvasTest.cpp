@@ -1,7 +1,7 @@
 // The canvas's pixel rules, checked on the pixels of off-screen bitmaps.
 
-#include "Graphics.h"
-#include "Windows.h"
+#include <pendrax/vcl/Graphics.h>
+#include <pendrax/vcl/Windows.h>
 #include "private/GraphicsImpl.h"
 
 #include <QApplication>
@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // OnClick only when the state changes (and not while a form is read); a stored check box
 // reads and writes back unchanged.
 
-#include "Forms.h"
-#include "StdCtrls.h"
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 
@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+using namespace pendrax;
+
 namespace {
 
 // A form with the handlers that the stored check boxes name.
 class TCheckBoxTestForm : public TForm {
-    VCL_CLASS(TCheckBoxTestForm)
+    PENDRAX_CLASS(TCheckBoxTestForm)
 public:
     using TForm::TForm;
     void Clock6ShowNumeralsClick(TObject* Sender) { Clicks.push_back(Sender); }

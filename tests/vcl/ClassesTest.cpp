@@ -1,7 +1,7 @@
 // The component model: class information, the registry, assignment, ownership, names and
 // notifications, string lists, and property access by name.
 
-#include "Classes.h"
+#include <pendrax/vcl/Classes.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +10,8 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 
@@ -21,7 +23,7 @@ std::vector<std::string>& Log()
 }
 
 class TLoggingComponent : public TComponent {
-    VCL_CLASS(TLoggingComponent)
+    PENDRAX_CLASS(TLoggingComponent)
 public:
     explicit TLoggingComponent(TComponent* AOwner, std::string Label = {})
         : TComponent(AOwner)
@@ -56,7 +58,7 @@ TClassInfo& TLoggingComponent::StaticClass()
 // ---- Class information ------------------------------------------------------------------------
 
 class TSampleShape : public TPersistent {
-    VCL_CLASS(TSampleShape)
+    PENDRAX_CLASS(TSampleShape)
 public:
     std::int32_t Width() const { return FWidth; }
     void SetWidth(std::int32_t V) { FWidth = V; }
@@ -85,7 +87,7 @@ TClassInfo& TSampleShape::StaticClass()
 }
 
 class TSampleSquare : public TSampleShape {
-    VCL_CLASS(TSampleSquare)
+    PENDRAX_CLASS(TSampleSquare)
 };
 
 TClassInfo& TSampleSquare::StaticClass()
@@ -613,7 +615,7 @@ TEST(StringList, LoadFromFileRaisesForAMissingFile)
 // ---- Property access by name ------------------------------------------------------------------
 
 class TSampleHolder : public TComponent {
-    VCL_CLASS(TSampleHolder)
+    PENDRAX_CLASS(TSampleHolder)
 public:
     using TComponent::TComponent;
     TSampleShape* Shape() const { return FShape.get(); }

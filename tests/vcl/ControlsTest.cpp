@@ -1,8 +1,8 @@
 // Controls: widgets, bounds and alignment, inherited font, colour and hints, painting through
 // the retained surface, mouse input, tab order, window handles and destruction in every order.
 
-#include "Controls.h"
-#include "Forms.h"
+#include <pendrax/vcl/Controls.h>
+#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 

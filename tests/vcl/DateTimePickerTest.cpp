@@ -3,8 +3,8 @@
 // milliseconds; a stored picker reads (in either order of Date and Time) and writes back
 // unchanged.
 
-#include "ComCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 
@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace pendrax;
+
 namespace {
 
 // 15 November 1997, the date stored in the demonstration's picker.
@@ -28,7 +30,7 @@ constexpr TDateTime StoredDay = 35749.0;
 
 // A form with the handler that the stored picker names.
 class TPickerTestForm : public TForm {
-    VCL_CLASS(TPickerTestForm)
+    PENDRAX_CLASS(TPickerTestForm)
 public:
     using TForm::TForm;
     void DateTimePicker1Change(TObject* Sender) { Changes.push_back(Sender); }

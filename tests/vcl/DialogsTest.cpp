@@ -3,9 +3,9 @@
 // one is open, and stored dialogs read and write back unchanged. The dialogs are real modal
 // dialogs, answered from the loop they run.
 
-#include "Dialogs.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/Dialogs.h>
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 #include "private/GraphicsImpl.h"
 
@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <string>
+
+using namespace pendrax;
 
 namespace {
 
@@ -209,7 +211,7 @@ TEST(FontDialog, AConfirmedFontChangesTheFontOnce)
 
 namespace {
 class TDialogsTestForm : public TForm {
-    VCL_CLASS(TDialogsTestForm)
+    PENDRAX_CLASS(TDialogsTestForm)
 public:
     using TForm::TForm;
 };

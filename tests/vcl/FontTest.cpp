@@ -1,7 +1,7 @@
 // Fonts, pens and brushes: attributes, change notification, published properties, colour and
 // charset identifiers, and the Qt fonts that draw them.
 
-#include "Graphics.h"
+#include <pendrax/vcl/Graphics.h>
 #include "private/GraphicsImpl.h"
 
 #include <QFontInfo>
@@ -11,6 +11,8 @@
 
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 

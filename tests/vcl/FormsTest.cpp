@@ -1,11 +1,11 @@
 // Forms: the window and its frame, showing and closing, palettes and posted messages, and a
 // form read from, written to and read again from its stored description.
 
-#include "Forms.h"
-#include "Controls.h"
-#include "ExtCtrls.h"
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Controls.h>
+#include <pendrax/vcl/ExtCtrls.h>
 #include "TestSupport.h"
-#include "Windows.h"
+#include <pendrax/vcl/Windows.h>
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 
@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace pendrax;
+
 namespace {
 
 QWidget* WidgetOf(const TControl& Control)
@@ -33,7 +35,7 @@ QWidget* WidgetOf(const TControl& Control)
 
 // A panel-like windowed control whose client area lies inside a one-pixel frame.
 class TTestPanel : public TWinControl {
-    VCL_CLASS(TTestPanel)
+    PENDRAX_CLASS(TTestPanel)
 public:
     explicit TTestPanel(TComponent* AOwner)
         : TWinControl(AOwner)
@@ -67,7 +69,7 @@ const TTypeInfo TypeInfoTestShape { "TTestShape", TTypeKind::Enumeration, tsCirc
 // A graphic control with a property of each kind: integer, enumeration, colour, float, string,
 // a font (with a set among its sub-properties), a pen sub-object and events.
 class TTestGauge : public TGraphicControl {
-    VCL_CLASS(TTestGauge)
+    PENDRAX_CLASS(TTestGauge)
 public:
     explicit TTestGauge(TComponent* AOwner)
         : TGraphicControl(AOwner)
@@ -130,7 +132,7 @@ TClassInfo& TTestGauge::StaticClass()
 }
 
 class TTestForm : public TForm {
-    VCL_CLASS(TTestForm)
+    PENDRAX_CLASS(TTestForm)
 public:
     explicit TTestForm(TComponent* AOwner)
         : TForm(AOwner)

@@ -1,10 +1,10 @@
 // Labels, static texts and memos: sizes that follow the text, word wrapping, drawing on the
 // parent's colour, a memo's lines as its widget's text both ways, and their stored forms.
 
-#include "ComCtrls.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -29,6 +29,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+using namespace pendrax;
 
 namespace {
 

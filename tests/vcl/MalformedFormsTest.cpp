@@ -4,11 +4,11 @@
 // on plain components; these cases add truncations, real controls, pictures and their limits,
 // and the counting of lines and columns.
 
-#include "Classes.h"
-#include "Controls.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "Graphics.h"
+#include <pendrax/vcl/Classes.h>
+#include <pendrax/vcl/Controls.h>
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Graphics.h>
 #include "private/ClassesInternal.h"
 
 #include <QApplication>
@@ -22,13 +22,15 @@
 #include <string>
 #include <vector>
 
+using namespace pendrax;
+
 namespace {
 
 // ---- Test classes -----------------------------------------------------------------------------
 
 // A windowed control with a list of lines and a picture: it gets a real widget on a form.
 class THardBox : public TWinControl {
-    VCL_CLASS(THardBox)
+    PENDRAX_CLASS(THardBox)
 public:
     explicit THardBox(TComponent* AOwner)
         : TWinControl(AOwner)
@@ -59,7 +61,7 @@ TClassInfo& THardBox::StaticClass()
 
 // A registered class that cannot be created by name.
 class THardAbstract : public TComponent {
-    VCL_CLASS(THardAbstract)
+    PENDRAX_CLASS(THardAbstract)
 };
 
 TClassInfo& THardAbstract::StaticClass()
@@ -70,7 +72,7 @@ TClassInfo& THardAbstract::StaticClass()
 
 // The form: fields for a timer and two boxes, handlers of two event types.
 class THardForm : public TForm {
-    VCL_CLASS(THardForm)
+    PENDRAX_CLASS(THardForm)
 public:
     explicit THardForm(TComponent* AOwner)
         : TForm(AOwner)

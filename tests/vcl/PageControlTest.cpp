@@ -1,9 +1,9 @@
 // Page controls: tabs that wrap into rows, the row of the selected tab next to the page, user
 // clicks that switch pages, the page area, stored page controls and the life of their pages.
 
-#include "ComCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -22,6 +22,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Panels and images: a panel's client area inside its bevels, the bevels' pixels and its
 // caption; an image's size, placement, stretching and transparency; both as stored forms.
 
-#include "ExtCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 

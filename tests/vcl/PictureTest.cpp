@@ -1,7 +1,7 @@
 // Bitmaps, icons, metafiles and pictures: decoding through Qt's readers, limits checked before
 // decoding, the stored data format, and change and progress notification.
 
-#include "Graphics.h"
+#include <pendrax/vcl/Graphics.h>
 #include "private/GraphicsImpl.h"
 
 #include <QBuffer>
@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 

@@ -1,13 +1,15 @@
 // Stored form descriptions: reading into components, binding fields and handlers, writing
 // back the canonical text, and the errors that bad input raises.
 
-#include "Classes.h"
+#include <pendrax/vcl/Classes.h>
 
 #include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 
@@ -87,7 +89,7 @@ std::vector<std::string>& LoadedLog()
 
 // A sub-object with properties of its own, stored as "Box.Width".
 class TStreamBox : public TPersistent {
-    VCL_CLASS(TStreamBox)
+    PENDRAX_CLASS(TStreamBox)
 public:
     std::int32_t Width() const { return FWidth; }
     void SetWidth(std::int32_t Value) { FWidth = Value; }
@@ -113,7 +115,7 @@ TClassInfo& TStreamBox::StaticClass()
 
 // A component with a property of every kind, parented to the object that encloses it.
 class TStreamWidget : public TComponent {
-    VCL_CLASS(TStreamWidget)
+    PENDRAX_CLASS(TStreamWidget)
 public:
     explicit TStreamWidget(TComponent* AOwner)
         : TComponent(AOwner)
@@ -226,7 +228,7 @@ TClassInfo& TStreamWidget::StaticClass()
 
 // A component without a parent: written at the root's level wherever it was read.
 class TStreamTimer : public TComponent {
-    VCL_CLASS(TStreamTimer)
+    PENDRAX_CLASS(TStreamTimer)
 public:
     explicit TStreamTimer(TComponent* AOwner)
         : TComponent(AOwner)
@@ -257,7 +259,7 @@ TClassInfo& TStreamTimer::StaticClass()
 }
 
 class TStreamFailingWidget : public TStreamWidget {
-    VCL_CLASS(TStreamFailingWidget)
+    PENDRAX_CLASS(TStreamFailingWidget)
 public:
     explicit TStreamFailingWidget(TComponent* AOwner)
         : TStreamWidget(AOwner)
@@ -275,7 +277,7 @@ TClassInfo& TStreamFailingWidget::StaticClass()
 
 // The root: fields for some of its components and a table of handlers.
 class TStreamForm : public TComponent {
-    VCL_CLASS(TStreamForm)
+    PENDRAX_CLASS(TStreamForm)
 public:
     explicit TStreamForm(TComponent* AOwner)
         : TComponent(AOwner)

@@ -1,12 +1,14 @@
 // Run-time routines: the random generator, date and time, rounding, conversions, file names.
 
-#include "SysUtils.h"
+#include <pendrax/vcl/SysUtils.h>
 
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
+
+using namespace pendrax;
 
 namespace {
 

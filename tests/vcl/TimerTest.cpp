@@ -2,14 +2,16 @@
 // destroyed by its own tick. Ticks are waited for in a bounded loop of short runs, so that a
 // slow machine only makes the test take longer, never fail.
 
-#include "ExtCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+
+using namespace pendrax;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // (repeats of the current position included), the properties reach the slider, and a stored
 // track bar reads and writes back unchanged.
 
-#include "ComCtrls.h"
-#include "Forms.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 
@@ -20,11 +20,13 @@
 #include <string>
 #include <vector>
 
+using namespace pendrax;
+
 namespace {
 
 // A form with the handler that the stored track bar names.
 class TTrackBarTestForm : public TForm {
-    VCL_CLASS(TTrackBarTestForm)
+    PENDRAX_CLASS(TTrackBarTestForm)
 public:
     using TForm::TForm;
     void Clock6HoursLengthChange(TObject* Sender) { Changes.push_back(Sender); }

@@ -6,11 +6,11 @@
 // Files: page-1-welcome.png ... page-7-color-clock.png. The colour clock and the slave clocks
 // are refreshed a few times first, as they would be a few seconds after start-up.
 
-#include <ComCtrls.h>
-#include <Forms.h>
-#include <Snapshot.h>
-#include <SysUtils.h>
-#include <Windows.h>
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Snapshot.h>
+#include <pendrax/vcl/SysUtils.h>
+#include <pendrax/vcl/Windows.h>
 
 #include "MainForm.h"
 
@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+using namespace pendrax;
 
 namespace {
 

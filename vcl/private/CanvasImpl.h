@@ -28,7 +28,7 @@
 //       void Changed() override { TCanvas::Changed(); Widget()->update(); }
 //   };
 
-#include "../Graphics.h"
+#include <pendrax/vcl/Graphics.h>
 
 #include <QFont>
 #include <QImage>
@@ -38,6 +38,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace pendrax {
 
 struct TCanvasImpl {
     QImage* Target = nullptr;
@@ -100,3 +102,5 @@ struct TCanvasImpl {
     // graphic into a rectangle of the same size again is one blit. Target must be bound.
     void DrawGraphic(TGraphic& Graphic, const TRect& R, bool Transparent);
 };
+
+} // namespace pendrax

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace pendrax {
+
 namespace vcl_internal {
 
 constexpr char AsciiLower(char C)
@@ -60,3 +62,5 @@ void SetReadFaultInjector(std::function<void(std::string_view What)> Injector);
 int LiveComponentCount();
 
 } // namespace vcl_internal
+
+} // namespace pendrax

@@ -4,6 +4,8 @@
 
 class QStyle;
 
+namespace pendrax {
+
 namespace vcl_backend {
 
 // Qt's "Windows" style, made once and owned by the application; the application's style when
@@ -11,3 +13,5 @@ namespace vcl_backend {
 QStyle* ClassicStyle();
 
 } // namespace vcl_backend
+
+} // namespace pendrax

@@ -33,7 +33,7 @@
 // exception never unwinds through Qt. While such a call runs, widgets of controls destroyed
 // by it are deleted later (deleteLater), because Qt may still be inside one of them.
 
-#include "../Controls.h"
+#include <pendrax/vcl/Controls.h>
 
 #include <QImage>
 #include <QPointer>
@@ -42,6 +42,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace pendrax {
 
 struct TControlImpl {
     explicit TControlImpl(TControl& AControl)
@@ -138,3 +140,5 @@ struct TControlImpl {
     // The control's protected dispatchers, for the event bridge.
     void DblClick() { Control.DblClick(); }
 };
+
+} // namespace pendrax

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace pendrax {
+
 namespace vcl_internal {
 
 struct TTextPos {
@@ -61,3 +63,5 @@ struct TObjectNode {
 TObjectNode ParseFormDescription(std::string_view Text);
 
 } // namespace vcl_internal
+
+} // namespace pendrax

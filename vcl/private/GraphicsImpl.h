@@ -2,7 +2,7 @@
 // Qt side of the graphics unit, for the layer's own units (controls, forms, dialogs).
 // Not for Pendrax/ or demo/: it includes Qt.
 
-#include "../Graphics.h"
+#include <pendrax/vcl/Graphics.h>
 
 #include <QFont>
 #include <QImage>
@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 #include <vector>
+
+namespace pendrax {
 
 namespace vcl_graphics {
 
@@ -71,3 +73,5 @@ struct TBitmapImpl {
     std::int32_t EmptyWidth = 0;
     std::int32_t EmptyHeight = 0;
 };
+
+} // namespace pendrax

@@ -3,7 +3,7 @@
 // the event bridge that turns widget events into the control's events, the application
 // object with its safety net, and the window handle registry.
 
-#include "../Forms.h"
+#include <pendrax/vcl/Forms.h>
 #include "ControlImpl.h"
 
 #include <QApplication>
@@ -16,6 +16,8 @@
 #include <vector>
 
 class QMouseEvent;
+
+namespace pendrax {
 
 namespace vcl_backend {
 
@@ -102,3 +104,5 @@ struct TApplicationImpl {
     // Run's loop is running.
     bool Running = false;
 };
+
+} // namespace pendrax

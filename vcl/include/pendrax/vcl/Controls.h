@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace pendrax {
+
 class TWinControl;
 class TCustomForm;
 struct TControlImpl;
@@ -93,7 +95,7 @@ constexpr UINT WM_PALETTECHANGED = 0x0311;
 // A visual component. It gets a backing widget when it has a parent that has one; before
 // that its bounds, caption and other properties are only stored.
 class TControl : public TComponent {
-    VCL_CLASS(TControl)
+    PENDRAX_CLASS(TControl)
 public:
     explicit TControl(TComponent* AOwner);
     ~TControl() override;
@@ -245,7 +247,7 @@ TPropInfo ControlProp(std::string_view Name, std::optional<std::int64_t> Default
 
 // A control that holds other controls and has a widget of its own.
 class TWinControl : public TControl {
-    VCL_CLASS(TWinControl)
+    PENDRAX_CLASS(TWinControl)
 public:
     explicit TWinControl(TComponent* AOwner);
     ~TWinControl() override;
@@ -289,7 +291,7 @@ private:
 // which is copied to the screen after Paint. A control with no parent has no canvas: using it
 // raises EInvalidOperation "Control '%s' has no parent window".
 class TGraphicControl : public TControl {
-    VCL_CLASS(TGraphicControl)
+    PENDRAX_CLASS(TGraphicControl)
 public:
     explicit TGraphicControl(TComponent* AOwner);
     ~TGraphicControl() override;
@@ -308,7 +310,7 @@ private:
 // A windowed control that paints itself: like a graphic control, its Canvas draws on a
 // retained surface the size of the control, and each paint starts on the control's Color.
 class TCustomControl : public TWinControl {
-    VCL_CLASS(TCustomControl)
+    PENDRAX_CLASS(TCustomControl)
 public:
     explicit TCustomControl(TComponent* AOwner);
     ~TCustomControl() override;
@@ -330,3 +332,5 @@ TCustomForm* GetParentForm(TControl* Control);
 // The windowed control behind a window handle, or nil when the handle is not (or no longer)
 // one of ours.
 TWinControl* FindControl(HWND Handle);
+
+} // namespace pendrax

@@ -6,13 +6,15 @@
 
 #include <memory>
 
+namespace pendrax {
+
 struct TTimerImpl;
 
 // A real timer on the user-interface thread. It fires OnTimer about every Interval
 // milliseconds while Enabled and Interval > 0 and OnTimer is assigned. An exception from
 // OnTimer is reported through the application, and the timer keeps running.
 class TTimer : public TComponent {
-    VCL_CLASS(TTimer)
+    PENDRAX_CLASS(TTimer)
 public:
     explicit TTimer(TComponent* AOwner);
     ~TTimer() override;
@@ -45,7 +47,7 @@ extern const TTypeInfo TypeInfoBevelCut;
 // (and BorderWidth), so that an alClient child of a panel with one raised bevel sits at 1,1.
 // The caption is drawn centred, under any children.
 class TPanel : public TWinControl {
-    VCL_CLASS(TPanel)
+    PENDRAX_CLASS(TPanel)
 public:
     explicit TPanel(TComponent* AOwner);
     TBevelCut BevelInner() const { return FBevelInner; }
@@ -74,7 +76,7 @@ private:
 
 // Shows a picture. With AutoSize it takes the picture's size.
 class TImage : public TGraphicControl {
-    VCL_CLASS(TImage)
+    PENDRAX_CLASS(TImage)
 public:
     explicit TImage(TComponent* AOwner);
     ~TImage() override;
@@ -98,3 +100,5 @@ private:
     bool FCenter = false;
     bool FTransparent = false;
 };
+
+} // namespace pendrax

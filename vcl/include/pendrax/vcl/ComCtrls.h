@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+namespace pendrax {
+
 class TTabSheet;
 
 // Tabs over a stack of pages. With MultiLine the tabs wrap into further rows when they do not
 // fit in one. The pages are the TTabSheet children, in tab order.
 class TPageControl : public TWinControl {
-    VCL_CLASS(TPageControl)
+    PENDRAX_CLASS(TPageControl)
 public:
     explicit TPageControl(TComponent* AOwner);
     ~TPageControl() override;
@@ -63,7 +65,7 @@ private:
 
 // One page of a page control. Its parent is the page control.
 class TTabSheet : public TWinControl {
-    VCL_CLASS(TTabSheet)
+    PENDRAX_CLASS(TTabSheet)
 public:
     explicit TTabSheet(TComponent* AOwner);
     ~TTabSheet() override;
@@ -103,7 +105,7 @@ extern const TTypeInfo TypeInfoTickStyle;
 // (also where it began), and each wheel step. At an end of the range these still notify,
 // with the position unchanged. Position stays within Min..Max. Default size 150 x 45.
 class TTrackBar : public TWinControl {
-    VCL_CLASS(TTrackBar)
+    PENDRAX_CLASS(TTrackBar)
 public:
     explicit TTrackBar(TComponent* AOwner);
     ~TTrackBar() override;
@@ -170,7 +172,7 @@ extern const TTypeInfo TypeInfoDTDateMode;
 // hours:minutes:seconds with up-down buttons, dtkDate the date in the locale's short or long
 // format with a drop-down calendar (dmComboBox) or up-down buttons. Default size 186 x 21.
 class TDateTimePicker : public TWinControl {
-    VCL_CLASS(TDateTimePicker)
+    PENDRAX_CLASS(TDateTimePicker)
 public:
     explicit TDateTimePicker(TComponent* AOwner);
     ~TDateTimePicker() override;
@@ -211,3 +213,5 @@ private:
     TDTDateMode FDateMode = dmComboBox;
     bool FParseInput = false;
 };
+
+} // namespace pendrax

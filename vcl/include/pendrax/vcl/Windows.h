@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace pendrax {
+
 // Sets the background mode (TRANSPARENT or OPAQUE) of the canvas behind DC; returns the old one.
 int SetBkMode(HDC DC, int Mode);
 
@@ -30,3 +32,5 @@ constexpr TColor RGB(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     return static_cast<TColor>(R | (G << 8) | (B << 16));
 }
+
+} // namespace pendrax

@@ -7,11 +7,13 @@
 // canvas, and owns neither. Its colours and size are published and stored with the form as
 // sub-properties of the clock ("Bezel.Size", "HourHand.Brush_Color").
 
-#include <Classes.h>
-#include <Graphics.h>
+#include <pendrax/vcl/Classes.h>
+#include <pendrax/vcl/Graphics.h>
 
 #include <cstdint>
 #include <memory>
+
+namespace pendrax {
 
 class TPendrax;
 
@@ -28,7 +30,7 @@ using TFaceObjectClass = std::unique_ptr<TFaceObject> (*)(TComponent* AOwner, TC
 // from half the dial's diameter. Defaults: black pen, white brush; the declared default of
 // Size is -20 for every face class, whatever size the clock creates an object with.
 class TFaceObject : public TPersistent {
-    VCL_CLASS(TFaceObject)
+    PENDRAX_CLASS(TFaceObject)
 public:
     // Raises EInvalidOperation unless AOwner is a TPendrax.
     TFaceObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
@@ -69,7 +71,7 @@ protected:
 };
 
 class TBezel : public TFaceObject {
-    VCL_CLASS(TBezel)
+    PENDRAX_CLASS(TBezel)
 public:
     TBezel(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
     static std::unique_ptr<TFaceObject> Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
@@ -84,7 +86,7 @@ private:
 };
 
 class THandObject : public TFaceObject {
-    VCL_CLASS(THandObject)
+    PENDRAX_CLASS(THandObject)
 public:
     THandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
     static std::unique_ptr<TFaceObject> Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
@@ -103,10 +105,12 @@ private:
 };
 
 class TSecondHandObject : public THandObject {
-    VCL_CLASS(TSecondHandObject)
+    PENDRAX_CLASS(TSecondHandObject)
 public:
     TSecondHandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
     static std::unique_ptr<TFaceObject> Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
     void Draw() override;
     void MoveToCenter();
 };
+
+} // namespace pendrax

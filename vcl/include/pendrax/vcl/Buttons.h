@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace pendrax {
+
 enum TBitBtnKind : std::uint8_t {
     bkCustom,
     bkOK,
@@ -33,7 +35,7 @@ extern const TTypeInfo TypeInfoButtonLayout;
 // clicked (after OnClick). Glyph and caption are centred together, 4 pixels apart, as Layout
 // places them. Default size 75 x 25.
 class TBitBtn : public TWinControl {
-    VCL_CLASS(TBitBtn)
+    PENDRAX_CLASS(TBitBtn)
 public:
     explicit TBitBtn(TComponent* AOwner);
     ~TBitBtn() override;
@@ -65,3 +67,5 @@ private:
     TButtonLayout FLayout = blGlyphLeft;
     TModalResult FModalResult = 0;
 };
+
+} // namespace pendrax

@@ -14,13 +14,15 @@
 #include "DialGeometry.h"
 #include "FaceObjects.h"
 
-#include <Classes.h>
-#include <Controls.h>
-#include <ExtCtrls.h>
-#include <Graphics.h>
+#include <pendrax/vcl/Classes.h>
+#include <pendrax/vcl/Controls.h>
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Graphics.h>
 
 #include <cstdint>
 #include <memory>
+
+namespace pendrax {
 
 enum TRRate : std::uint8_t { rr10ms, rr100ms, rr1second, rr10seconds, rr1minute };
 extern const TTypeInfo TypeInfoRRate;
@@ -29,7 +31,7 @@ enum TClockMode : std::uint8_t { cmNormal, cmMaster, cmSlave, cmManual };
 extern const TTypeInfo TypeInfoClockMode;
 
 class TPendrax : public TGraphicControl {
-    VCL_CLASS(TPendrax)
+    PENDRAX_CLASS(TPendrax)
 public:
     explicit TPendrax(TComponent* AOwner);
     ~TPendrax() override;
@@ -150,3 +152,5 @@ protected:
 private:
     template <class T> void ReplaceFaceObject(std::unique_ptr<T>& Field, std::unique_ptr<T> Value);
 };
+
+} // namespace pendrax

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+namespace pendrax {
+
 struct TDialPoint {
     std::int32_t X;
     std::int32_t Y;
@@ -26,3 +28,5 @@ struct TClockTime {
     std::uint16_t Minute = 0;
     std::uint16_t Second = 0;
 };
+
+} // namespace pendrax

@@ -8,8 +8,10 @@
 
 #include <memory>
 
+namespace pendrax {
+
 class TColorDialog : public TComponent {
-    VCL_CLASS(TColorDialog)
+    PENDRAX_CLASS(TColorDialog)
 public:
     explicit TColorDialog(TComponent* AOwner);
     ~TColorDialog() override;
@@ -25,7 +27,7 @@ private:
 };
 
 class TFontDialog : public TComponent {
-    VCL_CLASS(TFontDialog)
+    PENDRAX_CLASS(TFontDialog)
 public:
     explicit TFontDialog(TComponent* AOwner);
     ~TFontDialog() override;
@@ -42,3 +44,5 @@ private:
     std::int32_t FMinFontSize = 0;
     std::int32_t FMaxFontSize = 0;
 };
+
+} // namespace pendrax

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace pendrax {
+
 enum TBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TPosition : std::uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
 extern const TTypeInfo TypeInfoPosition;
@@ -18,7 +20,7 @@ extern const TTypeInfo TypeInfoCloseEvent;
 // A top-level window. Width and Height are the outer size: the client area is the size less
 // the platform's frame (8 pixels across, 27 down: borders and the caption bar).
 class TCustomForm : public TWinControl {
-    VCL_CLASS(TCustomForm)
+    PENDRAX_CLASS(TCustomForm)
 public:
     explicit TCustomForm(TComponent* AOwner);
     ~TCustomForm() override;
@@ -66,7 +68,7 @@ private:
 };
 
 class TForm : public TCustomForm {
-    VCL_CLASS(TForm)
+    PENDRAX_CLASS(TForm)
 public:
     explicit TForm(TComponent* AOwner);
 };
@@ -82,7 +84,7 @@ struct TApplicationImpl;
 // The program's application object: owns the forms, runs the message loop, reports
 // exceptions that reach it.
 class TApplication : public TComponent {
-    VCL_CLASS(TApplication)
+    PENDRAX_CLASS(TApplication)
 public:
     explicit TApplication(TComponent* AOwner);
     ~TApplication() override;
@@ -144,3 +146,5 @@ extern TApplication* Application;
 // Runs Fn and hands any exception it raises to Application->HandleException(Sender). Every
 // place where the windowing system calls our code goes through this.
 void GuardedCall(TObject* Sender, const std::function<void()>& Fn);
+
+} // namespace pendrax

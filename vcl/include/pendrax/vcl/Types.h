@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace pendrax {
+
 struct TPoint {
     std::int32_t X = 0;
     std::int32_t Y = 0;
@@ -42,3 +44,5 @@ using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using UINT = std::uint32_t;
+
+} // namespace pendrax

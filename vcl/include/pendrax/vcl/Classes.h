@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <vector>
 
+namespace pendrax {
+
 class TObject;
 class TPersistent;
 class TComponent;
@@ -228,7 +230,7 @@ private:
 };
 
 // Declares the class information of a class inside its body.
-#define VCL_CLASS(ClassT)                                                                          \
+#define PENDRAX_CLASS(ClassT)                                                                          \
 public:                                                                                            \
     static TClassInfo& StaticClass();                                                              \
     const TClassInfo& ClassInfo() const override { return StaticClass(); }                         \
@@ -257,7 +259,7 @@ public:
 };
 
 class TPersistent : public TObject {
-    VCL_CLASS(TPersistent)
+    PENDRAX_CLASS(TPersistent)
 public:
     // Copies Source into this object. The base raises EConvertError
     // "Cannot assign a %s to a %s" unless Source knows how to assign itself (AssignTo).
@@ -290,7 +292,7 @@ enum TOperation : std::uint8_t { opInsert, opRemove };
 // and destroys them, last first, when it is destroyed; a component removes itself from its
 // owner when it is destroyed first.
 class TComponent : public TPersistent {
-    VCL_CLASS(TComponent)
+    PENDRAX_CLASS(TComponent)
 public:
     explicit TComponent(TComponent* AOwner);
     ~TComponent() override;
@@ -352,7 +354,7 @@ private:
 // ---- String lists -----------------------------------------------------------------------------
 
 class TStrings : public TPersistent {
-    VCL_CLASS(TStrings)
+    PENDRAX_CLASS(TStrings)
 public:
     virtual int Count() const = 0;
     virtual std::string Get(int Index) const = 0;
@@ -386,7 +388,7 @@ private:
 };
 
 class TStringList : public TStrings {
-    VCL_CLASS(TStringList)
+    PENDRAX_CLASS(TStringList)
 public:
     int Count() const override { return static_cast<int>(FItems.size()); }
     std::string Get(int Index) const override;
@@ -597,3 +599,5 @@ template <class F, class T> TFieldEntry Field(std::string Name, T* F::*Member)
             static_cast<F&>(Form).*Member = static_cast<T*>(C);
         } };
 }
+
+} // namespace pendrax

@@ -7,13 +7,15 @@
 #include <memory>
 #include <string>
 
+namespace pendrax {
+
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 extern const TTypeInfo TypeInfoAlignment;
 
 // A text drawn on its parent, without a window. With AutoSize (the default) it takes the size
 // of its text; with WordWrap it breaks its text into lines at its width.
 class TLabel : public TGraphicControl {
-    VCL_CLASS(TLabel)
+    PENDRAX_CLASS(TLabel)
 public:
     explicit TLabel(TComponent* AOwner);
     bool AutoSize() const { return FAutoSize; }
@@ -44,7 +46,7 @@ extern const TTypeInfo TypeInfoStaticBorderStyle;
 
 // A text in a window of its own. With AutoSize (the default) it takes the size of its text.
 class TStaticText : public TWinControl {
-    VCL_CLASS(TStaticText)
+    PENDRAX_CLASS(TStaticText)
 public:
     explicit TStaticText(TComponent* AOwner);
     bool AutoSize() const { return FAutoSize; }
@@ -75,7 +77,7 @@ extern const TTypeInfo TypeInfoScrollStyle;
 
 // An editable multi-line text; Lines holds its lines.
 class TMemo : public TWinControl {
-    VCL_CLASS(TMemo)
+    PENDRAX_CLASS(TMemo)
 public:
     explicit TMemo(TComponent* AOwner);
     ~TMemo() override;
@@ -112,7 +114,7 @@ extern const TTypeInfo TypeInfoCheckBoxState;
 // changes, and not while the box is read from a stored form. Alignment taRightJustify puts
 // the caption right of the box. Default size 97 x 17.
 class TCheckBox : public TWinControl {
-    VCL_CLASS(TCheckBox)
+    PENDRAX_CLASS(TCheckBox)
 public:
     explicit TCheckBox(TComponent* AOwner);
     ~TCheckBox() override;
@@ -133,3 +135,5 @@ private:
     TCheckBoxState FState = cbUnchecked;
     TAlignment FAlignment = taRightJustify;
 };
+
+} // namespace pendrax

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace pendrax {
+
 // The root of every exception the platform and the control raise. Message is what the
 // application's error box shows (followed by a full stop).
 class Exception : public std::exception {
@@ -19,26 +21,26 @@ private:
     std::string FMessage;
 };
 
-#define VCL_DECLARE_EXCEPTION(Name, Base)                                                          \
+#define PENDRAX_DECLARE_EXCEPTION(Name, Base)                                                          \
     class Name : public Base {                                                                     \
     public:                                                                                        \
         using Base::Base;                                                                          \
     };
 
-VCL_DECLARE_EXCEPTION(EInvalidOperation, Exception)
-VCL_DECLARE_EXCEPTION(EConvertError, Exception)
-VCL_DECLARE_EXCEPTION(EInOutError, Exception)
-VCL_DECLARE_EXCEPTION(EStreamError, Exception)
-VCL_DECLARE_EXCEPTION(EFOpenError, EStreamError)
-VCL_DECLARE_EXCEPTION(EFilerError, EStreamError)
-VCL_DECLARE_EXCEPTION(EReadError, EFilerError)
-VCL_DECLARE_EXCEPTION(EWriteError, EFilerError)
-VCL_DECLARE_EXCEPTION(EClassNotFound, EFilerError)
-VCL_DECLARE_EXCEPTION(EComponentError, Exception)
-VCL_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
-VCL_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
-VCL_DECLARE_EXCEPTION(EOutOfResources, Exception)
-VCL_DECLARE_EXCEPTION(EListError, Exception)
+PENDRAX_DECLARE_EXCEPTION(EInvalidOperation, Exception)
+PENDRAX_DECLARE_EXCEPTION(EConvertError, Exception)
+PENDRAX_DECLARE_EXCEPTION(EInOutError, Exception)
+PENDRAX_DECLARE_EXCEPTION(EStreamError, Exception)
+PENDRAX_DECLARE_EXCEPTION(EFOpenError, EStreamError)
+PENDRAX_DECLARE_EXCEPTION(EFilerError, EStreamError)
+PENDRAX_DECLARE_EXCEPTION(EReadError, EFilerError)
+PENDRAX_DECLARE_EXCEPTION(EWriteError, EFilerError)
+PENDRAX_DECLARE_EXCEPTION(EClassNotFound, EFilerError)
+PENDRAX_DECLARE_EXCEPTION(EComponentError, Exception)
+PENDRAX_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+PENDRAX_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
+PENDRAX_DECLARE_EXCEPTION(EOutOfResources, Exception)
+PENDRAX_DECLARE_EXCEPTION(EListError, Exception)
 
 // printf-style formatting for the platform's message templates ("Cannot open file %s").
 std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -106,3 +108,5 @@ bool FileExists(const std::string& FileName);
 extern std::uint32_t RandSeed;
 // 0 .. Range-1: the upper 32 bits of the new seed times Range.
 std::int32_t Random(std::int32_t Range);
+
+} // namespace pendrax

@@ -5,7 +5,11 @@
 
 #include <string>
 
+namespace pendrax {
+
 // Renders the control and its children as they appear on screen (a form: its client area)
 // into a PNG file. Raises EInvalidOperation when the control has no window yet, and
 // EFCreateError-style EInOutError when the file cannot be written.
 void SaveControlImage(TControl& Control, const std::string& FileName);
+
+} // namespace pendrax

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace pendrax {
+
 // ---- Colours ----------------------------------------------------------------------------------
 
 // red + 256 * green + 65536 * blue, or a system colour (0xFF000000 | index) resolved through
@@ -92,7 +94,7 @@ extern const TTypeInfo TypeInfoFontPitch;
 
 // Base of the objects a canvas draws with; OnChange fires after every change.
 class TGraphicsObject : public TPersistent {
-    VCL_CLASS(TGraphicsObject)
+    PENDRAX_CLASS(TGraphicsObject)
 public:
     TNotifyEvent OnChange;
 
@@ -104,7 +106,7 @@ protected:
 // Size is in points at PixelsPerInch 96. Names of the stored forms ("MS Sans Serif",
 // "Arial Black") are drawn with installed substitutes.
 class TFont : public TGraphicsObject {
-    VCL_CLASS(TFont)
+    PENDRAX_CLASS(TFont)
 public:
     TFont();
     ~TFont() override;
@@ -145,7 +147,7 @@ enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot,
 extern const TTypeInfo TypeInfoPenStyle;
 
 class TPen : public TGraphicsObject {
-    VCL_CLASS(TPen)
+    PENDRAX_CLASS(TPen)
 public:
     void Assign(TPersistent* Source) override;
     TColor Color() const { return FColor; }
@@ -175,7 +177,7 @@ extern const TTypeInfo TypeInfoBrushStyle;
 
 // Setting Color makes a clear brush solid.
 class TBrush : public TGraphicsObject {
-    VCL_CLASS(TBrush)
+    PENDRAX_CLASS(TBrush)
 public:
     void Assign(TPersistent* Source) override;
     TColor Color() const { return FColor; }
@@ -221,7 +223,7 @@ constexpr int OPAQUE = 2;
 // nothing to draw on and raises EInvalidOperation (measuring text still works). Dashed pens
 // fill their gaps with the brush colour in OPAQUE mode and leave them in TRANSPARENT mode.
 class TCanvas : public TPersistent {
-    VCL_CLASS(TCanvas)
+    PENDRAX_CLASS(TCanvas)
 public:
     TCanvas();
     ~TCanvas() override;
@@ -315,7 +317,7 @@ constexpr std::uint64_t MaxPictureBytes = 128ull << 20;
 
 // An image of some format. Width and Height are 0 when empty.
 class TGraphic : public TPersistent {
-    VCL_CLASS(TGraphic)
+    PENDRAX_CLASS(TGraphic)
 public:
     virtual bool Empty() const = 0;
     virtual std::int32_t Width() const = 0;
@@ -368,7 +370,7 @@ struct TBitmapImpl;
 // colour of the bottom-left pixel is the transparent colour. A bitmap read from a BMP writes
 // the same file back until it is drawn on; after that it stores a 24-bit BMP.
 class TBitmap : public TGraphic {
-    VCL_CLASS(TBitmap)
+    PENDRAX_CLASS(TBitmap)
 public:
     TBitmap();
     ~TBitmap() override;
@@ -407,7 +409,7 @@ struct TIconImpl;
 
 // An icon; keeps its own transparency (the mask) whatever Transparent says.
 class TIcon : public TGraphic {
-    VCL_CLASS(TIcon)
+    PENDRAX_CLASS(TIcon)
 public:
     TIcon();
     ~TIcon() override;
@@ -430,7 +432,7 @@ struct TMetafileImpl;
 
 // A scalable vector picture (SVG); keeps its own transparency.
 class TMetafile : public TGraphic {
-    VCL_CLASS(TMetafile)
+    PENDRAX_CLASS(TMetafile)
 public:
     TMetafile();
     ~TMetafile() override;
@@ -452,7 +454,7 @@ protected:
 // Holds one graphic of any class. OnChange fires on every change, loading from a stored form
 // included; OnProgress passes on the graphic's progress reports. Stored as "Data".
 class TPicture : public TPersistent {
-    VCL_CLASS(TPicture)
+    PENDRAX_CLASS(TPicture)
 public:
     TPicture();
     ~TPicture() override;
@@ -488,3 +490,5 @@ private:
 // Graphic classes by stored class name and by file extension, for TPicture.
 void RegisterGraphicClass(const std::string& Extension, const TClassInfo& Class,
     std::unique_ptr<TGraphic> (*Create)());
+
+} // namespace pendrax

@@ -3,6 +3,7 @@
 // properties, components with owners, string lists, and the reading and writing of stored
 // form descriptions.
 
+#include "Limits.h"
 #include "SysUtils.h"
 
 #include <any>
@@ -402,10 +403,6 @@ private:
 };
 
 // ---- Stored form descriptions -----------------------------------------------------------------
-
-// Limits that a stored form may not exceed.
-constexpr std::size_t MaxFormDescriptionSize = 64u << 20;
-constexpr int MaxObjectNesting = 64;
 
 // Reads a stored form description into Root, which the caller has created: Root's own
 // properties come from the outer object, every nested object becomes a component owned by

@@ -311,10 +311,6 @@ using TProgressEvent = TEvent<TObject*, TProgressStage, std::uint8_t, bool, cons
     const std::string&>;
 extern const TTypeInfo TypeInfoProgressEvent;
 
-// Limits on what a picture may make us allocate; checked before decoding.
-constexpr std::int32_t MaxPictureSide = 16384;
-constexpr std::uint64_t MaxPictureBytes = 128ull << 20;
-
 // An image of some format. Width and Height are 0 when empty.
 class TGraphic : public TPersistent {
     PENDRAX_CLASS(TGraphic)

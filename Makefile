@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build demo check bench clean
+.PHONY: all deps configure build demo check check-package bench clean
 
 all: build
 
@@ -21,7 +21,12 @@ demo: build
 
 check: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-package
 	@$(MAKE) --no-print-directory fuzz-smoke check-sanitizers
+
+# The installed package, seen from a client program (scripts/check-package).
+check-package: build
+	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-package
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done

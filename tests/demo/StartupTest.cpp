@@ -3,6 +3,9 @@
 
 #include "DemoFixture.h"
 
+#include <pendrax/Version.h>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -208,6 +211,10 @@ TEST_F(DemoTest, TheWindowOpensWhereItIsStoredWithTheWelcomePageInFront)
     EXPECT_EQ(Form->ClientWidth(), 566);
     EXPECT_EQ(Form->ClientHeight(), 407);
     EXPECT_EQ(Form->Caption(), "Pendrax demonstration 1.00");
+    // The caption shows the package's version as major.minor in two digits.
+    char Shown[16];
+    std::snprintf(Shown, sizeof Shown, "%d.%02d", VersionMajor, VersionMinor);
+    EXPECT_TRUE(Form->Caption().ends_with(std::string(" ") + Shown)) << Form->Caption();
     EXPECT_EQ(Form->Font()->Name(), "MS Sans Serif");
     EXPECT_EQ(Form->Font()->Height(), -11);
     EXPECT_EQ(Form->PageControl1->ActivePage(), Form->Welcome);

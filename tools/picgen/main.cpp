@@ -2,9 +2,11 @@
 //
 //   picgen write <outdir>
 //   picgen data <file> [picture|bitmap|icon] <indent>
+//   picgen icon-png <size> <file>
 
 #include "Formats.h"
 #include "Pictures.h"
+#include "Png.h"
 
 #include <charconv>
 #include <cstdio>
@@ -24,8 +26,16 @@ using namespace picgen;
 int Usage()
 {
     std::cerr << "usage: picgen write <outdir>\n"
-                 "       picgen data <file> [picture|bitmap|icon] <indent>\n";
+                 "       picgen data <file> [picture|bitmap|icon] <indent>\n"
+                 "       picgen icon-png <size> <file>\n";
     return 2;
+}
+
+void WriteFile(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 void WriteAll(const std::filesystem::path& folder)
@@ -33,10 +43,7 @@ void WriteAll(const std::filesystem::path& folder)
     std::filesystem::create_directories(folder);
     for (const PictureFile& file : AllPictures()) {
         const auto path = folder / file.name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(
-            reinterpret_cast<const char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
-        if (!out) throw std::runtime_error("cannot write " + path.string());
+        WriteFile(path, file.bytes);
         std::cout << path.string() << " (" << file.bytes.size() << " bytes)\n";
     }
 }
@@ -56,12 +63,12 @@ StreamKind ParseKind(std::string_view word)
     throw std::invalid_argument("unknown data kind '" + std::string(word) + "'");
 }
 
-int ParseIndent(std::string_view word)
+int ParseNumber(std::string_view word, int min, int max, const char* what)
 {
     int value = -1;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc {} || end != word.data() + word.size() || value < 0 || value > 200)
-        throw std::invalid_argument("bad indent '" + std::string(word) + "'");
+    if (error != std::errc {} || end != word.data() + word.size() || value < min || value > max)
+        throw std::invalid_argument(std::string("bad ") + what + " '" + std::string(word) + "'");
     return value;
 }
 
@@ -77,9 +84,13 @@ int main(int argc, char** argv)
         }
         if (command == "data" && (argc == 4 || argc == 5)) {
             const StreamKind kind = argc == 5 ? ParseKind(argv[3]) : StreamKind::Picture;
-            const int indent = ParseIndent(argv[argc - 1]);
+            const int indent = ParseNumber(argv[argc - 1], 0, 200, "indent");
             WriteHexBlock(std::cout, StreamData(ReadFile(argv[2]), kind), indent);
             return std::cout.good() ? 0 : 1;
+        }
+        if (command == "icon-png" && argc == 4) {
+            WriteFile(argv[3], IconPng(ParseNumber(argv[2], 1, 1024, "icon size")));
+            return 0;
         }
         return Usage();
     } catch (const std::exception& e) {

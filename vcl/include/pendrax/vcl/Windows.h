@@ -28,7 +28,8 @@ bool MessageBeep(UINT Type);
 using TSoundSink = std::function<void(UINT Type)>;
 void SetSoundSink(TSoundSink Sink);
 
-constexpr TColor RGB(std::uint8_t R, std::uint8_t G, std::uint8_t B)
+// The name stands in parentheses so that a program's own RGB macro cannot rewrite it.
+constexpr TColor(RGB)(std::uint8_t R, std::uint8_t G, std::uint8_t B)
 {
     return static_cast<TColor>(R | (G << 8) | (B << 16));
 }

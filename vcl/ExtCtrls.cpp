@@ -37,7 +37,10 @@ constexpr double EarlyToleranceMs = 2;
 // short interval; such a reading, or a non-finite one, leaves the timer counting intervals.
 constexpr double AlignableMs = 1e15;
 
-bool Alignable(double T) { return std::isfinite(T) && std::fabs(T) < AlignableMs; }
+bool Alignable(double T)
+{
+    return std::isfinite(T) && std::fabs(T) < AlignableMs;
+}
 
 // The first multiple of Interval after the reading T.
 double NextBoundary(double T, double Interval)
@@ -62,7 +65,10 @@ std::int64_t DelayTo(double Target, double T)
 }
 } // namespace
 
-void SetTimerSchedule(TTimerSchedule Schedule) { CurrentSchedule() = std::move(Schedule); }
+void SetTimerSchedule(TTimerSchedule Schedule)
+{
+    CurrentSchedule() = std::move(Schedule);
+}
 
 struct TTimerImpl {
     std::unique_ptr<QTimer> Timer;
@@ -208,7 +214,8 @@ void TTimer::Arm(std::int64_t DelayMs)
     if (!Impl.Timer) {
         if (!QCoreApplication::instance()) throw EOutOfResources("Not enough timers available");
         Impl.Timer = std::make_unique<QTimer>();
-        QObject::connect(Impl.Timer.get(), &QTimer::timeout, Impl.Timer.get(), [this] { Expire(); });
+        QObject::connect(
+            Impl.Timer.get(), &QTimer::timeout, Impl.Timer.get(), [this] { Expire(); });
     }
     QTimer& T = *Impl.Timer;
     T.setSingleShot(static_cast<bool>(FAlignClock));
@@ -254,7 +261,8 @@ void TTimer::Expire()
             const double T = FAlignClock();
             // A little early: showing the time now would show the old interval twice, so wait
             // for the rest of the way, once.
-            Wait = ShouldRun() && !FImpl->Waited && WithinIntervalBefore(T, FImpl->Target, FInterval)
+            Wait = ShouldRun() && !FImpl->Waited
+                && WithinIntervalBefore(T, FImpl->Target, FInterval)
                 && FImpl->Target - T <= EarlyToleranceMs;
             if (Wait) {
                 Arm(DelayTo(FImpl->Target, T));

@@ -264,7 +264,10 @@ protected:
         Clock->SetClockMode(cmNormal);
         return Clock;
     }
-    static int ShownSecond(const TProbeClock* Clock) { return Clock->FHour * 3600 + Clock->FMinute * 60 + Clock->FSecond; }
+    static int ShownSecond(const TProbeClock* Clock)
+    {
+        return Clock->FHour * 3600 + Clock->FMinute * 60 + Clock->FSecond;
+    }
     // Lets the armed delay of the clock's timer pass (Late ms more on the wall clock) and
     // delivers what the loop would.
     void RunPending(TProbeClock* Clock, double Late = 0)
@@ -308,7 +311,8 @@ TEST_F(AlignedClockTest, TheDelayChosenForEachRateAndPhaseOfTheShownTime)
     };
     int N = 0;
     for (const Row& R : Rows) {
-        auto* Clock = StartClock("Clock" + std::to_string(++N), R.Rate, R.OffsetMs, At(15, 42, 7, R.PhaseMs));
+        auto* Clock = StartClock(
+            "Clock" + std::to_string(++N), R.Rate, R.OffsetMs, At(15, 42, 7, R.PhaseMs));
         EXPECT_EQ(Schedule.Pending(Clock->Timer()), R.Delay)
             << "rate " << int(R.Rate) << ", phase " << R.PhaseMs << ", offset " << R.OffsetMs;
         // The interval the clock reports and stores is unchanged.
@@ -427,8 +431,7 @@ public:
             Refresh();
             auto Next = std::min_element(FTimers.begin(), FTimers.end(),
                 [](const TEntry& A, const TEntry& B) { return A.Due < B.Due; });
-            if (Next == FTimers.end() || Next->Due > UntilMs)
-                return;
+            if (Next == FTimers.end() || Next->Due > UntilMs) return;
             const double L = Late();
             FLoopMs = std::max(FLoopMs, Next->Due) + std::max(L, 0.0);
             FWall.Set(FStart + (FLoopMs + std::min(L, 0.0)) / MSecsPerDay);
@@ -439,8 +442,7 @@ public:
     int WakeUps(const TTimer* Timer) const
     {
         for (const TEntry& E : FTimers)
-            if (E.Timer == Timer)
-                return E.WakeUps;
+            if (E.Timer == Timer) return E.WakeUps;
         return 0;
     }
 
@@ -456,11 +458,11 @@ private:
     {
         for (TEntry& E : FTimers) {
             const int Armings = FSchedule.Armings(E.Timer);
-            if (Armings == E.Armings)
-                continue;
+            if (Armings == E.Armings) continue;
             E.Armings = Armings;
             const std::int64_t Delay = FSchedule.Pending(E.Timer);
-            E.Due = Delay < 0 ? std::numeric_limits<double>::infinity() : FLoopMs + static_cast<double>(Delay);
+            E.Due = Delay < 0 ? std::numeric_limits<double>::infinity()
+                              : FLoopMs + static_cast<double>(Delay);
         }
     }
     test::TScopedClock& FWall;
@@ -496,20 +498,17 @@ TEST_F(AlignedClockTest, ADayAtOneSecondShowsEverySecondOnceInOrder)
             ++Early;
             return -1.0;
         }
-        if (R % 997 == 0)
-            return 600.0;
+        if (R % 997 == 0) return 600.0;
         return R % 10 == 0 ? double(R % 15) : double(R % 4);
     };
     std::vector<int> Shown;
     int Previous = ShownSecond(Clock);
     const int Day = 86400;
     Loop.Run(Day * 1000.0, [&] {
-        if (ShownSecond(Clock) != Previous)
-            Shown.push_back(Previous = ShownSecond(Clock));
+        if (ShownSecond(Clock) != Previous) Shown.push_back(Previous = ShownSecond(Clock));
         return Late();
     });
-    if (ShownSecond(Clock) != Previous)
-        Shown.push_back(ShownSecond(Clock));
+    if (ShownSecond(Clock) != Previous) Shown.push_back(ShownSecond(Clock));
     // Every second of the day shown by one tick each, in order, across midnight.
     EXPECT_EQ(Ticks, Day);
     std::vector<int> Seconds;
@@ -532,7 +531,8 @@ TEST_F(AlignedClockTest, FifteenClocksAtOneSecondWakeOnceASecondEach)
 {
     std::vector<TProbeClock*> Clocks;
     for (int I = 0; I < 15; ++I)
-        Clocks.push_back(StartClock("Clock" + std::to_string(I), rr1second, I * 70.0, At(9, 30, 0, 123)));
+        Clocks.push_back(
+            StartClock("Clock" + std::to_string(I), rr1second, I * 70.0, At(9, 30, 0, 123)));
     TPlayedLoop Loop(Time, Schedule);
     for (auto* Clock : Clocks)
         Loop.Add(Clock->Timer());

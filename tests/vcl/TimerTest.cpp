@@ -266,8 +266,9 @@ TEST_F(AlignedTimerTest, TheDelayReachesTheNextBoundaryOfTheInterval)
         double Phase; // milliseconds past a boundary
         std::int64_t Delay;
     };
-    const Row Rows[] = { { 10, 0, 10 }, { 10, 3, 7 }, { 10, 9.5, 1 }, { 100, 0, 100 }, { 100, 99, 1 },
-        { 100, 40.25, 60 }, { 1000, 0, 1000 }, { 1000, 1, 999 }, { 1000, 900, 100 }, { 1000, 999.98, 1 },
+    const Row Rows[] = { { 10, 0, 10 }, { 10, 3, 7 }, { 10, 9.5, 1 }, { 100, 0, 100 },
+        { 100, 99, 1 }, { 100, 40.25, 60 }, { 1000, 0, 1000 }, { 1000, 1, 999 }, { 1000, 900, 100 },
+        { 1000, 999.98, 1 },
         // A microsecond short of a boundary is the clock's rounding: on it, not before it.
         { 1000, 999.999, 1000 }, { 10000, 3500, 6500 }, { 60000, 0, 60000 }, { 60000, 59000, 1000 },
         { 60000, 12345, 47655 } };
@@ -375,7 +376,8 @@ TEST_F(AlignedTimerTest, RealignTicksAtOnceOnlyWhenTheShownIntervalIsWrong)
         std::int64_t Delay;
     };
     // From 200 ms into an interval.
-    const Row Rows[] = { { 0, 800 }, { 500, 300 }, { -150, 950 }, { 850, 0 }, { -250, 0 }, { 3600000, 0 } };
+    const Row Rows[]
+        = { { 0, 800 }, { 500, 300 }, { -150, 950 }, { 850, 0 }, { -250, 0 }, { 3600000, 0 } };
     for (const Row& R : Rows) {
         ClockMs += R.Shift;
         Timer.Realign();

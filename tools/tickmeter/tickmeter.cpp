@@ -74,10 +74,10 @@ long WakeUps()
 
 double Percentile(std::vector<double> Values, double P)
 {
-    if (Values.empty())
-        return 0;
+    if (Values.empty()) return 0;
     std::sort(Values.begin(), Values.end());
-    const std::size_t I = static_cast<std::size_t>(std::ceil(P * static_cast<double>(Values.size()))) - 1;
+    const std::size_t I
+        = static_cast<std::size_t>(std::ceil(P * static_cast<double>(Values.size()))) - 1;
     return Values[std::min(I, Values.size() - 1)];
 }
 
@@ -112,7 +112,8 @@ int main(int argc, char** argv)
         Clock->SetRefreshInterval(Rates[RateIndex].Rate);
         Clock->SetOffset(OffsetMs / MSecsPerDay);
         Clock->SetClockMode(Mode);
-        Tracks.push_back(std::make_unique<TTrack>(TTrack { &Stats[RateIndex], Rates[RateIndex].IntervalMs, OffsetMs }));
+        Tracks.push_back(std::make_unique<TTrack>(
+            TTrack { &Stats[RateIndex], Rates[RateIndex].IntervalMs, OffsetMs }));
         TTrack* Track = Tracks.back().get();
         Clock->SetOnClockTick(TNotifyEvent([Track](TObject*) {
             // The tick event comes just before the clock reads the time: this is the moment
@@ -126,7 +127,8 @@ int main(int argc, char** argv)
                     Track->Stats->Skipped += Boundary - Track->LastBoundary - 1;
             }
             Track->LastBoundary = Boundary;
-            Track->Stats->Lateness.push_back(Shown - static_cast<double>(Boundary) * Track->IntervalMs);
+            Track->Stats->Lateness.push_back(
+                Shown - static_cast<double>(Boundary) * Track->IntervalMs);
         }));
     };
     if (Fifteen) {
@@ -137,7 +139,8 @@ int main(int argc, char** argv)
         // the system clock's; the first of each rate is a master (with no slaves).
         for (std::size_t R = 0; R < std::size(Rates); ++R)
             for (int K = 0; K < 3; ++K)
-                AddClock(R, std::round(K * 0.37 * Rates[R].IntervalMs), K == 0 ? cmMaster : cmNormal);
+                AddClock(
+                    R, std::round(K * 0.37 * Rates[R].IntervalMs), K == 0 ? cmMaster : cmNormal);
     }
     Form->Show();
     Application->RunFor(1000); // the window is up and painted
@@ -152,15 +155,17 @@ int main(int argc, char** argv)
 
     for (std::size_t R = 0; R < std::size(Rates); ++R) {
         const TRateStats& S = Stats[R];
-        if (Fifteen && S.Lateness.empty())
-            continue;
-        std::printf("rate %s: ticks %zu, late p50 %.1f ms, p99 %.1f ms, max %.1f ms, skipped %ld, doubled %ld\n",
-            Rates[R].Name, S.Lateness.size(), Percentile(S.Lateness, 0.50), Percentile(S.Lateness, 0.99),
-            S.Lateness.empty() ? 0.0 : *std::max_element(S.Lateness.begin(), S.Lateness.end()), S.Skipped,
-            S.Doubled);
+        if (Fifteen && S.Lateness.empty()) continue;
+        std::printf("rate %s: ticks %zu, late p50 %.1f ms, p99 %.1f ms, max %.1f ms, skipped %ld, "
+                    "doubled %ld\n",
+            Rates[R].Name, S.Lateness.size(), Percentile(S.Lateness, 0.50),
+            Percentile(S.Lateness, 0.99),
+            S.Lateness.empty() ? 0.0 : *std::max_element(S.Lateness.begin(), S.Lateness.end()),
+            S.Skipped, S.Doubled);
     }
     std::fflush(stdout);
-    std::fprintf(stderr, "tickmeter: %zu clocks, %d s, %.1f wake-ups a second on the user-interface thread\n",
+    std::fprintf(stderr,
+        "tickmeter: %zu clocks, %d s, %.1f wake-ups a second on the user-interface thread\n",
         Tracks.size(), Seconds, static_cast<double>(WakeUpsAfter - WakeUpsBefore) / Seconds);
     delete Form;
     return 0;

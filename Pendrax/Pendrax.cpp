@@ -378,6 +378,9 @@ void TPendrax::SetClockMode(TClockMode Value)
     FClockMode = Value;
     if ((Value == cmNormal || Value == cmMaster) && !FTimer) {
         auto Timer = std::make_unique<TTimer>(this);
+        // Ticks come just after each boundary of the rate in the time shown, not every
+        // interval from whenever the clock was made: the hands move when the time changes.
+        Timer->SetAlignClock([this] { return (Now() + FOffset) * MSecsPerDay; });
         Timer->SetInterval(FInterval);
         Timer->SetOnTimer(TNotifyEvent([this](TObject* Sender) { TimerTick(Sender); }));
         Timer->SetEnabled(true);
@@ -394,6 +397,9 @@ void TPendrax::SetOffset(double Value)
     if (Value == FOffset || std::isnan(Value))
         return;
     FOffset = Value;
+    // The boundaries of the shown time moved: the next tick follows them.
+    if (FTimer)
+        FTimer->Realign();
     Paint();
 }
 

@@ -1,5 +1,6 @@
 // TTimer: a QTimer on the user-interface thread that calls OnTimer under the application's
-// exception handler.
+// exception handler. A plain timer repeats; an aligned one is a single shot, armed again on every
+// tick for the next boundary of its clock.
 
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
@@ -8,13 +9,65 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace pendrax {
 
 namespace {
 const TTypeInfo TypeInfoCardinal { "Cardinal", TTypeKind::Integer, 0, 4294967295 };
+
+TTimerSchedule& CurrentSchedule()
+{
+    static TTimerSchedule Schedule;
+    return Schedule;
+}
+
+// A clock reading is a sum and a product of doubles (days, offset, milliseconds a day): a
+// reading this little below a boundary is the boundary itself, not an early tick.
+constexpr double BoundarySlackMs = 0.01;
+// How early a tick may come and still be waited for: the loop's deadlines and the clock's
+// readings differ by the clock's millisecond steps. A tick that finds its boundary further
+// ahead found a clock set back, or one that stands still (a test's); it ticks at once, so that
+// such a clock still ticks about every interval.
+constexpr double EarlyToleranceMs = 2;
+// Beyond this (some 30,000 years either way) a double no longer resolves the boundaries of a
+// short interval; such a reading, or a non-finite one, leaves the timer counting intervals.
+constexpr double AlignableMs = 1e15;
+
+bool Alignable(double T)
+{
+    return std::isfinite(T) && std::fabs(T) < AlignableMs;
+}
+
+// The first multiple of Interval after the reading T.
+double NextBoundary(double T, double Interval)
+{
+    return (std::floor((T + BoundarySlackMs) / Interval) + 1) * Interval;
+}
+
+// Whether the reading T lies in the interval that ends at Target: the tick that showed this
+// interval has come, and the next one waits for Target. A reading before that interval means
+// the clock went back past a boundary, one at or after Target that it went on.
+bool WithinIntervalBefore(double T, double Target, double Interval)
+{
+    return Alignable(T) && std::isfinite(Target) && T + BoundarySlackMs < Target
+        && T + BoundarySlackMs >= Target - Interval;
+}
+
+// Whole milliseconds from T to Target, rounded up so that the tick never comes before it.
+std::int64_t DelayTo(double Target, double T)
+{
+    const double Delay = std::ceil(Target - T - BoundarySlackMs);
+    return Delay > 0 ? static_cast<std::int64_t>(Delay) : 0;
+}
+} // namespace
+
+void SetTimerSchedule(TTimerSchedule Schedule)
+{
+    CurrentSchedule() = std::move(Schedule);
 }
 
 struct TTimerImpl {
@@ -23,6 +76,14 @@ struct TTimerImpl {
     int TickDepth = 0;
     // Cleared when the TTimer is destroyed, for a tick that is still on the stack.
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
+    // A tick is due: the Qt timer, or the schedule a test installed, is armed.
+    bool Armed = false;
+    // Counts the armings, so that a tick knows whether its handler armed the timer itself.
+    std::uint64_t Arms = 0;
+    // The boundary an aligned timer is armed for; NaN when it counts intervals for now.
+    double Target = std::numeric_limits<double>::quiet_NaN();
+    // The tick came early once and waits for the rest: it does not wait twice.
+    bool Waited = false;
 };
 
 TClassInfo& TTimer::StaticClass()
@@ -79,6 +140,7 @@ TTimer::~TTimer()
         // Destroyed from its own tick: Qt is still delivering the timer event to it.
         if (FImpl->TickDepth > 0) FImpl->Timer.release()->deleteLater();
     }
+    if (FImpl->Armed && CurrentSchedule()) CurrentSchedule()(this, -1);
 }
 
 void TTimer::SetInterval(std::uint32_t Value)
@@ -103,40 +165,156 @@ void TTimer::SetOnTimer(TNotifyEvent Value)
     if (WasAssigned != FOnTimer.Assigned()) UpdateTimer();
 }
 
+void TTimer::SetAlignClock(TTimerClock Value)
+{
+    FAlignClock = std::move(Value);
+    UpdateTimer();
+}
+
+void TTimer::Realign()
+{
+    // In a tick, the arming that follows it reads the clock afresh anyway.
+    if (!FAlignClock || !FImpl->Armed || FImpl->TickDepth > 0) return;
+    const double T = FAlignClock();
+    // Still within the interval shown: the same boundary, from the new reading. Past it, or
+    // back before the interval: the shown time is wrong now, so the tick comes at once.
+    Arm(WithinIntervalBefore(T, FImpl->Target, FInterval) ? DelayTo(FImpl->Target, T) : 0);
+}
+
 bool TTimer::Running() const
 {
-    return FImpl->Timer && FImpl->Timer->isActive();
+    return FImpl->Armed;
+}
+
+bool TTimer::ShouldRun() const
+{
+    return FEnabled && FInterval > 0 && FOnTimer.Assigned();
 }
 
 void TTimer::UpdateTimer()
 {
-    if (FImpl->Timer) FImpl->Timer->stop();
-    if (!FEnabled || FInterval == 0 || !FOnTimer.Assigned()) return;
-    if (!FImpl->Timer) {
-        if (!QCoreApplication::instance()) throw EOutOfResources("Not enough timers available");
-        FImpl->Timer = std::make_unique<QTimer>();
-        QObject::connect(
-            FImpl->Timer.get(), &QTimer::timeout, FImpl->Timer.get(), [this] { Tick(); });
+    Disarm();
+    if (!ShouldRun()) return;
+    if (FAlignClock)
+        ArmAligned(FAlignClock());
+    else
+        Arm(FInterval);
+}
+
+void TTimer::Arm(std::int64_t DelayMs)
+{
+    TTimerImpl& Impl = *FImpl;
+    ++Impl.Arms;
+    Impl.Waited = false;
+    if (const TTimerSchedule& Schedule = CurrentSchedule()) {
+        Impl.Armed = true;
+        Schedule(this, DelayMs);
+        return;
     }
-    QTimer& T = *FImpl->Timer;
-    // Sub-second rates need the precise timer; a coarse one may be 5 % late on each tick.
-    T.setTimerType(FInterval < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
-    T.setInterval(static_cast<int>(std::min<std::uint32_t>(FInterval, INT32_MAX)));
-    T.start();
-    if (!T.isActive()) throw EOutOfResources("Not enough timers available");
+    if (!Impl.Timer) {
+        if (!QCoreApplication::instance()) throw EOutOfResources("Not enough timers available");
+        Impl.Timer = std::make_unique<QTimer>();
+        QObject::connect(
+            Impl.Timer.get(), &QTimer::timeout, Impl.Timer.get(), [this] { Expire(); });
+    }
+    QTimer& T = *Impl.Timer;
+    T.setSingleShot(static_cast<bool>(FAlignClock));
+    // Sub-second rates need the precise timer; a coarse one may be 5 % late on each tick. An
+    // aligned tick is meant to come on its boundary, whatever the interval.
+    T.setTimerType(FAlignClock || FInterval < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
+    T.start(static_cast<int>(std::min<std::int64_t>(DelayMs, INT32_MAX)));
+    Impl.Armed = T.isActive();
+    if (!Impl.Armed) throw EOutOfResources("Not enough timers available");
+}
+
+void TTimer::Disarm()
+{
+    TTimerImpl& Impl = *FImpl;
+    if (Impl.Timer) Impl.Timer->stop();
+    if (!Impl.Armed) return;
+    Impl.Armed = false;
+    if (const TTimerSchedule& Schedule = CurrentSchedule()) Schedule(this, -1);
+}
+
+void TTimer::ArmAligned(double ClockNow)
+{
+    if (!Alignable(ClockNow)) {
+        FImpl->Target = std::numeric_limits<double>::quiet_NaN();
+        Arm(FInterval);
+        return;
+    }
+    FImpl->Target = NextBoundary(ClockNow, FInterval);
+    Arm(DelayTo(FImpl->Target, ClockNow));
 }
 
 void TTimer::Tick()
 {
+    Deliver(false);
+}
+
+void TTimer::Expire()
+{
+    if (!FImpl->Armed) return; // stopped meanwhile: no tick is due
+    bool Wait = false;
+    if (FAlignClock) {
+        GuardedCall(this, [&] {
+            const double T = FAlignClock();
+            // A little early: showing the time now would show the old interval twice, so wait
+            // for the rest of the way, once.
+            Wait = ShouldRun() && !FImpl->Waited
+                && WithinIntervalBefore(T, FImpl->Target, FInterval)
+                && FImpl->Target - T <= EarlyToleranceMs;
+            if (Wait) {
+                Arm(DelayTo(FImpl->Target, T));
+                FImpl->Waited = true;
+            }
+        });
+    }
+    if (!Wait) Deliver(true);
+}
+
+void TTimer::Deliver(bool FromLoop)
+{
     const std::shared_ptr<bool> Alive = FImpl->Alive;
     TTimerImpl& Impl = *FImpl;
+    const std::uint64_t Arms = Impl.Arms;
+    double Shown = std::numeric_limits<double>::quiet_NaN();
+    // The reading this tick shows (the handler reads the time itself, a moment later).
+    if (FAlignClock) GuardedCall(this, [&] { Shown = FAlignClock(); });
     ++Impl.TickDepth;
-    GuardedCall(this, [this] {
+    GuardedCall(this, [&] {
         // A copy: the handler may replace the event, or destroy the timer.
         const TNotifyEvent Handler = FOnTimer;
         Handler(this);
     });
-    if (*Alive) --Impl.TickDepth;
+    if (!*Alive) return;
+    --Impl.TickDepth;
+    // The handler stopped, restarted or realigned the timer: that stands.
+    if (Impl.Arms != Arms || !ShouldRun()) return;
+    if (!FAlignClock) {
+        // A Qt timer repeats by itself; a test's schedule is told of each next tick.
+        if (FromLoop && CurrentSchedule()) GuardedCall(this, [this] { Arm(FInterval); });
+        return;
+    }
+    GuardedCall(this, [&] {
+        const double T = FAlignClock();
+        if (!Alignable(Shown) || !Alignable(T)) {
+            ArmAligned(T);
+            return;
+        }
+        const double Interval = FInterval;
+        double Target = NextBoundary(Shown, Interval);
+        // The next boundary passed while the handler ran. After a short handler (the tick
+        // itself came late) the next tick follows at once, so that the clock is not behind
+        // for a whole interval; after a long one, which would keep the loop busy, that
+        // boundary is left out, as a late tick is not made up.
+        if (Target <= T + BoundarySlackMs && T - Shown >= Interval / 2)
+            Target = NextBoundary(T, Interval);
+        // The clock went back while the handler ran: from the new reading.
+        if (Target - T > Interval) Target = NextBoundary(T, Interval);
+        Impl.Target = Target;
+        Arm(DelayTo(Target, T));
+    });
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #include "ClockFixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 
 using namespace pendrax;
@@ -240,6 +243,311 @@ TEST_F(ClockTest, AManualClockShowsItsOffsetNever)
     Clock->SetOffset(0.25);
     Clock->UpdateClock();
     EXPECT_EQ(Clock->GetTime().Hour, 8);
+}
+
+// ---- Ticks on the boundaries of the shown time --------------------------------------------------
+
+// Clocks whose timers are armed on a schedule the test plays: the loop's own (monotonic) clock
+// runs on its own, and the wall clock the clocks read follows it, late or early as the test says.
+class AlignedClockTest : public ClockTest {
+protected:
+    static constexpr double Ms = 1.0 / MSecsPerDay;
+
+    // A clock switched to cmNormal with the rate and offset given, at the wall time Start.
+    TProbeClock* StartClock(const std::string& Name, TRRate Rate, double OffsetMs, TDateTime Start)
+    {
+        auto* Clock = NewClock(Name, 40, 40);
+        Clock->SetClockMode(cmManual);
+        Clock->SetRefreshInterval(Rate);
+        Clock->SetOffset(OffsetMs * Ms);
+        Time.Set(Start);
+        Clock->SetClockMode(cmNormal);
+        return Clock;
+    }
+    static int ShownSecond(const TProbeClock* Clock)
+    {
+        return Clock->FHour * 3600 + Clock->FMinute * 60 + Clock->FSecond;
+    }
+    // Lets the armed delay of the clock's timer pass (Late ms more on the wall clock) and
+    // delivers what the loop would.
+    void RunPending(TProbeClock* Clock, double Late = 0)
+    {
+        const std::int64_t Delay = Schedule.Pending(Clock->Timer());
+        ASSERT_GE(Delay, 0) << "no tick is due";
+        Time.AdvanceMs(static_cast<double>(Delay) + Late);
+        Clock->Timer()->Expire();
+    }
+
+    test::TScopedTimerSchedule Schedule;
+};
+
+TEST_F(AlignedClockTest, TheDelayChosenForEachRateAndPhaseOfTheShownTime)
+{
+    struct Row {
+        TRRate Rate;
+        int PhaseMs; // wall time past 15:42:07.000
+        double OffsetMs;
+        std::int64_t Delay;
+    };
+    const Row Rows[] = {
+        { rr10ms, 0, 0, 10 },
+        { rr10ms, 4, 0, 6 },
+        { rr10ms, 0, 2.5, 8 },
+        { rr100ms, 0, 0, 100 },
+        { rr100ms, 250, 0, 50 },
+        { rr100ms, 0, 30, 70 },
+        { rr1second, 0, 0, 1000 },
+        { rr1second, 900, 0, 100 }, // made 900 ms into a second: the next second is 100 ms away
+        { rr1second, 0, 250, 750 },
+        { rr1second, 500, -700, 200 },
+        { rr1second, 0, 3600 * 1000.0, 1000 },
+        { rr10seconds, 0, 0, 3000 },
+        { rr10seconds, 400, 0, 2600 },
+        { rr10seconds, 0, -7000, 10000 },
+        { rr1minute, 0, 0, 53000 },
+        { rr1minute, 900, 0, 52100 },
+        { rr1minute, 0, 52999, 1 },
+        { rr1minute, 0, -86400 * 1000.0, 53000 },
+    };
+    int N = 0;
+    for (const Row& R : Rows) {
+        auto* Clock = StartClock(
+            "Clock" + std::to_string(++N), R.Rate, R.OffsetMs, At(15, 42, 7, R.PhaseMs));
+        EXPECT_EQ(Schedule.Pending(Clock->Timer()), R.Delay)
+            << "rate " << int(R.Rate) << ", phase " << R.PhaseMs << ", offset " << R.OffsetMs;
+        // The interval the clock reports and stores is unchanged.
+        EXPECT_EQ(Clock->RefreshInterval(), R.Rate);
+    }
+}
+
+TEST_F(AlignedClockTest, EachTickShowsTheNewSecondJustAfterItsBoundary)
+{
+    auto* Clock = StartClock("Clock", rr1second, 250, At(12, 0, 0, 900));
+    std::vector<int> Seen;
+    Clock->SetOnClockTick(TNotifyEvent([&](TObject*) { Seen.push_back(ShownSecond(Clock)); }));
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 850) << "12:00:01.150 shown: 850 ms to 12:00:02";
+    for (int I = 0; I < 5; ++I) {
+        RunPending(Clock);
+        EXPECT_EQ(ShownSecond(Clock), 12 * 3600 + 2 + I);
+        EXPECT_EQ(Schedule.Pending(Clock->Timer()), 1000);
+    }
+    EXPECT_EQ(Seen.size(), 5u);
+    // Switching to cmMaster and back keeps the timer and its phase.
+    TTimer* Timer = Clock->Timer();
+    Time.AdvanceMs(300);
+    Clock->SetClockMode(cmMaster);
+    Clock->SetClockMode(cmNormal);
+    EXPECT_EQ(Clock->Timer(), Timer);
+    EXPECT_EQ(Schedule.Pending(Timer), 1000) << "armed as before";
+    RunPending(Clock, -300);
+    EXPECT_EQ(ShownSecond(Clock), 12 * 3600 + 7);
+    // A new rate is aligned at once: 12:00:07.000 shown, a minute boundary 53 s away.
+    Time.AdvanceMs(500);
+    Clock->SetRefreshInterval(rr1minute);
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 52500);
+    Clock->SetRefreshInterval(rr10ms);
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 10);
+}
+
+TEST_F(AlignedClockTest, AnOffsetChangeRealignsWithoutLosingASecond)
+{
+    auto* Clock = StartClock("Clock", rr1second, 0, At(15, 42, 7, 200));
+    RunPending(Clock); // 15:42:08.000
+    ASSERT_EQ(ShownSecond(Clock), 56528);
+    const int PaintsBefore = Clock->Paints;
+    Time.AdvanceMs(200);
+    // Within the same shown second: the tick waits for the new boundary.
+    Clock->SetOffset(500 * Ms);
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 300);
+    EXPECT_EQ(ShownSecond(Clock), 56528) << "an offset shows at the next refresh, not at once";
+    EXPECT_EQ(Clock->Paints, PaintsBefore + 1);
+    RunPending(Clock);
+    EXPECT_EQ(ShownSecond(Clock), 56529);
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 1000);
+    // Past a boundary (09.100 shown becomes 10.100): the tick comes at once, 10 follows 9.
+    Time.AdvanceMs(100);
+    Clock->SetOffset(1500 * Ms);
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 0);
+    RunPending(Clock);
+    EXPECT_EQ(ShownSecond(Clock), 56530);
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 900);
+    // Back a second: the shown time really is 9 again, at once.
+    Clock->SetOffset(500 * Ms);
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 0);
+    RunPending(Clock);
+    EXPECT_EQ(ShownSecond(Clock), 56529);
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 900);
+    // A handler that writes the offset in a tick: the refresh shows 09.750 of the new time
+    // (15:42:09.500 on the wall), and the next tick comes at its 10.000.
+    Clock->SetOnClockTick(TNotifyEvent([&](TObject*) { Clock->SetOffset(250 * Ms); }));
+    RunPending(Clock);
+    EXPECT_EQ(ShownSecond(Clock), 56529);
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 250);
+}
+
+TEST_F(AlignedClockTest, TheTimeSourceJumpingBackAndForwardIsFollowedFromTheNextTick)
+{
+    auto* Clock = StartClock("Clock", rr1second, 0, At(15, 42, 7));
+    RunPending(Clock);
+    ASSERT_EQ(ShownSecond(Clock), 56528);
+    struct Row {
+        double JumpMs;
+        int Shown; // at the tick that was armed before the jump
+        std::int64_t Next;
+    };
+    // Each jump happens while a tick is armed, 1000 ms before it comes.
+    const Row Rows[] = {
+        { -3600 * 1000.0 - 250, 56529 - 3601, 250 }, // set back an hour and a quarter second
+        { 86400 * 1000.0 * 3 + 10 * 1000.0 + 600, 52939, 400 }, // a resume three days on
+        { -400, 52939, 400 }, // back less than a second: 19 again, which is right
+        { 0.0, 52940, 1000 },
+        { 0.0, 52941, 1000 },
+    };
+    for (const Row& R : Rows) {
+        Time.AdvanceMs(R.JumpMs);
+        RunPending(Clock);
+        EXPECT_EQ(ShownSecond(Clock), R.Shown) << R.JumpMs;
+        EXPECT_EQ(Schedule.Pending(Clock->Timer()), R.Next) << R.JumpMs;
+    }
+}
+
+// Plays the loop for clocks' timers: each armed delay passes on the loop's own clock. At each
+// wake-up Late says how late the loop woke (the loop's clock moves on by as much), or, when
+// negative, how far the wall clock the clocks read lags behind the loop's deadline.
+class TPlayedLoop {
+public:
+    TPlayedLoop(test::TScopedClock& Wall, test::TScopedTimerSchedule& Schedule)
+        : FWall(Wall)
+        , FSchedule(Schedule)
+        , FStart(Wall.Value())
+    {
+    }
+    void Add(TTimer* Timer) { FTimers.push_back({ Timer, -1, 0, 0 }); }
+    // Runs until the loop's clock reaches UntilMs; Late gives the wall clock's lateness at each
+    // wake-up.
+    void Run(double UntilMs, const std::function<double()>& Late)
+    {
+        for (;;) {
+            Refresh();
+            auto Next = std::min_element(FTimers.begin(), FTimers.end(),
+                [](const TEntry& A, const TEntry& B) { return A.Due < B.Due; });
+            if (Next == FTimers.end() || Next->Due > UntilMs) return;
+            const double L = Late();
+            FLoopMs = std::max(FLoopMs, Next->Due) + std::max(L, 0.0);
+            FWall.Set(FStart + (FLoopMs + std::min(L, 0.0)) / MSecsPerDay);
+            ++Next->WakeUps;
+            Next->Timer->Expire();
+        }
+    }
+    int WakeUps(const TTimer* Timer) const
+    {
+        for (const TEntry& E : FTimers)
+            if (E.Timer == Timer) return E.WakeUps;
+        return 0;
+    }
+
+private:
+    struct TEntry {
+        TTimer* Timer;
+        double Due;
+        int Armings;
+        int WakeUps;
+    };
+    // Timers armed since the last look are due their delay from now.
+    void Refresh()
+    {
+        for (TEntry& E : FTimers) {
+            const int Armings = FSchedule.Armings(E.Timer);
+            if (Armings == E.Armings) continue;
+            E.Armings = Armings;
+            const std::int64_t Delay = FSchedule.Pending(E.Timer);
+            E.Due = Delay < 0 ? std::numeric_limits<double>::infinity()
+                              : FLoopMs + static_cast<double>(Delay);
+        }
+    }
+    test::TScopedClock& FWall;
+    test::TScopedTimerSchedule& FSchedule;
+    TDateTime FStart;
+    double FLoopMs = 0;
+    std::vector<TEntry> FTimers;
+};
+
+TEST_F(AlignedClockTest, ADayAtOneSecondShowsEverySecondOnceInOrder)
+{
+    // Made at 12:00:00.900, as a clock that used to be 900 ms late for ever.
+    auto* Clock = StartClock("Clock", rr1second, 0, At(12, 0, 0, 900));
+    Clock->Timer()->Expire(); // as if its tick came now: it waits for 12:00:01
+    EXPECT_EQ(Schedule.Pending(Clock->Timer()), 100);
+    int Ticks = 0;
+    std::vector<double> Lateness;
+    Clock->SetOnClockTick(TNotifyEvent([&](TObject*) {
+        ++Ticks;
+        const double Ms = (Now() - std::floor(Now())) * MSecsPerDay;
+        Lateness.push_back(Ms - std::floor(Ms / 1000 + 1e-5) * 1000);
+    }));
+    TPlayedLoop Loop(Time, Schedule);
+    Loop.Add(Clock->Timer());
+    // Mostly on time; some wake-ups up to 14 ms late, some with the wall clock 1 ms behind (an
+    // early tick), a few 600 ms late.
+    std::uint32_t Seed = 17;
+    int Early = 0;
+    auto Late = [&] {
+        Seed = Seed * 134775813u + 1;
+        const std::uint32_t R = Seed >> 16;
+        if (R % 50 == 0) {
+            ++Early;
+            return -1.0;
+        }
+        if (R % 997 == 0) return 600.0;
+        return R % 10 == 0 ? double(R % 15) : double(R % 4);
+    };
+    std::vector<int> Shown;
+    int Previous = ShownSecond(Clock);
+    const int Day = 86400;
+    Loop.Run(Day * 1000.0, [&] {
+        if (ShownSecond(Clock) != Previous) Shown.push_back(Previous = ShownSecond(Clock));
+        return Late();
+    });
+    if (ShownSecond(Clock) != Previous) Shown.push_back(ShownSecond(Clock));
+    // Every second of the day shown by one tick each, in order, across midnight.
+    EXPECT_EQ(Ticks, Day);
+    std::vector<int> Seconds;
+    for (int I = 1; I <= Day; ++I)
+        Seconds.push_back((12 * 3600 + I) % Day);
+    EXPECT_TRUE(Shown == Seconds) << Shown.size() << " seconds changed";
+    // Never before the boundary; as late as the loop woke up, or the wait after an early
+    // wake-up, rounded up to a millisecond, made it.
+    ASSERT_EQ(Lateness.size(), std::size_t(Day));
+    EXPECT_GE(*std::min_element(Lateness.begin(), Lateness.end()), -1e-3);
+    EXPECT_LE(*std::max_element(Lateness.begin(), Lateness.end()), 601 + 1e-3);
+    EXPECT_EQ(std::count_if(Lateness.begin(), Lateness.end(), [](double L) { return L > 15; }),
+        std::count_if(Lateness.begin(), Lateness.end(), [](double L) { return L >= 600 - 1e-3; }));
+    // One wake-up a second, and one more for each early one.
+    EXPECT_GE(Early, 1000);
+    EXPECT_LE(Loop.WakeUps(Clock->Timer()), Day + Early);
+}
+
+TEST_F(AlignedClockTest, FifteenClocksAtOneSecondWakeOnceASecondEach)
+{
+    std::vector<TProbeClock*> Clocks;
+    for (int I = 0; I < 15; ++I)
+        Clocks.push_back(
+            StartClock("Clock" + std::to_string(I), rr1second, I * 70.0, At(9, 30, 0, 123)));
+    TPlayedLoop Loop(Time, Schedule);
+    for (auto* Clock : Clocks)
+        Loop.Add(Clock->Timer());
+    std::uint32_t Seed = 3;
+    Loop.Run(60 * 1000.0, [&] {
+        Seed = Seed * 134775813u + 1;
+        return double((Seed >> 16) % 3);
+    });
+    for (auto* Clock : Clocks) {
+        EXPECT_EQ(Loop.WakeUps(Clock->Timer()), 60) << Clock->Name();
+        const double Shown = Time.Value() + Clock->Offset();
+        std::uint16_t H, M, S, MS;
+        DecodeTime(Shown, H, M, S, MS);
+        EXPECT_EQ(ShownSecond(Clock), H * 3600 + M * 60 + S) << Clock->Name();
+    }
 }
 
 // The one test on real timers: a normal clock on the event loop really moves.

@@ -33,6 +33,31 @@ TScopedClock::~TScopedClock()
     SetTimeSource({});
 }
 
+TScopedTimerSchedule::TScopedTimerSchedule()
+{
+    SetTimerSchedule([this](TTimer* Timer, std::int64_t DelayMs) {
+        FPending[Timer] = DelayMs;
+        if (DelayMs >= 0) ++FArmings[Timer];
+    });
+}
+
+TScopedTimerSchedule::~TScopedTimerSchedule()
+{
+    SetTimerSchedule({});
+}
+
+std::int64_t TScopedTimerSchedule::Pending(const TTimer* Timer) const
+{
+    const auto It = FPending.find(Timer);
+    return It == FPending.end() ? -1 : It->second;
+}
+
+int TScopedTimerSchedule::Armings(const TTimer* Timer) const
+{
+    const auto It = FArmings.find(Timer);
+    return It == FArmings.end() ? 0 : It->second;
+}
+
 TScopedBeepCounter::TScopedBeepCounter()
 {
     SetSoundSink([this](UINT Type) { FTypes.push_back(Type); });

@@ -3,12 +3,14 @@
 // offscreen platform with TZ=UTC and an initialised Application, and makes every message box
 // that a test did not ask for fail that test.
 
+#include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/SysUtils.h>
 #include <pendrax/vcl/Windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,25 @@ public:
 
 private:
     TDateTime FValue;
+};
+
+// While it exists, no timer is put on the message loop: every arming is recorded here instead,
+// and the test plays the loop, calling TTimer::Expire when a delay has passed.
+class TScopedTimerSchedule {
+public:
+    TScopedTimerSchedule();
+    ~TScopedTimerSchedule();
+    TScopedTimerSchedule(const TScopedTimerSchedule&) = delete;
+    TScopedTimerSchedule& operator=(const TScopedTimerSchedule&) = delete;
+
+    // The delay in milliseconds until the timer's next tick, as last armed; -1 when none is due.
+    std::int64_t Pending(const TTimer* Timer) const;
+    // How often the timer was armed (each arming is one wake-up of the loop).
+    int Armings(const TTimer* Timer) const;
+
+private:
+    std::map<const TTimer*, std::int64_t> FPending;
+    std::map<const TTimer*, int> FArmings;
 };
 
 // Counts the beeps of MessageBeep while it exists (and makes no sound).

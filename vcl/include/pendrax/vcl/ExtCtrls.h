@@ -4,15 +4,35 @@
 #include "Classes.h"
 #include "Controls.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace pendrax {
 
 struct TTimerImpl;
+class TTimer;
+
+// The time an aligned timer keeps step with: a reading in milliseconds, on any scale whose
+// multiples of the timer's Interval are the moments it should tick at.
+using TTimerClock = std::function<double()>;
+
+// Where the next tick of a timer is put on the message loop. By default on a Qt timer; a test
+// installs its own to see each delay chosen, and delivers the ticks itself (TTimer::Expire).
+// It is told the delay in milliseconds until the timer's next tick, or -1 when none is due any
+// more (the timer stopped or is being destroyed). Passing an empty function restores the default.
+using TTimerSchedule = std::function<void(TTimer* Timer, std::int64_t DelayMs)>;
+void SetTimerSchedule(TTimerSchedule Schedule);
 
 // A real timer on the user-interface thread. It fires OnTimer about every Interval
 // milliseconds while Enabled and Interval > 0 and OnTimer is assigned. An exception from
 // OnTimer is reported through the application, and the timer keeps running.
+//
+// An aligned timer (SetAlignClock) keeps its Interval but chooses the moment of each tick: just
+// after the next multiple of Interval in the time its clock gives, read afresh on every tick. A
+// late tick is not made up, a tick that comes a little before its boundary waits for the rest
+// of the way instead of firing early, and a clock that jumps is followed from the next tick on.
+// A clock that stands still (a test's) still gets a tick about every interval.
 class TTimer : public TComponent {
     PENDRAX_CLASS(TTimer)
 public:
@@ -20,24 +40,40 @@ public:
     ~TTimer() override;
 
     std::uint32_t Interval() const { return FInterval; }
-    // A changed interval restarts the period.
+    // A changed interval restarts the period (an aligned timer: from the next boundary).
     void SetInterval(std::uint32_t Value);
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value);
     TNotifyEvent OnTimer() const { return FOnTimer; }
     void SetOnTimer(TNotifyEvent Value);
+    // Nil (the default) counts intervals from the start; a clock aligns the ticks to it.
+    void SetAlignClock(TTimerClock Value);
+    bool Aligned() const { return static_cast<bool>(FAlignClock); }
+    // The aligned clock's time moved other than by running (its owner shifted it): the next
+    // tick is chosen afresh, at once if the time now lies past a boundary since the last tick.
+    void Realign();
 
-    // Whether the platform timer is running now.
+    // Whether a tick is due: the platform timer (or the test's schedule) is armed.
     bool Running() const;
     // Delivers one tick as the message loop would (guarded); for tests.
     void Tick();
+    // What the message loop does when the armed delay has passed: a tick, unless the timer is
+    // aligned and its boundary lies a little ahead, in which case it waits for the rest once
+    // (guarded).
+    void Expire();
 
 private:
+    bool ShouldRun() const;
     void UpdateTimer();
+    void Arm(std::int64_t DelayMs);
+    void Disarm();
+    void ArmAligned(double ClockNow);
+    void Deliver(bool FromLoop);
     std::unique_ptr<TTimerImpl> FImpl;
     std::uint32_t FInterval = 1000;
     bool FEnabled = true;
     TNotifyEvent FOnTimer;
+    TTimerClock FAlignClock;
 };
 
 enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };

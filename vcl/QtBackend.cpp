@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <chrono>
@@ -615,9 +616,37 @@ void TControlImpl::ApplyCursor()
         Widget->setCursor(QCursor(CursorShapeOf(Control.FCursor)));
 }
 
+namespace {
+
+// Hints show at once on a box of their own colours. A faded tooltip is drawn over a grab of
+// the screen beneath it, which some X servers give back black: the tip became a black box.
+// A tooltip palette whose text cannot be told from its ground (a desktop that supplies none)
+// gets the classic hint colours.
+void PrepareHints()
+{
+    static QPointer<QCoreApplication> PreparedFor;
+    if (PreparedFor == QCoreApplication::instance()) return;
+    PreparedFor = QCoreApplication::instance();
+    QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+    QPalette Tip = QToolTip::palette();
+    const QColor Ground = Tip.color(QPalette::Inactive, QPalette::ToolTipBase);
+    const QColor Ink = Tip.color(QPalette::Inactive, QPalette::ToolTipText);
+    if (Ground.alpha() == 255 && Ground.rgb() != Ink.rgb()) return;
+    for (const auto Group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        Tip.setColor(Group, QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
+        Tip.setColor(Group, QPalette::ToolTipText, Qt::black);
+    }
+    QToolTip::setPalette(Tip);
+}
+
+} // namespace
+
 void TControlImpl::ApplyHint()
 {
-    if (Widget) Widget->setToolTip(Control.FShowHint ? ShortHint(Control.FHint) : QString());
+    if (!Widget) return;
+    if (Control.FShowHint && !Control.FHint.empty()) PrepareHints();
+    Widget->setToolTip(Control.FShowHint ? ShortHint(Control.FHint) : QString());
     ApplyAccessibleText();
 }
 

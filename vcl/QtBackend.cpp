@@ -150,7 +150,13 @@ private:
 int ExecCentred(QDialog& Dialog)
 {
     Dialog.installEventFilter(new TCentreOnShow(&Dialog));
-    return Dialog.exec();
+    const QPointer<QWidget> Owner
+        = Dialog.parentWidget() ? Dialog.parentWidget()->window() : nullptr;
+    const int Result = Dialog.exec();
+    // The window the dialog belonged to takes the keyboard back, as it does when a window
+    // manager returns it; without one the keys would go nowhere.
+    if (Owner && Owner->isVisible() && !QApplication::activeWindow()) Owner->activateWindow();
+    return Result;
 }
 
 // ---- TVclWidget -------------------------------------------------------------------------------

@@ -9,13 +9,13 @@
 #include "private/GraphicsImpl.h"
 #include "private/QtBackend.h"
 
-#include <QFontMetrics>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionTab>
 #include <qdrawutil.h>
@@ -108,11 +108,12 @@ bool TPageKeys::eventFilter(QObject* Watched, QEvent* Event)
     const Qt::KeyboardModifiers Modifiers = Key->modifiers() & ~Qt::KeypadModifier;
     const bool Ctrl = Modifiers == Qt::ControlModifier;
     const bool CtrlShift = Modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    bool Forward = false;
-    if ((Ctrl && Key->key() == Qt::Key_Tab) || (Ctrl && Key->key() == Qt::Key_PageDown))
+    const int K = Key->key();
+    bool Forward = true;
+    if (Ctrl && (K == Qt::Key_Tab || K == Qt::Key_PageDown))
         Forward = true;
-    else if ((CtrlShift && (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab))
-        || (Ctrl && Key->key() == Qt::Key_PageUp))
+    else if ((CtrlShift && (K == Qt::Key_Tab || K == Qt::Key_Backtab))
+        || (Ctrl && K == Qt::Key_PageUp))
         Forward = false;
     else
         return false;

@@ -624,10 +624,10 @@ void TControlImpl::ApplyCursor()
 
 namespace {
 
-// Hints show at once on a box of their own colours. A faded tooltip is drawn over a grab of
-// the screen beneath it, which some X servers give back black: the tip became a black box.
-// A tooltip palette whose text cannot be told from its ground (a desktop that supplies none)
-// gets the classic hint colours.
+// Hints show at once, on a ground of their own: a faded tooltip is drawn over a grab of the
+// screen beneath it, and where that grab comes back black the tip is a black box. A tooltip
+// palette whose text cannot be told from its ground (a desktop that supplies none) gets the
+// classic hint colours.
 void PrepareHints()
 {
     static QPointer<QCoreApplication> PreparedFor;

@@ -119,6 +119,7 @@ TPendrax::TPendrax(TComponent* AOwner)
             const TRect& R, const std::string& Msg) { Progress(Sender, Stage, PercentDone, RedrawNow, R, Msg); });
     SetHeight(105);
     SetWidth(105);
+    SetAccessibleValueInterval(60 * 1000);
     TCanvas* Canvas = FBitmap->Canvas();
     FBezel = std::make_unique<TBezel>(this, Canvas, -10);
     FHourHand = std::make_unique<THandObject>(this, Canvas, -30);
@@ -353,6 +354,14 @@ void TPendrax::SetTime(TClockTime Time)
     FSecond = Time.Second;
 }
 
+std::string TPendrax::AccessibleValue() const
+{
+    if (!FHourHand || !FMinuteHand || !FSecondHand)
+        return {};
+    const TClockTime T = GetTime();
+    return Format("%.2d:%.2d:%.2d", int(T.Hour), int(T.Minute), int(T.Second));
+}
+
 // ---- Timekeeping ------------------------------------------------------------------------------
 
 TRRate TPendrax::GetRefreshInterval() const
@@ -412,6 +421,7 @@ void TPendrax::UpdateClock()
     FMinuteHand->SetPosition(FMinute);
     FSecondHand->SetPosition(FSecond);
     DrawClock();
+    AccessibleValueChanged();
 }
 
 void TPendrax::SlaveUpdate()

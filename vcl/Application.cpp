@@ -238,15 +238,13 @@ int TApplication::MessageBox(
         return IDOK;
     }
     // Over the active window (a hidden one may be on its way out), else over the main form.
-    QWidget* Owner = QApplication::activeWindow();
-    if (Owner && !Owner->isVisible()) Owner = nullptr;
-    if (!Owner && FMainForm && FMainForm->Visible()) Owner = vcl_backend::WidgetOf(FMainForm);
+    QWidget* Owner = vcl_backend::DialogOwner(nullptr);
     // The box is ours, but a handler that runs inside its loop may destroy the owner window
     // and the box with it; the QPointer tells.
     const QPointer<QMessageBox> Box = new QMessageBox(IconOf(Flags),
         QString::fromStdString(Caption), QString::fromStdString(Text), QMessageBox::Ok, Owner);
     // A nested loop: timers keep ticking while the box is open.
-    Box->exec();
+    vcl_backend::ExecCentred(*Box);
     delete Box.data();
     return IDOK;
 }

@@ -9,6 +9,7 @@
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -115,6 +116,20 @@ public:
     TButtonLayout Layout = blGlyphLeft;
 
 protected:
+    // Enter presses the focused button, as Space does: a form is no dialog to Qt, so its
+    // buttons would leave Enter alone.
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+        if (Enter && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+            && !Event->isAutoRepeat()) {
+            Event->accept();
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(Event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter Painter(this);

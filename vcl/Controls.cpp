@@ -472,6 +472,7 @@ void TControl::SetText(const std::string& Value)
     if (Value == FText) return;
     FText = Value;
     TextChanged();
+    FImpl->ApplyAccessibleText();
 }
 
 void TControl::SetControlStyle(TControlStyle Value)

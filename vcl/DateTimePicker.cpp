@@ -8,6 +8,9 @@
 #include "private/ControlImpl.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QLocale>
 #include <QSignalBlocker>
 #include <QTimeEdit>
@@ -90,12 +93,30 @@ TDateTime Normalized(TDateTime Value)
     return Compose(Date, MSecs);
 }
 
+// The largest value of a field of the time of day; -1 for the fields of a date.
+int TimeFieldMax(QDateTimeEdit::Section Field)
+{
+    switch (Field) {
+    case QDateTimeEdit::HourSection:
+        return 23;
+    case QDateTimeEdit::MinuteSection:
+    case QDateTimeEdit::SecondSection:
+        return 59;
+    default:
+        return -1;
+    }
+}
+
 // The edit behind a picker knows its control only to report the user's edits; the control
 // clears Owner when it goes.
 struct TPickerLink {
     TDateTimePicker* Owner = nullptr;
 };
 
+//
+// It edits field by field, as the platform's picker does: a click selects the field under the
+// mouse, digits type into the selected field and move on to the next one when it is full,
+// Left and Right move between fields, Up and Down change the field, and Tab leaves the picker.
 template <class Edit> class TPickerEdit final : public Edit, public TPickerLink {
 public:
     explicit TPickerEdit(TDateTimePicker* AOwner)
@@ -104,7 +125,91 @@ public:
         this->setStyle(vcl_backend::ClassicStyle());
         // Dates and times as they are, with no local-time gaps or repeats in between.
         this->setTimeSpec(Qt::UTC);
+        this->lineEdit()->installEventFilter(this);
     }
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        const Qt::KeyboardModifiers Modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+        const int Key = Event->key();
+        if ((Key == Qt::Key_Left || Key == Qt::Key_Right) && Modifiers == Qt::NoModifier) {
+            Event->accept();
+            const int Index = this->currentSectionIndex() + (Key == Qt::Key_Left ? -1 : 1);
+            if (Index >= 0 && Index < this->sectionCount()) this->setCurrentSectionIndex(Index);
+            SelectCurrentField();
+            return;
+        }
+        const QString Text = Event->text();
+        const bool Digit = Text.size() == 1 && Text[0].isDigit() && Text[0].unicode() < 128
+            && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!Digit) {
+            Typed.clear();
+            Edit::keyPressEvent(Event);
+            return;
+        }
+        // Digits go into one whole field: the one under the caret, or the first when the
+        // whole text is selected.
+        if (Typed.isEmpty()) {
+            if (this->lineEdit()->selectedText() == this->lineEdit()->text())
+                this->setCurrentSectionIndex(0);
+            SelectCurrentField();
+        }
+        const QDateTimeEdit::Section Field = this->currentSection();
+        const int Max = TimeFieldMax(Field);
+        if (Max < 0) {
+            Edit::keyPressEvent(Event);
+            return;
+        }
+        Event->accept();
+        Typed += Text;
+        int Value = Typed.toInt();
+        if (Value > Max) {
+            // Too large to continue the field: the digit starts it again.
+            Typed = Text;
+            Value = Typed.toInt();
+        }
+        const QTime Old = this->time();
+        const int Hour = Field == QDateTimeEdit::HourSection ? Value : Old.hour();
+        const int Minute = Field == QDateTimeEdit::MinuteSection ? Value : Old.minute();
+        const int Second = Field == QDateTimeEdit::SecondSection ? Value : Old.second();
+        // The user's edit: the change is reported as one.
+        this->setTime(QTime(Hour, Minute, Second, Old.msec()));
+        const bool Full = Typed.size() >= 2 || Value * 10 > Max;
+        if (Full) {
+            Typed.clear();
+            const int Next = this->currentSectionIndex() + 1;
+            if (Next < this->sectionCount()) this->setCurrentSectionIndex(Next);
+        }
+        SelectCurrentField();
+    }
+
+    void focusInEvent(QFocusEvent* Event) override
+    {
+        Typed.clear();
+        Edit::focusInEvent(Event);
+    }
+
+    // Tab goes on to the next control, not to the next field.
+    bool focusNextPrevChild(bool Next) override { return QWidget::focusNextPrevChild(Next); }
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        // The line edit has put the caret where the mouse went down; its field is selected
+        // when the button comes up.
+        if (Watched == this->lineEdit() && Event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+            Typed.clear();
+            SelectCurrentField();
+        }
+        return Edit::eventFilter(Watched, Event);
+    }
+
+private:
+    void SelectCurrentField() { this->setSelectedSection(this->currentSection()); }
+
+    // The digits typed into the selected field so far.
+    QString Typed;
 };
 
 QDateTimeEdit* EditOf(const TDateTimePicker& Picker)

@@ -1,10 +1,12 @@
-// The standard colour and font dialogs on QColorDialog and QFontDialog. Each opens modally
-// over the active window with the value last confirmed in it and keeps the new value only
-// when the user confirms. exec() runs a nested loop, so timers and posted calls go on while
-// the dialog is open; they reach our code through their own guarded calls.
+// The standard colour and font dialogs on QColorDialog and QFontDialog. Each opens modally,
+// centred on the window it belongs to (its owner's form, else the active window), with the
+// value last confirmed in it and keeps the new value only when the user confirms. exec() runs
+// a nested loop, so timers and posted calls go on while the dialog is open; they reach our
+// code through their own guarded calls.
 
 #include <pendrax/vcl/Dialogs.h>
 #include "private/GraphicsImpl.h"
+#include "private/QtBackend.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -16,12 +18,6 @@
 namespace pendrax {
 
 namespace {
-
-// The window a dialog belongs to: the active one, if any.
-QWidget* DialogParent()
-{
-    return QApplication::activeWindow();
-}
 
 void RequireApplication()
 {
@@ -66,11 +62,12 @@ TColorDialog::~TColorDialog() = default;
 bool TColorDialog::Execute()
 {
     RequireApplication();
-    QColorDialog Dialog(QColor::fromRgb(vcl_graphics::ColorToQRgb(FColor)), DialogParent());
+    QColorDialog Dialog(
+        QColor::fromRgb(vcl_graphics::ColorToQRgb(FColor)), vcl_backend::DialogOwner(this));
     // Our own dialog on every desktop, so that it looks and behaves the same everywhere.
     Dialog.setOption(QColorDialog::DontUseNativeDialog);
     Dialog.setWindowTitle(QStringLiteral("Color"));
-    if (Dialog.exec() != QDialog::Accepted) return false;
+    if (vcl_backend::ExecCentred(Dialog) != QDialog::Accepted) return false;
     FColor = vcl_graphics::QRgbToColor(Dialog.selectedColor().rgb());
     return true;
 }
@@ -118,10 +115,10 @@ bool TFontDialog::Execute()
     // The dialog lists sizes in points: hand it the font's pixel size as points.
     QFont Initial = vcl_graphics::QFontOf(*FFont);
     Initial.setPointSizeF(Initial.pixelSize() * PointsPerPixel);
-    QFontDialog Dialog(Initial, DialogParent());
+    QFontDialog Dialog(Initial, vcl_backend::DialogOwner(this));
     Dialog.setOption(QFontDialog::DontUseNativeDialog);
     Dialog.setWindowTitle(QStringLiteral("Font"));
-    if (Dialog.exec() != QDialog::Accepted) return false;
+    if (vcl_backend::ExecCentred(Dialog) != QDialog::Accepted) return false;
 
     const QFont Chosen = Dialog.selectedFont();
     TFont Result;

@@ -9,11 +9,13 @@
 #include "private/GraphicsImpl.h"
 #include "private/QtBackend.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionTab>
 #include <qdrawutil.h>
@@ -66,6 +68,19 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 };
 
+// Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the one
+// before, wrapping round, while the focus is on a page control or on a control inside it.
+// The keys are taken before the focused control sees them (a slider would page with
+// Ctrl+PageDown); one filter on the application serves every page control.
+class TPageKeys final : public QObject {
+public:
+    using QObject::QObject;
+    static void Install();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+};
+
 } // namespace
 
 // Access to the page control's private state for its widget.
@@ -73,7 +88,63 @@ struct TPageControlBridge {
     static void Paint(const TPageControl& Control, QWidget& Widget);
     static void TabClicked(TPageControl& Control, int Index) { Control.TabClicked(Index); }
     static int RowOf(const TPageControl& Control, int Index);
+    static void SelectNextPage(TPageControl& Control, QWidget& Widget, bool Forward);
 };
+
+namespace {
+
+void TPageKeys::Install()
+{
+    static QPointer<TPageKeys> Keys;
+    if (Keys || !QCoreApplication::instance()) return;
+    Keys = new TPageKeys(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(Keys);
+}
+
+bool TPageKeys::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType()) return false;
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    const Qt::KeyboardModifiers Modifiers = Key->modifiers() & ~Qt::KeypadModifier;
+    const bool Ctrl = Modifiers == Qt::ControlModifier;
+    const bool CtrlShift = Modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    const int K = Key->key();
+    bool Forward = true;
+    if (Ctrl && (K == Qt::Key_Tab || K == Qt::Key_PageDown))
+        Forward = true;
+    else if ((CtrlShift && (K == Qt::Key_Tab || K == Qt::Key_Backtab))
+        || (Ctrl && K == Qt::Key_PageUp))
+        Forward = false;
+    else
+        return false;
+    for (QWidget* W = static_cast<QWidget*>(Watched); W && !W->isWindow(); W = W->parentWidget())
+        if (auto* Strip = dynamic_cast<TPageControlWidget*>(W)) {
+            TPageControl* Control = Strip->Owner;
+            if (!Control) return false;
+            GuardedCall(Control, [Control, Strip, Forward] {
+                TPageControlBridge::SelectNextPage(*Control, *Strip, Forward);
+            });
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void TPageControlBridge::SelectNextPage(TPageControl& Control, QWidget& Widget, bool Forward)
+{
+    const int Count = Control.PageCount();
+    if (Count == 0) return;
+    const int Index = Control.TabIndex();
+    const int Next = Index < 0 ? (Forward ? 0 : Count - 1)
+                               : ((Index + (Forward ? 1 : -1)) % Count + Count) % Count;
+    // A focused control on the page that goes out of sight hands the focus to the page
+    // control first, so that it does not wander off to another part of the window.
+    const QWidget* Focus = QApplication::focusWidget();
+    if (Focus && Focus != &Widget && Widget.isAncestorOf(Focus))
+        Widget.setFocus(Qt::TabFocusReason);
+    Control.TabClicked(Next);
+}
 
 namespace {
 
@@ -179,11 +250,17 @@ void TPageControlBridge::Paint(const TPageControl& Control, QWidget& Widget)
             Option.selectedPosition = QStyleOptionTab::NextIsSelected;
         else
             Option.selectedPosition = QStyleOptionTab::NotAdjacent;
-        Style->drawControl(QStyle::CE_TabBarTab, &Option, &Painter, &Widget);
+        Style->drawControl(QStyle::CE_TabBarTabShape, &Option, &Painter, &Widget);
+        // The caption is centred where the style centres it, but given the whole width of the
+        // tab: the style keeps wider margins than the tab's own padding and would cut the
+        // ends of a caption off.
+        const QRect TextArea = Style->subElementRect(QStyle::SE_TabBarTabText, &Option, &Widget);
+        const int Grow = std::max(0, (Option.rect.width() - TextArea.width()) / 2);
+        Style->drawItemText(&Painter, TextArea.adjusted(-Grow, 0, Grow, 0),
+            Qt::AlignCenter | Qt::TextShowMnemonic, Option.palette,
+            Option.state.testFlag(QStyle::State_Enabled), Option.text, QPalette::WindowText);
         // The focus rectangle surrounds the caption only, not the whole tab.
         if (Selected && Widget.hasFocus()) {
-            const QRect TextArea
-                = Style->subElementRect(QStyle::SE_TabBarTabText, &Option, &Widget);
             QRect Focus(QPoint(0, 0),
                 Option.fontMetrics.size(Qt::TextShowMnemonic, Option.text) + QSize(6, 2));
             Focus.moveCenter(TextArea.center());
@@ -251,6 +328,7 @@ TPageControl::~TPageControl()
 
 void TPageControl::CreateWidget()
 {
+    TPageKeys::Install();
     FImpl->AttachWidget(std::make_unique<TPageControlWidget>(FImpl.get(), this));
 }
 
@@ -337,6 +415,11 @@ int TPageControl::IndexOfTabAt(std::int32_t X, std::int32_t Y) const
     return -1;
 }
 
+std::string TPageControl::AccessibleValue() const
+{
+    return FActivePage ? FActivePage->Caption() : std::string();
+}
+
 void TPageControl::BoundsChanged()
 {
     TabsChanged();
@@ -397,6 +480,7 @@ void TPageControl::TabClicked(int Index)
     TTabSheet* Page = FPages[static_cast<std::size_t>(Index)];
     if (Page == FActivePage) return;
     SetActivePage(Page);
+    AccessibleValueChanged();
     const TNotifyEvent Handler = OnChange;
     Handler(this);
 }

@@ -5,11 +5,14 @@
 #include "private/GraphicsImpl.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <chrono>
@@ -84,6 +87,78 @@ QWidget* WidgetOf(const TControl* Control)
     return Control ? Control->Impl()->Widget.data() : nullptr;
 }
 
+TControl* ControlOf(QWidget* Widget)
+{
+    // Every control's widget carries the control's event bridge.
+    for (QWidget* W = Widget; W; W = W->parentWidget())
+        for (QObject* Child : W->children())
+            if (auto* Bridge = dynamic_cast<TWidgetBridge*>(Child); Bridge && Bridge->Impl)
+                return &Bridge->Impl->Control;
+    return nullptr;
+}
+
+QWidget* DialogOwner(const TComponent* Opener)
+{
+    const auto Usable = [](QWidget* W) { return W && W->isVisible() ? W->window() : nullptr; };
+    for (const TComponent* C = Opener; C; C = C->Owner())
+        if (auto* Form = dynamic_cast<const TCustomForm*>(C))
+            if (QWidget* W = Usable(WidgetOf(Form))) return W;
+    // A hidden active window may be on its way out; the main form is there while the
+    // program runs.
+    if (QWidget* W = Usable(QApplication::activeWindow())) return W;
+    return Application ? Usable(WidgetOf(Application->MainForm())) : nullptr;
+}
+
+namespace {
+
+// Centres a dialog on its parent window as it is shown: after the dialog has handled its show
+// event (a message box settles its size there), before the window appears.
+class TCentreOnShow final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        auto* Dialog = qobject_cast<QWidget*>(Watched);
+        if (Busy || !Dialog || Event->type() != QEvent::Show || !Dialog->parentWidget())
+            return false;
+        Busy = true;
+        QCoreApplication::sendEvent(Dialog, Event);
+        Busy = false;
+        QRect Frame = Dialog->frameGeometry();
+        Frame.moveCenter(Dialog->parentWidget()->window()->frameGeometry().center());
+        // Kept on the screen, as a window placed by the system would be.
+        if (const QScreen* Screen = Dialog->parentWidget()->screen()) {
+            const QRect Area = Screen->availableGeometry();
+            Frame.moveLeft(std::clamp(Frame.left(), Area.left(),
+                std::max(Area.left(), Area.right() + 1 - Frame.width())));
+            Frame.moveTop(std::clamp(
+                Frame.top(), Area.top(), std::max(Area.top(), Area.bottom() + 1 - Frame.height())));
+        }
+        Dialog->move(Frame.topLeft());
+        Dialog->removeEventFilter(this);
+        return true;
+    }
+
+private:
+    bool Busy = false;
+};
+
+} // namespace
+
+int ExecCentred(QDialog& Dialog)
+{
+    Dialog.installEventFilter(new TCentreOnShow(&Dialog));
+    const QPointer<QWidget> Owner
+        = Dialog.parentWidget() ? Dialog.parentWidget()->window() : nullptr;
+    const int Result = Dialog.exec();
+    // The window the dialog belonged to takes the keyboard back, as it does when a window
+    // manager returns it; without one the keys would go nowhere.
+    if (Owner && Owner->isVisible() && !QApplication::activeWindow()) Owner->activateWindow();
+    return Result;
+}
+
 // ---- TVclWidget -------------------------------------------------------------------------------
 
 TVclWidget::TVclWidget(TControlImpl* AImpl, Qt::WindowFlags Flags)
@@ -155,6 +230,21 @@ void TVclWidget::mouseDoubleClickEvent(QMouseEvent* Event)
 void TVclWidget::mouseMoveEvent(QMouseEvent* Event)
 {
     Event->accept();
+}
+
+bool TVclWidget::focusNextPrevChild(bool Next)
+{
+    if (!Impl || !Impl->TopLevel) return QWidget::focusNextPrevChild(Next);
+    TControlImpl* Form = Impl;
+    QWidget* Target = nullptr;
+    GuardedCall(&Form->Control, [&] {
+        auto* Current = dynamic_cast<TWinControl*>(ControlOf(QApplication::focusWidget()));
+        if (TWinControl* Found = Form->NextTabStop(Current, Next))
+            Target = Found->Impl()->Widget.data();
+    });
+    if (!Target) return false;
+    Target->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 // ---- TWidgetBridge ----------------------------------------------------------------------------
@@ -383,6 +473,7 @@ TControlImpl::~TControlImpl()
 void TControlImpl::AttachWidget(std::unique_ptr<QWidget> NewWidget)
 {
     DestroyWidget();
+    vcl_backend::InstallAccessibility();
     // From here on the control owns the widget: DestroyWidget deletes it.
     QWidget* W = NewWidget.release();
     Widget = W;
@@ -531,9 +622,46 @@ void TControlImpl::ApplyCursor()
         Widget->setCursor(QCursor(CursorShapeOf(Control.FCursor)));
 }
 
+namespace {
+
+// Hints show at once, on a ground of their own: a faded tooltip is drawn over a grab of the
+// screen beneath it, and where that grab comes back black the tip is a black box. A tooltip
+// palette whose text cannot be told from its ground (a desktop that supplies none) gets the
+// classic hint colours.
+void PrepareHints()
+{
+    static QPointer<QCoreApplication> PreparedFor;
+    if (PreparedFor == QCoreApplication::instance()) return;
+    PreparedFor = QCoreApplication::instance();
+    QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+    QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+    QPalette Tip = QToolTip::palette();
+    const QColor Ground = Tip.color(QPalette::Inactive, QPalette::ToolTipBase);
+    const QColor Ink = Tip.color(QPalette::Inactive, QPalette::ToolTipText);
+    if (Ground.alpha() == 255 && Ground.rgb() != Ink.rgb()) return;
+    for (const auto Group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        Tip.setColor(Group, QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
+        Tip.setColor(Group, QPalette::ToolTipText, Qt::black);
+    }
+    QToolTip::setPalette(Tip);
+}
+
+} // namespace
+
 void TControlImpl::ApplyHint()
 {
-    if (Widget) Widget->setToolTip(Control.FShowHint ? ShortHint(Control.FHint) : QString());
+    if (!Widget) return;
+    if (Control.FShowHint && !Control.FHint.empty()) PrepareHints();
+    Widget->setToolTip(Control.FShowHint ? ShortHint(Control.FHint) : QString());
+    ApplyAccessibleText();
+}
+
+void TControlImpl::ApplyAccessibleText()
+{
+    if (!Widget) return;
+    Widget->setAccessibleName(QString::fromStdString(Control.AccessibleName()));
+    // The hint says what the control does, whether or not it shows as a tooltip.
+    Widget->setAccessibleDescription(ShortHint(Control.FHint));
 }
 
 void TControlImpl::ApplyStyle()
@@ -571,6 +699,35 @@ void TControlImpl::ApplyTabChain()
         if (Previous) QWidget::setTabOrder(Previous, W);
         Previous = W;
     }
+}
+
+TWinControl* TControlImpl::NextTabStop(TWinControl* Current, bool Forward) const
+{
+    auto* Root = dynamic_cast<TWinControl*>(&Control);
+    if (!Root) return nullptr;
+    // The platform's order: each control, then its own controls, in each parent's tab order.
+    std::vector<TWinControl*> Order;
+    const auto Collect = [&Order](const TWinControl* Parent, const auto& Self) -> void {
+        for (TWinControl* Child : Parent->FTabList) {
+            Order.push_back(Child);
+            Self(Child, Self);
+        }
+    };
+    Collect(Root, Collect);
+    const auto N = static_cast<std::ptrdiff_t>(Order.size());
+    if (N == 0) return nullptr;
+    const auto Found = std::find(Order.begin(), Order.end(), Current);
+    // From outside the list, Tab starts at the first control and Shift+Tab at the last.
+    std::ptrdiff_t At = Found == Order.end() ? (Forward ? -1 : N) : Found - Order.begin();
+    for (std::ptrdiff_t Step = 0; Step < N; ++Step) {
+        At = ((Forward ? At + 1 : At - 1) % N + N) % N;
+        TWinControl* Candidate = Order[static_cast<std::size_t>(At)];
+        const QWidget* W = Candidate->FImpl->Widget.data();
+        if (Candidate->FTabStop && Candidate->CanFocus() && W && W->isEnabled()
+            && (W->focusPolicy() & Qt::TabFocus))
+            return Candidate;
+    }
+    return nullptr;
 }
 
 void TControlImpl::ApplyStacking()

@@ -141,4 +141,19 @@ void AnswerModalDialog(bool Accept = true, std::function<void(QWidget*)> Inspect
 // The message box hook of the test main: an unexpected box fails the test.
 void InstallTestMessageBoxHook();
 
+// Records the value changes told to assistive technology while it exists, in order, instead
+// of handing them to Qt.
+class TScopedAccessibleValueEvents {
+public:
+    TScopedAccessibleValueEvents();
+    ~TScopedAccessibleValueEvents();
+    TScopedAccessibleValueEvents(const TScopedAccessibleValueEvents&) = delete;
+    TScopedAccessibleValueEvents& operator=(const TScopedAccessibleValueEvents&) = delete;
+
+    std::vector<std::string> Values;
+
+private:
+    std::function<void(QWidget*, const std::string&)> FPrevious;
+};
+
 } // namespace test

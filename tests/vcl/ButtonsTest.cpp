@@ -169,6 +169,39 @@ TEST_F(BitBtnTest, AClickByMouseOrKeyboardFiresOnClickOnce)
     EXPECT_TRUE(Form->Visible()) << "a custom button closes nothing";
 }
 
+TEST_F(BitBtnTest, EnterPressesTheFocusedButton)
+{
+    Widget->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Widget);
+    struct TCase {
+        const char* Name;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Clicks;
+    };
+    const TCase Cases[] {
+        { "Enter", Qt::Key_Return, Qt::NoModifier, true },
+        { "Enter on the keypad", Qt::Key_Enter, Qt::KeypadModifier, true },
+        { "Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, false },
+        { "another key", Qt::Key_X, Qt::NoModifier, false },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Log.clear();
+        QKeyEvent Press(QEvent::KeyPress, C.Key, C.Modifiers);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &Press);
+        QKeyEvent Release(QEvent::KeyRelease, C.Key, C.Modifiers);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &Release);
+        EXPECT_EQ(
+            Log, C.Clicks ? std::vector<std::string> { "click" } : std::vector<std::string> {});
+    }
+    // A close button closes its form from the keyboard too.
+    Button->SetKind(bkClose);
+    Log.clear();
+    SendKey(Widget, Qt::Key_Return);
+    EXPECT_EQ(Log, (std::vector<std::string> { "click", "close" }));
+}
+
 TEST_F(BitBtnTest, ADisabledButtonIgnoresClicks)
 {
     Button->SetEnabled(false);

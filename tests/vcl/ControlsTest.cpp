@@ -8,6 +8,9 @@
 #include "private/GraphicsImpl.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -445,6 +448,48 @@ TEST(Controls, HintShowsAsTooltipWhenShowHintIsInEffect)
     Box->SetShowHint(false);
     EXPECT_FALSE(Probe->ShowHint());
     EXPECT_EQ(WidgetOf(*Probe)->toolTip(), "");
+}
+
+TEST(Controls, AHintShowsItsTextOnTheHintsOwnGround)
+{
+    TForm Form(nullptr);
+    Form.SetBounds(40, 40, 300, 200);
+    auto* Probe = new TPaintProbe(&Form);
+    Probe->SetParent(&Form);
+    Probe->SetBounds(10, 10, 80, 40);
+    Probe->SetHint("Select the face color|Opens the colour dialog");
+    Probe->SetShowHint(true);
+    Form.Show();
+    Application->ProcessMessages();
+
+    // The mouse rests on the control: the window system asks it for its tooltip.
+    QWidget* W = WidgetOf(*Probe);
+    const QPoint At(20, 20);
+    QHelpEvent Help(QEvent::ToolTip, At, W->mapToGlobal(At));
+    QCoreApplication::sendEvent(W, &Help);
+    Application->ProcessMessages();
+    QLabel* Tip = nullptr;
+    for (QWidget* Top : QApplication::topLevelWidgets())
+        if (Top->inherits("QTipLabel") && Top->isVisible()) Tip = qobject_cast<QLabel*>(Top);
+    ASSERT_NE(Tip, nullptr) << "a tooltip is shown";
+    EXPECT_EQ(Tip->text(), "Select the face color");
+
+    // Drawn: its ground where there is no text, and its text in a colour of its own.
+    const QImage Image = Tip->grab().toImage();
+    const QColor Ground = Tip->palette().color(QPalette::ToolTipBase);
+    const QColor Ink = Tip->palette().color(QPalette::ToolTipText);
+    EXPECT_NE(Ground.rgb(), Ink.rgb());
+    int GroundPixels = 0;
+    int InkPixels = 0;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        for (int X = 0; X < Image.width(); ++X) {
+            const QRgb P = Image.pixel(X, Y) & 0xFFFFFF;
+            if (P == (Ground.rgb() & 0xFFFFFF)) ++GroundPixels;
+            if (P == (Ink.rgb() & 0xFFFFFF)) ++InkPixels;
+        }
+    EXPECT_GT(GroundPixels, Image.width() * Image.height() / 2);
+    EXPECT_GT(InkPixels, 20) << "the text is drawn";
+    Tip->hide();
 }
 
 TEST(Controls, OpaqueStyleMakesAnOpaquePaintWidget)

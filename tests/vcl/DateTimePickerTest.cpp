@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,129 @@ TEST_F(DateTimePickerTest, StepKeysChangeTheTimeAndFireOnChange)
     EXPECT_EQ(TimeOfDayMs(Seen[1]), 2000);
     EXPECT_EQ(std::trunc(Seen[1]), StoredDay);
     EXPECT_EQ(Shown(*Picker), QStringLiteral("00:00:02"));
+}
+
+namespace {
+
+QLineEdit* LineOf(const TDateTimePicker& Picker)
+{
+    return EditOf(Picker)->findChild<QLineEdit*>();
+}
+
+void SendKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers)
+{
+    QKeyEvent Press(QEvent::KeyPress, Key, Modifiers);
+    QCoreApplication::sendEvent(W, &Press);
+    QKeyEvent Release(QEvent::KeyRelease, Key, Modifiers);
+    QCoreApplication::sendEvent(W, &Release);
+}
+
+// A left click on the picker's text, on the character at Index (0 for the first).
+void ClickCharacter(const TDateTimePicker& Picker, int Index)
+{
+    QLineEdit* Line = LineOf(Picker);
+    // Where the character lies: between the caret positions before and after it. Measuring
+    // moves the caret, so it goes back to the start before the click.
+    Line->setCursorPosition(Index);
+    const int Left = Line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    Line->setCursorPosition(Index + 1);
+    const int Right = Line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    Line->setCursorPosition(0);
+    Line->deselect();
+    const QPoint At((Left + Right) / 2, Line->height() / 2);
+    for (const auto Type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
+        QMouseEvent Event(Type, QPointF(At), Line->mapToGlobal(QPointF(At)), Qt::LeftButton,
+            Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QCoreApplication::sendEvent(Line, &Event);
+    }
+}
+
+} // namespace
+
+TEST_F(DateTimePickerTest, AClickSelectsTheFieldUnderTheMouseAndDigitsTypeIntoIt)
+{
+    struct TCase {
+        const char* Name;
+        int Character; // clicked, in "10:08:37"
+        const char* Selected;
+        const char* FirstDigit;
+        const char* AfterFirst;
+        const char* SecondDigit;
+        const char* AfterSecond;
+        const char* SelectedAfter; // the field selected once the field is full
+    };
+    const TCase Cases[] {
+        { "hours", 0, "10", "1", "01:08:37", "7", "17:08:37", "08" },
+        { "minutes", 4, "08", "5", "10:05:37", "3", "10:53:37", "37" },
+        { "seconds", 7, "37", "4", "10:08:04", "2", "10:08:42", "42" },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Picker->SetTime(EncodeTime(10, 8, 37, 0));
+        Seen.clear();
+        ClickCharacter(*Picker, C.Character);
+        EXPECT_EQ(LineOf(*Picker)->selectedText(), QString::fromLatin1(C.Selected));
+        Type(EditOf(*Picker), QString::fromLatin1(C.FirstDigit));
+        EXPECT_EQ(Shown(*Picker), QString::fromLatin1(C.AfterFirst));
+        ASSERT_EQ(Seen.size(), 1u) << "the user's change fires OnChange";
+        EXPECT_EQ(Seen[0], Picker->Time());
+        Type(EditOf(*Picker), QString::fromLatin1(C.SecondDigit));
+        EXPECT_EQ(Shown(*Picker), QString::fromLatin1(C.AfterSecond));
+        EXPECT_EQ(Seen.size(), 2u);
+        EXPECT_EQ(LineOf(*Picker)->selectedText(), QString::fromLatin1(C.SelectedAfter));
+        EXPECT_EQ(Picker->Date(), StoredDay);
+    }
+}
+
+TEST_F(DateTimePickerTest, ADigitThatCannotBeFollowedFillsItsField)
+{
+    // Minutes cannot go past 59: a 7 is a whole field, and the seconds come next.
+    Picker->SetTime(EncodeTime(10, 8, 37, 0));
+    ClickCharacter(*Picker, 3);
+    Type(EditOf(*Picker), QStringLiteral("7"));
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("10:07:37"));
+    EXPECT_EQ(LineOf(*Picker)->selectedText(), QStringLiteral("37"));
+    // Hours cannot go past 23: 2 waits for a second digit, and a 5 after it starts the field
+    // again.
+    ClickCharacter(*Picker, 1);
+    Type(EditOf(*Picker), QStringLiteral("25"));
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("05:07:37"));
+    EXPECT_EQ(LineOf(*Picker)->selectedText(), QStringLiteral("07"));
+}
+
+TEST_F(DateTimePickerTest, LeftAndRightMoveBetweenFieldsUpAndDownChangeTheField)
+{
+    Picker->SetTime(EncodeTime(10, 8, 37, 0));
+    ClickCharacter(*Picker, 6);
+    QDateTimeEdit* Edit = EditOf(*Picker);
+    const std::vector<std::pair<int, const char*>> Steps { { Qt::Key_Left, "08" },
+        { Qt::Key_Left, "10" }, { Qt::Key_Left, "10" }, { Qt::Key_Right, "08" } };
+    for (const auto& [Key, Selected] : Steps) {
+        SendKey(Edit, Key);
+        EXPECT_EQ(LineOf(*Picker)->selectedText(), QString::fromLatin1(Selected));
+    }
+    EXPECT_TRUE(Seen.empty()) << "moving changes nothing";
+    SendKey(Edit, Qt::Key_Up);
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("10:09:37"));
+    SendKey(Edit, Qt::Key_Down);
+    SendKey(Edit, Qt::Key_Down);
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("10:07:37"));
+    EXPECT_EQ(Seen.size(), 3u);
+    // Digits go on in the field the keys moved to.
+    SendKey(Edit, Qt::Key_Right);
+    Type(Edit, QStringLiteral("15"));
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("10:07:15"));
+}
+
+TEST_F(DateTimePickerTest, AfterSelectingAllDigitsTypeTheWholeTime)
+{
+    Picker->SetTime(EncodeTime(10, 8, 37, 0));
+    ClickCharacter(*Picker, 4);
+    SendKey(EditOf(*Picker), Qt::Key_A, Qt::ControlModifier);
+    Type(EditOf(*Picker), QStringLiteral("123456"));
+    EXPECT_EQ(Shown(*Picker), QStringLiteral("12:34:56"));
+    EXPECT_EQ(TimeOfDayMs(Picker->Time()), ((12 * 60 + 34) * 60 + 56) * 1000);
+    EXPECT_EQ(Picker->Date(), StoredDay);
 }
 
 TEST_F(DateTimePickerTest, ProgramWritesAreSilentAndKeepTheOtherPart)

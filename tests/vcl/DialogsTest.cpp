@@ -7,6 +7,7 @@
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
+#include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
 
 using namespace pendrax;
@@ -223,6 +226,62 @@ TClassInfo& TDialogsTestForm::StaticClass()
     return Info;
 }
 } // namespace
+
+TEST(Dialogs, BelongToTheirOwnersWindowAndOpenCentredOnIt)
+{
+    // The owner's form, shown somewhere else than the middle of the screen.
+    TForm Form(nullptr);
+    Form.SetBounds(60, 40, 520, 440);
+    Form.Show();
+    Application->ProcessMessages();
+    QWidget* Window = Form.Impl()->Widget.data();
+    auto* Colors = new TColorDialog(&Form);
+    auto* Fonts = new TFontDialog(&Form);
+
+    struct TSeen {
+        QWidget* Parent = nullptr;
+        QPoint Centre;
+    };
+    const auto Answer = [](TSeen& Seen) {
+        test::AnswerModalDialog(false, [&Seen](QWidget* Dialog) {
+            Seen.Parent = Dialog->parentWidget();
+            Seen.Centre = Dialog->frameGeometry().center();
+        });
+    };
+    const std::function<bool()> Opens[] { [&] { return Colors->Execute(); },
+        [&] { return Fonts->Execute(); }, [&] { return Colors->Execute(); },
+        [&] { return Fonts->Execute(); } };
+    for (std::size_t I = 0; I < std::size(Opens); ++I) {
+        SCOPED_TRACE(I);
+        // As after a dialog closes with no window made active again.
+        QApplication::setActiveWindow(nullptr);
+        TSeen Seen;
+        Answer(Seen);
+        Opens[I]();
+        EXPECT_EQ(Seen.Parent, Window);
+        EXPECT_EQ(Seen.Centre, Window->frameGeometry().center());
+    }
+}
+
+TEST(Dialogs, AMessageBoxOpensCentredOnTheActiveWindow)
+{
+    test::TScopedRealMessageBoxes RealBoxes;
+    TForm Form(nullptr);
+    Form.SetBounds(100, 60, 500, 400);
+    Form.Show();
+    Application->ProcessMessages();
+    QWidget* Window = Form.Impl()->Widget.data();
+    ASSERT_EQ(QApplication::activeWindow(), Window);
+    QWidget* Parent = nullptr;
+    QPoint Centre;
+    test::AnswerModalDialog(true, [&](QWidget* Box) {
+        Parent = Box->parentWidget();
+        Centre = Box->frameGeometry().center();
+    });
+    Application->MessageBox("Alarm!", "Pendrax", MB_OK);
+    EXPECT_EQ(Parent, Window);
+    EXPECT_EQ(Centre, Window->frameGeometry().center());
+}
 
 TEST(Dialogs, ReadTheStoredFormAndWriteItBackUnchanged)
 {

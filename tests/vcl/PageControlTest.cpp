@@ -9,6 +9,9 @@
 #include "private/GraphicsImpl.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -253,6 +256,59 @@ TEST(PageControl, TabStripIsDrawnOpenTowardsTheSelectedPage)
     EXPECT_EQ(PixelOf(Image, 564, 200), ColorToRGB(clBtnShadow));
     EXPECT_EQ(PixelOf(Image, 200, 406), ColorToRGB(cl3DDkShadow));
     EXPECT_EQ(PixelOf(Image, 0, 200), ColorToRGB(clBtnHighlight));
+}
+
+namespace {
+
+// The black pixels in Area of Image.
+int InkIn(const QImage& Image, const QRect& Area)
+{
+    int Count = 0;
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+        for (int X = Area.left(); X <= Area.right(); ++X)
+            if ((Image.pixel(X, Y) & 0xFFFFFF) == 0) ++Count;
+    return Count;
+}
+
+// The black pixels of Caption drawn whole in the page control's font.
+int InkOfCaption(const TPageControl& Control, const std::string& Caption)
+{
+    const QFont Font = vcl_graphics::QFontOf(*Control.Font());
+    const QString Text = QString::fromStdString(Caption);
+    const QFontMetrics Metrics(Font);
+    QImage Image(Metrics.horizontalAdvance(Text) + 20, Metrics.height() + 10, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    QPainter Painter(&Image);
+    Painter.setFont(Font);
+    Painter.setPen(Qt::black);
+    Painter.drawText(10, 5 + Metrics.ascent(), Text);
+    Painter.end();
+    return InkIn(Image, Image.rect());
+}
+
+} // namespace
+
+TEST(PageControl, EveryCaptionIsDrawnWholeInsideItsTab)
+{
+    // One row with room to spare, and rows crowded into a narrow window.
+    for (const std::int32_t Width : { 900, 380 }) {
+        SCOPED_TRACE(Width);
+        TPagesFixture F(Width);
+        F.Form->Show();
+        for (int Selected : { 0, 3 }) {
+            F.Control->SetTabIndex(Selected);
+            Application->ProcessMessages();
+            const QImage Image = WidgetOf(*F.Control)->grab().toImage();
+            for (int I = 0; I < F.Control->PageCount(); ++I) {
+                SCOPED_TRACE(DemoCaptions[static_cast<std::size_t>(I)]);
+                // Inside the tab's edges, down to the page's frame.
+                const TRect R = F.Control->TabRect(I);
+                const QRect Inside(R.Left + 3, R.Top + 2, R.Width() - 7, R.Height() - 3);
+                EXPECT_EQ(InkIn(Image, Inside),
+                    InkOfCaption(*F.Control, DemoCaptions[static_cast<std::size_t>(I)]));
+            }
+        }
+    }
 }
 
 // ---- Switching pages --------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 // by it are deleted later (deleteLater), because Qt may still be inside one of them.
 
 #include <pendrax/vcl/Controls.h>
+#include <pendrax/vcl/SysUtils.h>
 
 #include <QImage>
 #include <QPointer>
@@ -42,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace pendrax {
 
@@ -94,6 +96,13 @@ struct TControlImpl {
     void ApplyTabChain();
     // Graphic controls lie below their windowed siblings, as on the platform.
     void ApplyStacking();
+    // The accessible name and description of a widget that Qt describes itself.
+    void ApplyAccessibleText();
+
+    // The control that Tab (Forward) or Shift+Tab reaches from Current, among this windowed
+    // control's controls at every depth, in each parent's tab order, wrapping at the ends;
+    // nil when none can take the focus. Current may be nil or outside this control.
+    TWinControl* NextTabStop(TWinControl* Current, bool Forward) const;
 
     // A bounds change that came from the window system (a form resized by the user).
     void WindowGeometryChanged();
@@ -136,6 +145,9 @@ struct TControlImpl {
     std::optional<std::int32_t> WantedTabOrder;
     // A form's reaction to the window's own close command.
     std::function<void()> CloseRequest;
+    // The last value change told to assistive technology, and when (Now).
+    std::string AnnouncedValue;
+    std::optional<TDateTime> AnnouncedAt;
 
     // The control's protected dispatchers, for the event bridge.
     void DblClick() { Control.DblClick(); }

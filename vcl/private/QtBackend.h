@@ -11,10 +11,12 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QDialog;
 class QMouseEvent;
 
 namespace pendrax {
@@ -38,6 +40,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
+    // In a form, Tab and Shift+Tab go through the form's controls in the platform's order.
+    bool focusNextPrevChild(bool Next) override;
 };
 
 // Installed on every control's widget (ours and those of other classes): mouse input, show,
@@ -88,6 +92,26 @@ void UnregisterHandle(HWND Handle);
 
 // The widget the control's window is, for dialogs that need a parent window.
 QWidget* WidgetOf(const TControl* Control);
+
+// Gives our own widgets accessible interfaces that ask their controls (once per program).
+void InstallAccessibility();
+
+// Where a control's value changes for assistive technology go: by default to Qt's
+// accessibility, which passes them on only while assistive technology listens; tests record
+// them. Returns the sink it replaces; an empty sink restores the default.
+using TAccessibleValueSink = std::function<void(QWidget* Widget, const std::string& Value)>;
+TAccessibleValueSink SetAccessibleValueSink(TAccessibleValueSink Sink);
+
+// The control that Widget, or the nearest of its parents that stands for one, stands for.
+TControl* ControlOf(QWidget* Widget);
+
+// The window that a dialog or message box opened on behalf of Opener belongs to: the form of
+// Opener (a dialog component's owner form), else the active window, else the main form;
+// only visible windows qualify. Nil when there is none.
+QWidget* DialogOwner(const TComponent* Opener);
+
+// Shows Dialog modally, centred on its parent window, and returns exec()'s result.
+int ExecCentred(QDialog& Dialog);
 
 } // namespace vcl_backend
 

@@ -98,6 +98,13 @@ public:
     // Stores the time a cmManual clock shows at its next UpdateClock; draws nothing.
     void SetTime(TClockTime Time);
 
+    // ---- Accessibility ----
+    // To a screen reader the clock is a clock, named by its hint or else its name, whose value
+    // is the time its hands show ("10:08:37"). A refresh tells a changed time at most once a
+    // minute unless the program sets another AccessibleValueInterval.
+    TAccessibleRole AccessibleRole() const override { return arClock; }
+    std::string AccessibleValue() const override;
+
     // ---- Drawing ----
     void Paint() override;
     void DrawClock();

@@ -37,6 +37,8 @@ public:
     TRect TabRect(int Index) const;
     // The page index of the tab at X, Y (client coordinates), or -1.
     int IndexOfTabAt(std::int32_t X, std::int32_t Y) const;
+    // The caption of the page shown.
+    std::string AccessibleValue() const override;
     TNotifyEvent OnChange;
 
 protected:

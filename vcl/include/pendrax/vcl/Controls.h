@@ -88,6 +88,18 @@ extern const TTypeInfo TypeInfoDragOverEvent;
 extern const TTypeInfo TypeInfoEndDragEvent;
 extern const TTypeInfo TypeInfoStartDragEvent;
 
+// What a control is to assistive technology (a screen reader).
+enum TAccessibleRole : std::uint8_t {
+    arClient,
+    arWindow,
+    arGraphic,
+    arClock,
+    arStaticText,
+    arGrouping,
+    arPageTabList,
+    arPropertyPage,
+};
+
 // Messages the form answers.
 constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 constexpr UINT WM_PALETTECHANGED = 0x0311;
@@ -180,6 +192,19 @@ public:
     // Realigns the control in its parent once the whole form has been read.
     void Loaded() override;
 
+    // What assistive technology is told about the control: its role, its name (the caption
+    // without mnemonic marks, else the short hint, else the component's name) and its value
+    // (none unless a control has one). Controls that Qt describes itself keep Qt's role.
+    virtual TAccessibleRole AccessibleRole() const;
+    virtual std::string AccessibleName() const;
+    virtual std::string AccessibleValue() const { return {}; }
+    // Tells assistive technology that AccessibleValue changed, when the control is shown and
+    // the value differs from the one told last, and at most once in AccessibleValueInterval
+    // milliseconds (0: every change), so that a screen reader is not made to speak on and on.
+    void AccessibleValueChanged();
+    std::int32_t AccessibleValueInterval() const { return FAccessibleValueInterval; }
+    void SetAccessibleValueInterval(std::int32_t Milliseconds);
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
@@ -237,6 +262,7 @@ private:
     bool FParentFont = true;
     std::string FText;
     TControlStyle FControlStyle;
+    std::int32_t FAccessibleValueInterval = 0;
 };
 
 // Ready-made rows of TControl's properties, for descendants that publish them

@@ -1,0 +1,198 @@
+// Controls to assistive technology: every control has a role and a name through Qt's
+// accessibility interfaces (the caption, else the short hint, else the component's name), its
+// hint as the description, and a value where it has one; value changes are told at most once
+// per AccessibleValueInterval.
+
+#include <pendrax/vcl/Buttons.h>
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
+#include "TestSupport.h"
+#include "private/ControlImpl.h"
+
+#include <QAccessible>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace pendrax;
+
+namespace {
+
+QAccessibleInterface* InterfaceOf(const TControl& Control)
+{
+    QWidget* W = Control.Impl()->Widget.data();
+    return W ? QAccessible::queryAccessibleInterface(W) : nullptr;
+}
+
+// A control with a value of its own, as a clock has.
+class TValueProbe : public TGraphicControl {
+public:
+    using TGraphicControl::TGraphicControl;
+    std::string AccessibleValue() const override { return Value; }
+    std::string Value = "one";
+};
+
+class AccessibilityTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Form = std::make_unique<TForm>(nullptr);
+        Form->SetName("AccessForm");
+        Form->SetCaption("Accessible window");
+        Form->SetClientSize(400, 300);
+        Form->Show();
+        Application->ProcessMessages();
+    }
+    template <class T> T* Make(const std::string& Name, TWinControl* Parent = nullptr)
+    {
+        auto* C = new T(Form.get());
+        C->SetName(Name);
+        C->SetParent(Parent ? Parent : Form.get());
+        return C;
+    }
+    std::unique_ptr<TForm> Form;
+};
+
+} // namespace
+
+TEST_F(AccessibilityTest, EveryControlHasARoleAndAName)
+{
+    auto* Button = Make<TBitBtn>("Clock6FaceColor");
+    Button->SetCaption("&Face color");
+    Button->SetHint("Select the face color|Opens the colour dialog");
+    auto* Box = Make<TCheckBox>("Clock6Tick");
+    Box->SetCaption("Tick");
+    auto* Bar = Make<TTrackBar>("Clock6HoursLength");
+    Bar->SetHint("Adjust hour hand length");
+    auto* Static = Make<TStaticText>("StaticText1");
+    Static->SetCaption("Fish && chips");
+    auto* Pages = Make<TPageControl>("PageControl1");
+    auto* Page = new TTabSheet(Form.get());
+    Page->SetName("Welcome");
+    Page->SetCaption("Welcome");
+    Page->SetPageControl(Pages);
+    auto* Panel = Make<TPanel>("Panel1", Page);
+    Panel->SetCaption("");
+    auto* Picture = Make<TImage>("Image1", Panel);
+    auto* Text = Make<TLabel>("Label1", Panel);
+    Text->SetCaption("Label");
+    Application->ProcessMessages();
+
+    struct TCase {
+        const TControl* Control;
+        QAccessible::Role Role;
+        const char* Name;
+        const char* Description;
+    };
+    const TCase Cases[] {
+        { Form.get(), QAccessible::Window, "Accessible window", "" },
+        { Button, QAccessible::Button, "Face color", "Select the face color" },
+        { Box, QAccessible::CheckBox, "Tick", "" },
+        { Bar, QAccessible::Slider, "Adjust hour hand length", "Adjust hour hand length" },
+        { Static, QAccessible::StaticText, "Fish & chips", "" },
+        { Pages, QAccessible::PageTabList, "PageControl1", "" },
+        { Page, QAccessible::PropertyPage, "Welcome", "" },
+        { Panel, QAccessible::Grouping, "Panel1", "" },
+        { Picture, QAccessible::Graphic, "Image1", "" },
+        { Text, QAccessible::StaticText, "Label", "" },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Control->Name());
+        QAccessibleInterface* I = InterfaceOf(*C.Control);
+        ASSERT_NE(I, nullptr);
+        EXPECT_EQ(I->role(), C.Role);
+        EXPECT_EQ(I->text(QAccessible::Name), QString::fromUtf8(C.Name));
+        EXPECT_EQ(I->text(QAccessible::Description), QString::fromUtf8(C.Description));
+    }
+    // The page control's value is the page it shows.
+    EXPECT_EQ(InterfaceOf(*Pages)->text(QAccessible::Value), "Welcome");
+}
+
+TEST_F(AccessibilityTest, NamesFollowCaptionAndHint)
+{
+    auto* Button = Make<TBitBtn>("Clock7Go");
+    Application->ProcessMessages();
+    EXPECT_EQ(InterfaceOf(*Button)->text(QAccessible::Name), "Clock7Go");
+    Button->SetHint("Start the timer");
+    EXPECT_EQ(InterfaceOf(*Button)->text(QAccessible::Name), "Start the timer");
+    Button->SetCaption("Start");
+    EXPECT_EQ(InterfaceOf(*Button)->text(QAccessible::Name), "Start");
+    EXPECT_EQ(InterfaceOf(*Button)->text(QAccessible::Description), "Start the timer");
+}
+
+TEST_F(AccessibilityTest, AValueChangeIsToldAtMostOncePerInterval)
+{
+    test::TScopedClock Clock(45000.5);
+    test::TScopedAccessibleValueEvents Events;
+    auto* Probe = Make<TValueProbe>("Probe1");
+    Probe->SetBounds(0, 0, 20, 20);
+    Application->ProcessMessages();
+    EXPECT_EQ(InterfaceOf(*Probe)->text(QAccessible::Value), "one");
+
+    // Every change, by default.
+    Probe->AccessibleValueChanged();
+    Probe->Value = "two";
+    Probe->AccessibleValueChanged();
+    Probe->AccessibleValueChanged(); // the same value again: nothing new to tell
+    EXPECT_EQ(Events.Values, (std::vector<std::string> { "one", "two" }));
+
+    Events.Values.clear();
+    Probe->SetAccessibleValueInterval(60 * 1000);
+    struct TStep {
+        double AfterMs;
+        const char* Value;
+        bool Told;
+    };
+    const TStep Steps[] {
+        { 60000, "three", true }, // a minute after "two"
+        { 1000, "four", false },
+        { 58999, "five", false },
+        { 1, "six", true }, // a minute after "three"
+        { 30000, "seven", false },
+    };
+    std::vector<std::string> Expected;
+    for (const TStep& S : Steps) {
+        Clock.AdvanceMs(S.AfterMs);
+        Probe->Value = S.Value;
+        Probe->AccessibleValueChanged();
+        if (S.Told) Expected.push_back(S.Value);
+    }
+    EXPECT_EQ(Events.Values, Expected);
+    // Whatever was told last, the interface answers with the value now.
+    EXPECT_EQ(InterfaceOf(*Probe)->text(QAccessible::Value), "seven");
+
+    // A hidden control tells nothing.
+    Events.Values.clear();
+    Probe->Hide();
+    Clock.AdvanceMs(120000);
+    Probe->Value = "eight";
+    Probe->AccessibleValueChanged();
+    EXPECT_TRUE(Events.Values.empty());
+}
+
+TEST_F(AccessibilityTest, ChangingPagesTellsThePageShown)
+{
+    test::TScopedAccessibleValueEvents Events;
+    auto* Pages = Make<TPageControl>("PageControl1");
+    for (const char* Caption : { "Welcome", "Simple Clocks" }) {
+        auto* Page = new TTabSheet(Form.get());
+        Page->SetCaption(Caption);
+        Page->SetPageControl(Pages);
+    }
+    Application->ProcessMessages();
+    const TRect Tab = Pages->TabRect(1);
+    QWidget* W = Pages->Impl()->Widget.data();
+    const QPoint At((Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2);
+    QMouseEvent Press(QEvent::MouseButtonPress, QPointF(At), W->mapToGlobal(QPointF(At)),
+        Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(W, &Press);
+    EXPECT_EQ(Pages->TabIndex(), 1);
+    EXPECT_EQ(Events.Values, std::vector<std::string> { "Simple Clocks" });
+}

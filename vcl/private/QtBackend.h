@@ -89,6 +89,10 @@ void UnregisterHandle(HWND Handle);
 // The widget the control's window is, for dialogs that need a parent window.
 QWidget* WidgetOf(const TControl* Control);
 
+// Tests: makes Window and every control in it draw as on a screen of the given device pixel
+// ratio (0: the screen's own again), and tells their widgets as a move to another screen does.
+void ForceDevicePixelRatio(TControl* Window, double Ratio);
+
 } // namespace vcl_backend
 
 // The Qt application and the command line it was created with (Qt keeps a reference to the

@@ -115,8 +115,7 @@ struct TFill {
         const auto Logical
             = [this](std::int32_t V) { return static_cast<std::int32_t>(std::floor(V / Ratio)); };
         for (std::int32_t X = std::max(X0, 0); X < std::min(X1, S.W); ++X)
-            if (Ratio == 1 ? Hatched(X, Y) : Hatched(Logical(X), Logical(Y)))
-                S.Row(Y)[X] = Color;
+            if (Ratio == 1 ? Hatched(X, Y) : Hatched(Logical(X), Logical(Y))) S.Row(Y)[X] = Color;
     }
 
     void Rect(
@@ -194,8 +193,8 @@ struct TStroke {
     // left out. Points are computed directly from their step number, so only the steps that
     // can touch the image are visited however long the line is. The dash pattern runs over
     // Steps pattern steps (the logical length; 0: one per device step).
-    void Line(const TSurface& S, std::int32_t X0, std::int32_t Y0, std::int32_t X1,
-        std::int32_t Y1, std::int64_t Steps = 0)
+    void Line(const TSurface& S, std::int32_t X0, std::int32_t Y0, std::int32_t X1, std::int32_t Y1,
+        std::int64_t Steps = 0)
     {
         const std::int64_t Dx = std::abs(std::int64_t(X1) - X0);
         const std::int64_t Dy = std::abs(std::int64_t(Y1) - Y0);
@@ -777,8 +776,9 @@ void TCanvas::FillRect(const TRect& R)
     Prepare();
     if (FTrace) Log(Record("FillRect", R.Left, R.Top, R.Right, R.Bottom));
     const double K = FImpl->Ratio;
-    FillOf(*FBrush, K).Rect(SurfaceOf(*FImpl->Target), ToDevice(R.Left, K), ToDevice(R.Top, K),
-        ToDevice(R.Right, K), ToDevice(R.Bottom, K));
+    FillOf(*FBrush, K)
+        .Rect(SurfaceOf(*FImpl->Target), ToDevice(R.Left, K), ToDevice(R.Top, K),
+            ToDevice(R.Right, K), ToDevice(R.Bottom, K));
     Changed();
 }
 
@@ -1048,8 +1048,8 @@ void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& L
 {
     Prepare();
     if (FTrace)
-        Log(Record("CopyRect", LogicalDest.Left, LogicalDest.Top, LogicalDest.Right,
-            LogicalDest.Bottom));
+        Log(Record(
+            "CopyRect", LogicalDest.Left, LogicalDest.Top, LogicalDest.Right, LogicalDest.Bottom));
     if (!Source) throw EInvalidOperation("CopyRect needs a source canvas");
     Source->Prepare();
     if (LogicalDest.IsEmpty() || LogicalSrc.IsEmpty()) return;

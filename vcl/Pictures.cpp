@@ -233,6 +233,17 @@ QImage ScaleNearest(const QImage& Src, int W, int H, const std::function<QRgb(QR
     return Out;
 }
 
+QRgb Opaque(QRgb P)
+{
+    return P | 0xFF000000u;
+}
+
+// A bitmap's pixels at another size, for a change of its device pixel ratio.
+QImage ScaledBitmap(const QImage& Image, int W, int H)
+{
+    return ScaleNearest(Image, W, H, Opaque).convertToFormat(QImage::Format_RGB32);
+}
+
 // ---- Graphic classes --------------------------------------------------------------------------
 
 struct TGraphicClass {
@@ -536,8 +547,7 @@ void TBitmap::SetDevicePixelRatio(double Value)
     if (!FImpl->Image.isNull()) {
         const int Dw = std::max(1, ToDevice(W, Value)), Dh = std::max(1, ToDevice(H, Value));
         CheckPictureSize("Bitmap image", Dw, Dh);
-        FImpl->Image = ScaleNearest(FImpl->Image, Dw, Dh, [](QRgb P) { return P | 0xFF000000u; })
-                           .convertToFormat(QImage::Format_RGB32);
+        FImpl->Image = ScaledBitmap(FImpl->Image, Dw, Dh);
         FImpl->OriginalFile.clear();
     }
     FImpl->Ratio = Value;
@@ -632,12 +642,10 @@ std::vector<std::uint8_t> TBitmap::SaveToData() const
         return Out;
     }
     // A bitmap drawn at another ratio is stored at its logical size, as it is read back.
-    const std::vector<std::uint8_t> Bmp = !FImpl->OriginalFile.empty() ? FImpl->OriginalFile
-        : FImpl->Ratio == 1
-        ? EncodeBmp24(FImpl->Image)
-        : EncodeBmp24(ScaleNearest(FImpl->Image, Width(), Height(), [](QRgb P) {
-              return P | 0xFF000000u;
-          }).convertToFormat(QImage::Format_RGB32));
+    std::vector<std::uint8_t> Bmp = FImpl->OriginalFile;
+    if (Bmp.empty())
+        Bmp = EncodeBmp24(
+            FImpl->Ratio == 1 ? FImpl->Image : ScaledBitmap(FImpl->Image, Width(), Height()));
     Out.reserve(4 + Bmp.size());
     PutU32(Out, std::uint32_t(Bmp.size()));
     Out.insert(Out.end(), Bmp.begin(), Bmp.end());

@@ -1,9 +1,9 @@
 // The canvas at device pixel ratios above 1: the same logical geometry as at 1, each primitive
 // rasterised at device pixels. Checked on the device pixels of off-screen bitmaps.
 
+#include "private/GraphicsImpl.h"
 #include <pendrax/vcl/Graphics.h>
 #include <pendrax/vcl/Windows.h>
-#include "private/GraphicsImpl.h"
 
 #include <QImage>
 
@@ -123,7 +123,8 @@ TEST(CanvasDeviceRatio, BitmapKeepsItsLogicalSizeAndHoldsDevicePixels)
         for (int Y = Edge(2, Ratio); Y < Edge(3, Ratio); ++Y)
             for (int X = Edge(3, Ratio); X < Edge(4, Ratio); ++X)
                 EXPECT_EQ(DevicePixel(*B, X, Y), clBlue) << Ratio << " " << X << "," << Y;
-        EXPECT_EQ(DeviceInk(*B), Rect(Edge(3, Ratio), Edge(2, Ratio), Edge(4, Ratio), Edge(3, Ratio)))
+        EXPECT_EQ(
+            DeviceInk(*B), Rect(Edge(3, Ratio), Edge(2, Ratio), Edge(4, Ratio), Edge(3, Ratio)))
             << Ratio;
     }
 }
@@ -274,7 +275,8 @@ TEST(CanvasDeviceRatio, RectanglesFillTheDeviceBlocksOfTheirLogicalPixels)
         TCanvas* C = B->Canvas();
         C->Pen()->SetWidth(2);
         C->Rectangle(1, 2, 9, 8);
-        EXPECT_EQ(DeviceInk(*B), Rect(Edge(1, Ratio), Edge(2, Ratio), Edge(9, Ratio), Edge(8, Ratio)))
+        EXPECT_EQ(
+            DeviceInk(*B), Rect(Edge(1, Ratio), Edge(2, Ratio), Edge(9, Ratio), Edge(8, Ratio)))
             << Ratio;
         const std::vector<std::string> Rows = DevicePixels(*B);
         const std::string& Middle = Rows[std::size_t(Edge(5, Ratio))];
@@ -283,7 +285,8 @@ TEST(CanvasDeviceRatio, RectanglesFillTheDeviceBlocksOfTheirLogicalPixels)
 
         auto F = MakeBitmap(Ratio, 12, 10);
         F->Canvas()->FillRect(Rect(3, 1, 7, 4));
-        EXPECT_EQ(DeviceInk(*F), Rect(Edge(3, Ratio), Edge(1, Ratio), Edge(7, Ratio), Edge(4, Ratio)))
+        EXPECT_EQ(
+            DeviceInk(*F), Rect(Edge(3, Ratio), Edge(1, Ratio), Edge(7, Ratio), Edge(4, Ratio)))
             << Ratio;
     }
 }
@@ -371,8 +374,7 @@ TEST(CanvasDeviceRatio, TextIsDrawnAtTheDeviceSizeAndMeasuredInLogicalPixels)
     auto Opaque = MakeBitmap(2, 60, 30);
     Opaque->Canvas()->Brush()->SetColor(clBlue);
     Opaque->Canvas()->TextOut(10, 7, "12");
-    EXPECT_EQ(DeviceInk(*Opaque),
-        Rect(20, 14, 2 * (10 + OneExtent.X), 2 * (7 + OneExtent.Y)));
+    EXPECT_EQ(DeviceInk(*Opaque), Rect(20, 14, 2 * (10 + OneExtent.X), 2 * (7 + OneExtent.Y)));
 }
 
 // A bitmap whose pixels alternate red and blue one by one.

@@ -156,6 +156,9 @@ TPendrax::~TPendrax()
 
 void TPendrax::Paint()
 {
+    // The off-screen dial is drawn at the screen's density, so that it is as sharp as the text
+    // around it.
+    FBitmap->SetDevicePixelRatio(Canvas()->DevicePixelRatio());
     FBitmap->SetWidth(Width());
     FBitmap->SetHeight(Height());
     DrawClock();

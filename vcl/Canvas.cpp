@@ -21,6 +21,7 @@ namespace pendrax {
 
 using vcl_graphics::ColorToQRgb;
 using vcl_graphics::QRgbToColor;
+using vcl_graphics::ToDevice;
 
 namespace {
 
@@ -78,6 +79,7 @@ struct TFill {
     bool None = true;
     QRgb Color = 0;
     TBrushStyle Style = bsSolid;
+    double Ratio = 1; // hatches keep their logical spacing at any device pixel ratio
 
     // Hatches are 8x8 patterns aligned to the image; the pixels between the lines are left
     // alone, as with the platform's hatched brushes (which draw in TRANSPARENT mode).
@@ -110,8 +112,10 @@ struct TFill {
             return;
         }
         if (Y < 0 || Y >= S.H) return;
+        const auto Logical
+            = [this](std::int32_t V) { return static_cast<std::int32_t>(std::floor(V / Ratio)); };
         for (std::int32_t X = std::max(X0, 0); X < std::min(X1, S.W); ++X)
-            if (Hatched(X, Y)) S.Row(Y)[X] = Color;
+            if (Ratio == 1 ? Hatched(X, Y) : Hatched(Logical(X), Logical(Y))) S.Row(Y)[X] = Color;
     }
 
     void Rect(
@@ -122,11 +126,12 @@ struct TFill {
     }
 };
 
-TFill FillOf(const TBrush& Brush)
+TFill FillOf(const TBrush& Brush, double Ratio)
 {
     TFill F;
     F.None = Brush.Style() == bsClear;
     F.Style = Brush.Style();
+    F.Ratio = Ratio;
     if (!F.None) F.Color = ColorToQRgb(Brush.Color());
     return F;
 }
@@ -139,6 +144,12 @@ constexpr std::array<std::uint8_t, 2> DotPattern { 3, 3 };
 constexpr std::array<std::uint8_t, 4> DashDotPattern { 9, 6, 3, 6 };
 constexpr std::array<std::uint8_t, 6> DashDotDotPattern { 9, 3, 3, 3, 3, 3 };
 
+// A pen or outline width at a device pixel ratio: at least one device pixel.
+std::int32_t DeviceWidth(std::int32_t Width, double Ratio)
+{
+    return std::max(1, static_cast<std::int32_t>(std::lround(Width * Ratio)));
+}
+
 // The pen as the rasteriser sees it for one operation. A dashed pen keeps its place in the
 // pattern from one segment to the next, so polylines and outlines are dashed continuously.
 // The gaps are filled with the background (brush) colour in OPAQUE mode, and left alone in
@@ -146,7 +157,11 @@ constexpr std::array<std::uint8_t, 6> DashDotDotPattern { 9, 3, 3, 3, 3, 3 };
 struct TStroke {
     bool None = true;
     QRgb Color = 0;
-    std::int32_t Width = 1;
+    std::int32_t Width = 1; // in device pixels
+    // Device pixels per logical pixel, and the device steps a line leaves out at its end
+    // besides the end point: the pen of the last logical pixel already covers them.
+    double Ratio = 1;
+    std::int32_t Trim = 0;
     std::span<const std::uint8_t> Pattern;
     std::int32_t Cycle = 0;
     std::int32_t Phase = 0;
@@ -174,10 +189,12 @@ struct TStroke {
         S.Fill(X + Lo, Y + Lo, X + Lo + Width, Y + Lo + Width, C);
     }
 
-    // Bresenham from (X0, Y0) towards (X1, Y1), the end point left out. Points are computed
-    // directly from their step number, so only the steps that can touch the image are visited
-    // however long the line is.
-    void Line(const TSurface& S, std::int32_t X0, std::int32_t Y0, std::int32_t X1, std::int32_t Y1)
+    // Bresenham from (X0, Y0) towards (X1, Y1), the end point and the Trim steps before it
+    // left out. Points are computed directly from their step number, so only the steps that
+    // can touch the image are visited however long the line is. The dash pattern runs over
+    // Steps pattern steps (the logical length; 0: one per device step).
+    void Line(const TSurface& S, std::int32_t X0, std::int32_t Y0, std::int32_t X1, std::int32_t Y1,
+        std::int64_t Steps = 0)
     {
         const std::int64_t Dx = std::abs(std::int64_t(X1) - X0);
         const std::int64_t Dy = std::abs(std::int64_t(Y1) - Y0);
@@ -186,13 +203,14 @@ struct TStroke {
         const bool XMajor = Dx >= Dy;
         const std::int64_t N = XMajor ? Dx : Dy;
         if (N == 0) return;
+        if (Steps == 0) Steps = N;
         if (!None) {
             // The steps whose major coordinate lies within the image (plus the pen's reach).
             const std::int64_t Reach = Width;
             const std::int64_t Start = XMajor ? X0 : Y0;
             const std::int64_t Dir = XMajor ? Sx : Sy;
             const std::int64_t Size = XMajor ? S.W : S.H;
-            std::int64_t First = 0, Last = N - 1;
+            std::int64_t First = 0, Last = std::max<std::int64_t>(N - 1 - Trim, 0);
             const std::int64_t A = (-Reach - Start) * Dir; // step where the coordinate = -Reach
             const std::int64_t B = (Size + Reach - Start) * Dir; // ... = Size + Reach
             First = std::max(First, std::min(A, B));
@@ -208,7 +226,8 @@ struct TStroke {
             for (std::int64_t I = First; I <= Last; ++I) {
                 const auto X = static_cast<std::int32_t>(XMajor ? X0 + Sx * I : X0 + Sx * M);
                 const auto Y = static_cast<std::int32_t>(XMajor ? Y0 + Sy * M : Y0 + Sy * I);
-                if (Pattern.empty() || On(static_cast<std::int32_t>(I % Cycle)))
+                if (Pattern.empty()
+                    || On(static_cast<std::int32_t>((Steps == N ? I : I * Steps / N) % Cycle)))
                     Dot(S, X, Y, Color);
                 else if (FillGaps)
                     Dot(S, X, Y, Gap);
@@ -219,14 +238,55 @@ struct TStroke {
                 }
             }
         }
-        if (Cycle > 0) Phase = static_cast<std::int32_t>((Phase + N) % Cycle);
+        if (Cycle > 0) Phase = static_cast<std::int32_t>((Phase + Steps) % Cycle);
+    }
+
+    // The device position of the pen for logical pixel P: the dot's centre on the centre of
+    // the logical pixel's device block.
+    std::int32_t Device(std::int32_t P) const
+    {
+        const double Lo = -((Width - 1) / 2);
+        return vcl_graphics::DeviceFloor((P + 0.5) * Ratio - Lo - Width / 2.0 + 0.5);
+    }
+
+    // The line between two logical points, end point left out, rasterised at device pixels.
+    void LogicalLine(
+        const TSurface& S, std::int32_t X0, std::int32_t Y0, std::int32_t X1, std::int32_t Y1)
+    {
+        if (Ratio == 1) {
+            Line(S, X0, Y0, X1, Y1);
+            return;
+        }
+        const std::int64_t Steps
+            = std::max(std::abs(std::int64_t(X1) - X0), std::abs(std::int64_t(Y1) - Y0));
+        if (Steps == 0) return;
+        const std::int32_t Dx0 = Device(X0), Dy0 = Device(Y0);
+        const std::int32_t Dx1 = Device(X1), Dy1 = Device(Y1);
+        if (Dx0 == Dx1 && Dy0 == Dy1) {
+            // Shorter than a device pixel (a ratio below 1): one dot, and the dash moves on.
+            if (!None && (Pattern.empty() || On(0))) Dot(S, Dx0, Dy0, Color);
+            if (Cycle > 0) Phase = static_cast<std::int32_t>((Phase + Steps) % Cycle);
+            return;
+        }
+        Line(S, Dx0, Dy0, Dx1, Dy1, Steps);
+    }
+
+    // The pen's dot on logical pixel (X, Y).
+    void LogicalDot(const TSurface& S, std::int32_t X, std::int32_t Y) const
+    {
+        if (Ratio == 1)
+            Dot(S, X, Y, Color);
+        else
+            Dot(S, Device(X), Device(Y), Color);
     }
 };
 
-TStroke StrokeOf(const TPen& Pen, int BkMode, const TBrush& Brush)
+TStroke StrokeOf(const TPen& Pen, int BkMode, const TBrush& Brush, double Ratio)
 {
     TStroke St;
     St.None = Pen.Style() == psClear;
+    St.Ratio = Ratio;
+    if (Ratio != 1) St.Trim = std::max(0, static_cast<std::int32_t>(std::lround(Ratio)) - 1);
     if (St.None) return St;
     St.Color = ColorToQRgb(Pen.Color());
     St.Width = std::max(Pen.Width(), 1);
@@ -251,6 +311,7 @@ TStroke StrokeOf(const TPen& Pen, int BkMode, const TBrush& Brush)
     }
     for (std::uint8_t L : St.Pattern)
         St.Cycle += L;
+    if (Ratio != 1) St.Width = DeviceWidth(St.Width, Ratio);
     St.FillGaps = BkMode == OPAQUE && Brush.Style() != bsClear;
     if (St.FillGaps) St.Gap = ColorToQRgb(Brush.Color());
     return St;
@@ -335,6 +396,13 @@ std::string Quoted(const std::string& S)
     return R + "'";
 }
 
+TRect DeviceRect(const TRect& R, double Ratio)
+{
+    if (Ratio == 1) return R;
+    return Rect(ToDevice(R.Left, Ratio), ToDevice(R.Top, Ratio), ToDevice(R.Right, Ratio),
+        ToDevice(R.Bottom, Ratio));
+}
+
 template <class... Ints> std::string Record(const char* Name, Ints... Args)
 {
     std::string R = Name;
@@ -348,8 +416,10 @@ template <class... Ints> std::string Record(const char* Name, Ints... Args)
 
 // ---- TCanvasImpl ------------------------------------------------------------------------------
 
-void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& R, bool Transparent)
+void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Transparent)
 {
+    // The graphic is scaled once, from its own pixels to the device rectangle.
+    const TRect R = DeviceRect(LogicalR, Ratio);
     const TSurface S = SurfaceOf(*Target);
     const std::int32_t X0 = std::max(R.Left, 0), X1 = std::min(R.Right, S.W);
     const std::int32_t Y0 = std::max(R.Top, 0), Y1 = std::min(R.Bottom, S.H);
@@ -531,7 +601,16 @@ TCanvas* TCanvas::FromHandle(HDC DC)
 TRect TCanvas::ClipRect()
 {
     RequiredState();
-    return Rect(0, 0, FImpl->Target->width(), FImpl->Target->height());
+    const double K = FImpl->Ratio;
+    if (K == 1) return Rect(0, 0, FImpl->Target->width(), FImpl->Target->height());
+    return Rect(0, 0, static_cast<std::int32_t>(std::lround(FImpl->Target->width() / K)),
+        static_cast<std::int32_t>(std::lround(FImpl->Target->height() / K)));
+}
+
+double TCanvas::DevicePixelRatio()
+{
+    RequiredState();
+    return FImpl->Ratio;
 }
 
 void TCanvas::MoveTo(std::int32_t X, std::int32_t Y)
@@ -545,8 +624,8 @@ void TCanvas::LineTo(std::int32_t X, std::int32_t Y)
 {
     Prepare();
     if (FTrace) Log(Record("LineTo", X, Y));
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush);
-    St.Line(SurfaceOf(*FImpl->Target), FPenPos.X, FPenPos.Y, X, Y);
+    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
+    St.LogicalLine(SurfaceOf(*FImpl->Target), FPenPos.X, FPenPos.Y, X, Y);
     FPenPos = Point(X, Y);
     Changed();
 }
@@ -560,10 +639,10 @@ void TCanvas::Polyline(std::span<const TPoint> Points)
             R += (I ? "," : "") + std::to_string(Points[I].X) + "," + std::to_string(Points[I].Y);
         Log(R + ")");
     }
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush);
+    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
     const TSurface S = SurfaceOf(*FImpl->Target);
     for (std::size_t I = 1; I < Points.size(); ++I)
-        St.Line(S, Points[I - 1].X, Points[I - 1].Y, Points[I].X, Points[I].Y);
+        St.LogicalLine(S, Points[I - 1].X, Points[I - 1].Y, Points[I].X, Points[I].Y);
     Changed();
 }
 
@@ -581,7 +660,7 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
 
     // The interior, alternate rule: pixel (x, y) is inside when the point (x, y) is, points on
     // a left or top edge counting as inside and on a right or bottom edge as outside.
-    const TFill Fill = FillOf(*FBrush);
+    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
     if (!Fill.None) {
         std::int32_t MinY = Points[0].Y, MaxY = Points[0].Y;
         for (const TPoint& P : Points) {
@@ -591,13 +670,37 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
         // The edges that are not horizontal, each with its x at its top row and its slope.
         auto& Edges = FImpl->Edges;
         Edges.clear();
-        for (std::size_t I = 0; I < Points.size(); ++I) {
-            const TPoint& A = Points[I];
-            const TPoint& B = Points[I + 1 < Points.size() ? I + 1 : 0];
-            if (A.Y == B.Y) continue;
-            const TPoint& T = A.Y < B.Y ? A : B;
-            const TPoint& U = A.Y < B.Y ? B : A;
-            Edges.push_back({ T.Y, U.Y, double(T.X), double(U.X - T.X) / double(U.Y - T.Y) });
+        if (FImpl->Ratio == 1)
+            for (std::size_t I = 0; I < Points.size(); ++I) {
+                const TPoint& A = Points[I];
+                const TPoint& B = Points[I + 1 < Points.size() ? I + 1 : 0];
+                if (A.Y == B.Y) continue;
+                const TPoint& T = A.Y < B.Y ? A : B;
+                const TPoint& U = A.Y < B.Y ? B : A;
+                Edges.push_back({ T.Y, U.Y, double(T.X), double(U.X - T.X) / double(U.Y - T.Y) });
+            }
+        else {
+            // At device pixels the vertices fall between pixel centres: a logical point stands
+            // for the centre of its logical pixel, which lies at (P + 0.5) * Ratio in device
+            // space, whose pixel centres are at integer + 0.5. Each edge covers the rows from
+            // its top rounded up to its bottom rounded up, as integer vertices do.
+            const double K = FImpl->Ratio;
+            const auto At = [K](std::int32_t V) { return (V + 0.5) * K - 0.5; };
+            const auto Ceil = [](double V) { return -vcl_graphics::DeviceFloor(-V); };
+            MinY = Ceil(At(MinY));
+            MaxY = Ceil(At(MaxY));
+            for (std::size_t I = 0; I < Points.size(); ++I) {
+                const TPoint& A = Points[I];
+                const TPoint& B = Points[I + 1 < Points.size() ? I + 1 : 0];
+                if (A.Y == B.Y) continue;
+                const TPoint& T = A.Y < B.Y ? A : B;
+                const TPoint& U = A.Y < B.Y ? B : A;
+                const double Tx = At(T.X), Ty = At(T.Y), Ux = At(U.X), Uy = At(U.Y);
+                const std::int32_t Top = Ceil(Ty), Bottom = Ceil(Uy);
+                if (Top == Bottom) continue;
+                const double Slope = (Ux - Tx) / (Uy - Ty);
+                Edges.push_back({ Top, Bottom, Tx + (Top - Ty) * Slope, Slope });
+            }
         }
         auto& Xs = FImpl->Crossings;
         for (std::int32_t Y = std::max(MinY, 0); Y < std::min(MaxY, S.H); ++Y) {
@@ -617,11 +720,11 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
         }
     }
 
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush);
+    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
     for (std::size_t I = 0; I < Points.size(); ++I) {
         const TPoint& A = Points[I];
         const TPoint& B = Points[(I + 1) % Points.size()];
-        St.Line(S, A.X, A.Y, B.X, B.Y);
+        St.LogicalLine(S, A.X, A.Y, B.X, B.Y);
     }
     Changed();
 }
@@ -633,33 +736,36 @@ void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::
     if (X2 < X1) std::swap(X1, X2);
     if (Y2 < Y1) std::swap(Y1, Y2);
     const TSurface S = SurfaceOf(*FImpl->Target);
-    const TFill Fill = FillOf(*FBrush);
+    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
+    const double K = FImpl->Ratio;
     if (FPen->Style() == psClear) {
         // Without an outline the platform fills one pixel less to the right and bottom.
-        Fill.Rect(S, X1, Y1, X2 - 1, Y2 - 1);
+        Fill.Rect(S, ToDevice(X1, K), ToDevice(Y1, K), ToDevice(X2 - 1, K), ToDevice(Y2 - 1, K));
         Changed();
         return;
     }
     if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush);
-    // Wide pens grow inwards from the box's edge.
-    const std::int32_t W = std::min({ St.Width, (X2 - X1 + 1) / 2, (Y2 - Y1 + 1) / 2 });
-    Fill.Rect(S, X1 + W, Y1 + W, X2 - W, Y2 - W);
+    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
+    // The box in device pixels; wide pens grow inwards from its edge.
+    const std::int32_t L = ToDevice(X1, K), T = ToDevice(Y1, K);
+    const std::int32_t Rd = ToDevice(X2, K), Bd = ToDevice(Y2, K);
+    const std::int32_t W = std::min({ St.Width, (Rd - L + 1) / 2, (Bd - T + 1) / 2 });
+    Fill.Rect(S, L + W, T + W, Rd - W, Bd - W);
     if (St.Pattern.empty()) {
-        S.Fill(X1, Y1, X2, Y1 + W, St.Color);
-        S.Fill(X1, Y2 - W, X2, Y2, St.Color);
-        S.Fill(X1, Y1 + W, X1 + W, Y2 - W, St.Color);
-        S.Fill(X2 - W, Y1 + W, X2, Y2 - W, St.Color);
+        S.Fill(L, T, Rd, T + W, St.Color);
+        S.Fill(L, Bd - W, Rd, Bd, St.Color);
+        S.Fill(L, T + W, L + W, Bd - W, St.Color);
+        S.Fill(Rd - W, T + W, Rd, Bd - W, St.Color);
     } else {
         const std::int32_t R = X2 - 1, B = Y2 - 1;
         if (R == X1 || B == Y1) {
-            St.Line(S, X1, Y1, R, B);
-            S.Put(R, B, St.Color);
+            St.LogicalLine(S, X1, Y1, R, B);
+            St.LogicalDot(S, R, B);
         } else {
-            St.Line(S, X1, Y1, R, Y1);
-            St.Line(S, R, Y1, R, B);
-            St.Line(S, R, B, X1, B);
-            St.Line(S, X1, B, X1, Y1);
+            St.LogicalLine(S, X1, Y1, R, Y1);
+            St.LogicalLine(S, R, Y1, R, B);
+            St.LogicalLine(S, R, B, X1, B);
+            St.LogicalLine(S, X1, B, X1, Y1);
         }
     }
     Changed();
@@ -669,7 +775,10 @@ void TCanvas::FillRect(const TRect& R)
 {
     Prepare();
     if (FTrace) Log(Record("FillRect", R.Left, R.Top, R.Right, R.Bottom));
-    FillOf(*FBrush).Rect(SurfaceOf(*FImpl->Target), R.Left, R.Top, R.Right, R.Bottom);
+    const double K = FImpl->Ratio;
+    FillOf(*FBrush, K)
+        .Rect(SurfaceOf(*FImpl->Target), ToDevice(R.Left, K), ToDevice(R.Top, K),
+            ToDevice(R.Right, K), ToDevice(R.Bottom, K));
     Changed();
 }
 
@@ -679,11 +788,13 @@ void TCanvas::FrameRect(const TRect& R)
     if (FTrace) Log(Record("FrameRect", R.Left, R.Top, R.Right, R.Bottom));
     if (R.IsEmpty()) return;
     const TSurface S = SurfaceOf(*FImpl->Target);
-    const TFill Fill = FillOf(*FBrush);
-    Fill.Rect(S, R.Left, R.Top, R.Right, R.Top + 1);
-    Fill.Rect(S, R.Left, R.Bottom - 1, R.Right, R.Bottom);
-    Fill.Rect(S, R.Left, R.Top + 1, R.Left + 1, R.Bottom - 1);
-    Fill.Rect(S, R.Right - 1, R.Top + 1, R.Right, R.Bottom - 1);
+    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
+    const double K = FImpl->Ratio;
+    const auto D = [K](std::int32_t V) { return ToDevice(V, K); };
+    Fill.Rect(S, D(R.Left), D(R.Top), D(R.Right), D(R.Top + 1));
+    Fill.Rect(S, D(R.Left), D(R.Bottom - 1), D(R.Right), D(R.Bottom));
+    Fill.Rect(S, D(R.Left), D(R.Top + 1), D(R.Left + 1), D(R.Bottom - 1));
+    Fill.Rect(S, D(R.Right - 1), D(R.Top + 1), D(R.Right), D(R.Bottom - 1));
     Changed();
 }
 
@@ -694,15 +805,23 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
     if (X2 < X1) std::swap(X1, X2);
     if (Y2 < Y1) std::swap(Y1, Y2);
     const TSurface S = SurfaceOf(*FImpl->Target);
+    // The box in device pixels; from here on the ellipse is rasterised there.
+    const double K = FImpl->Ratio;
+    const std::int32_t ClearW = ToDevice(X2 - 1, K) - ToDevice(X1, K);
+    const std::int32_t ClearH = ToDevice(Y2 - 1, K) - ToDevice(Y1, K);
+    X1 = ToDevice(X1, K);
+    Y1 = ToDevice(Y1, K);
+    X2 = ToDevice(X2, K);
+    Y2 = ToDevice(Y2, K);
     if (X2 <= 0 || Y2 <= 0 || X1 >= S.W || Y1 >= S.H) {
         Changed();
         return;
     }
-    const TFill Fill = FillOf(*FBrush);
+    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
     TSpans& Outer = FImpl->Spans;
     if (FPen->Style() == psClear) {
         // As with rectangles, a filled ellipse without outline is one pixel smaller.
-        EllipseSpans(X2 - X1 - 1, Y2 - Y1 - 1, Outer);
+        EllipseSpans(ClearW, ClearH, Outer);
         for (std::size_t J = 0; J < Outer.size(); ++J)
             Fill.Span(S, Y1 + std::int32_t(J), X1 + Outer[J].first, X1 + Outer[J].second + 1);
         Changed();
@@ -711,7 +830,8 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
     // The outline is the ellipse minus the interior of the ellipse inset by the pen's width
     // less one, so pens of any width leave no gaps; the interior gets the brush.
     const QRgb PenColor = ColorToQRgb(FPen->Color());
-    const std::int32_t Inset = std::max(FPen->Width(), 1) - 1;
+    const std::int32_t PenWidth = std::max(FPen->Width(), 1);
+    const std::int32_t Inset = (K == 1 ? PenWidth : DeviceWidth(PenWidth, K)) - 1;
     EllipseSpans(X2 - X1, Y2 - Y1, Outer);
     TSpans& Inner = FImpl->InnerSpans;
     if (Inset == 0)
@@ -750,17 +870,35 @@ void RequireGuiApplication()
         throw EInvalidOperation("Text cannot be drawn or measured before the application exists");
 }
 
+// The font the ink is drawn in at the canvas's device pixel ratio. Text is measured in the
+// logical font, so that a layout made from TextWidth and TextHeight is the same at every
+// ratio; only the ink is rendered at the device size.
+void SetDeviceFont(TCanvasImpl& Impl)
+{
+    Impl.FontRatio = Impl.Ratio;
+    Impl.DeviceFont = Impl.QtFont;
+    Impl.DeviceAscent = Impl.FontAscent;
+    Impl.DeviceHeight = Impl.FontHeight;
+    if (Impl.Ratio == 1) return;
+    Impl.DeviceFont.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(Impl.QtFont.pixelSize() * Impl.Ratio))));
+    const QFontMetrics M(Impl.DeviceFont);
+    Impl.DeviceAscent = M.ascent();
+    Impl.DeviceHeight = M.ascent() + M.descent();
+}
+
 // The cache entry of Text in the canvas's current font, made on first use.
 TCanvasImpl::TTextEntry& TextEntry(
     TCanvasImpl& Impl, const TFont& Font, const std::string& Text, bool NeedMask)
 {
-    if (Impl.FontGeneration != Font.Generation()) {
+    if (Impl.FontGeneration != Font.Generation() || Impl.FontRatio != Impl.Ratio) {
         RequireGuiApplication();
         Impl.QtFont = vcl_graphics::QFontOf(Font);
         const QFontMetrics M(Impl.QtFont);
         Impl.FontAscent = M.ascent();
         Impl.FontHeight = M.ascent() + M.descent();
         Impl.FontGeneration = Font.Generation();
+        SetDeviceFont(Impl);
         Impl.TextCache.clear();
     }
     constexpr std::size_t MaxEntries = 512;
@@ -773,17 +911,17 @@ TCanvasImpl::TTextEntry& TextEntry(
     if (NeedMask && !E.HasMask) {
         // Glyphs may reach past the advance (italics, overhangs): render with a margin and
         // keep only the inked box.
-        const int Pad = Impl.FontHeight;
-        QImage Img(
-            E.Advance + 2 * Pad, Impl.FontHeight + 2 * Pad, QImage::Format_ARGB32_Premultiplied);
+        const int Pad = Impl.DeviceHeight;
+        QImage Img(ToDevice(E.Advance, Impl.Ratio) + 2 * Pad, Impl.DeviceHeight + 2 * Pad,
+            QImage::Format_ARGB32_Premultiplied);
         Img.fill(Qt::transparent);
         {
             QPainter P(&Img);
             P.setRenderHint(QPainter::TextAntialiasing, false);
             P.setRenderHint(QPainter::Antialiasing, false);
-            P.setFont(Impl.QtFont);
+            P.setFont(Impl.DeviceFont);
             P.setPen(Qt::white);
-            P.drawText(QPoint(Pad, Pad + Impl.FontAscent), S);
+            P.drawText(QPoint(Pad, Pad + Impl.DeviceAscent), S);
         }
         int L = Img.width(), T = Img.height(), R = -1, B = -1;
         for (int Y = 0; Y < Img.height(); ++Y) {
@@ -842,9 +980,11 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text)
             + Quoted(Text) + ")");
     const TCanvasImpl::TTextEntry& E = TextEntry(*FImpl, *FFont, Text, true);
     const TSurface S = SurfaceOf(*FImpl->Target);
+    // The cell in device pixels (the mask already is).
+    const TRect Cell = DeviceRect(Rect(X, Y, X + E.Advance, Y + FImpl->FontHeight), FImpl->Ratio);
     if (FBkMode == OPAQUE && FBrush->Style() != bsClear)
-        S.Fill(X, Y, X + E.Advance, Y + FImpl->FontHeight, ColorToQRgb(FBrush->Color()));
-    BlitText(S, E, X, Y, ColorToQRgb(FFont->Color()), Rect(0, 0, S.W, S.H));
+        S.Fill(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom, ColorToQRgb(FBrush->Color()));
+    BlitText(S, E, Cell.Left, Cell.Top, ColorToQRgb(FFont->Color()), Rect(0, 0, S.W, S.H));
     FPenPos = Point(X + E.Advance, Y);
     Changed();
 }
@@ -858,10 +998,12 @@ void TCanvas::TextRect(const TRect& R, std::int32_t X, std::int32_t Y, const std
             + "," + std::to_string(Y) + "," + Quoted(Text) + ")");
     const TCanvasImpl::TTextEntry& E = TextEntry(*FImpl, *FFont, Text, true);
     const TSurface S = SurfaceOf(*FImpl->Target);
+    const double K = FImpl->Ratio;
+    const TRect Clip = DeviceRect(R, K);
     // The whole rectangle takes the background unless the brush is clear.
     if (FBrush->Style() != bsClear)
-        S.Fill(R.Left, R.Top, R.Right, R.Bottom, ColorToQRgb(FBrush->Color()));
-    BlitText(S, E, X, Y, ColorToQRgb(FFont->Color()), R);
+        S.Fill(Clip.Left, Clip.Top, Clip.Right, Clip.Bottom, ColorToQRgb(FBrush->Color()));
+    BlitText(S, E, ToDevice(X, K), ToDevice(Y, K), ColorToQRgb(FFont->Color()), Clip);
     Changed();
 }
 
@@ -902,13 +1044,19 @@ void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic)
     Changed();
 }
 
-void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& Src)
+void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& LogicalSrc)
 {
     Prepare();
-    if (FTrace) Log(Record("CopyRect", Dest.Left, Dest.Top, Dest.Right, Dest.Bottom));
+    if (FTrace)
+        Log(Record(
+            "CopyRect", LogicalDest.Left, LogicalDest.Top, LogicalDest.Right, LogicalDest.Bottom));
     if (!Source) throw EInvalidOperation("CopyRect needs a source canvas");
     Source->Prepare();
-    if (Dest.IsEmpty() || Src.IsEmpty()) return;
+    if (LogicalDest.IsEmpty() || LogicalSrc.IsEmpty()) return;
+    // Each rectangle in its own image's device pixels: two images of one ratio copy one to
+    // one, images of different ratios are scaled as blocks of different sizes are.
+    const TRect Dest = DeviceRect(LogicalDest, FImpl->Ratio);
+    const TRect Src = DeviceRect(LogicalSrc, Source->FImpl->Ratio);
     const TSurface D = SurfaceOf(*FImpl->Target);
     // A copy within one image reads from a snapshot of the source block.
     QImage Snapshot;
@@ -1004,6 +1152,12 @@ TColor TCanvas::Pixels(std::int32_t X, std::int32_t Y)
 {
     Prepare();
     const TSurface S = SurfaceOf(*FImpl->Target);
+    if (const double K = FImpl->Ratio; K != 1) {
+        // The device pixel at the centre of the logical one.
+        if (X < 0 || Y < 0) return -1;
+        X = vcl_graphics::DeviceFloor((X + 0.5) * K);
+        Y = vcl_graphics::DeviceFloor((Y + 0.5) * K);
+    }
     if (!S.Contains(X, Y)) return -1; // the platform's "invalid colour"
     return QRgbToColor(S.Row(Y)[X]);
 }
@@ -1012,7 +1166,13 @@ void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, TColor Color)
 {
     Prepare();
     if (FTrace) Log(Record("SetPixel", X, Y, Color));
-    SurfaceOf(*FImpl->Target).Put(X, Y, ColorToQRgb(Color));
+    const double K = FImpl->Ratio;
+    if (K == 1)
+        SurfaceOf(*FImpl->Target).Put(X, Y, ColorToQRgb(Color));
+    else
+        SurfaceOf(*FImpl->Target)
+            .Fill(ToDevice(X, K), ToDevice(Y, K), ToDevice(X + 1, K), ToDevice(Y + 1, K),
+                ColorToQRgb(Color));
     Changed();
 }
 

@@ -217,6 +217,7 @@ protected:
             throw EInvalidOperation(
                 Format("Control '%s' has no parent window", FControl.Name().c_str()));
         FImpl->Target = &FControl.Impl()->EnsureSurface();
+        FImpl->Ratio = FControl.Impl()->SurfaceRatio;
     }
 
     void Changed() override

@@ -21,6 +21,7 @@ namespace pendrax {
 
 using vcl_graphics::NextGeneration;
 using vcl_graphics::QRgbToColor;
+using vcl_graphics::ToDevice;
 
 namespace {
 
@@ -232,6 +233,17 @@ QImage ScaleNearest(const QImage& Src, int W, int H, const std::function<QRgb(QR
     return Out;
 }
 
+QRgb Opaque(QRgb P)
+{
+    return P | 0xFF000000u;
+}
+
+// A bitmap's pixels at another size, for a change of its device pixel ratio.
+QImage ScaledBitmap(const QImage& Image, int W, int H)
+{
+    return ScaleNearest(Image, W, H, Opaque).convertToFormat(QImage::Format_RGB32);
+}
+
 // ---- Graphic classes --------------------------------------------------------------------------
 
 struct TGraphicClass {
@@ -302,18 +314,22 @@ template <class C> TPropInfo DataProp(bool (*Stored)(const C&))
     return P;
 }
 
-// The canvas of a bitmap: draws on the bitmap's image, and tells the bitmap after each
-// change so that it drops its file bytes and reports the change.
+// The canvas of a bitmap: draws on the bitmap's image at its ratio, and tells the bitmap after
+// each change so that it drops its file bytes and reports the change.
 class TBitmapCanvas final : public TCanvas {
 public:
-    TBitmapCanvas(QImage& Image, std::function<void()> PixelsChanged)
-        : FImage(Image)
+    TBitmapCanvas(TBitmapImpl& Bitmap, std::function<void()> PixelsChanged)
+        : FBitmap(Bitmap)
         , FPixelsChanged(std::move(PixelsChanged))
     {
     }
 
 protected:
-    void RequiredState() override { FImpl->Target = &FImage; }
+    void RequiredState() override
+    {
+        FImpl->Target = &FBitmap.Image;
+        FImpl->Ratio = FBitmap.Ratio;
+    }
     void Changed() override
     {
         TCanvas::Changed();
@@ -321,7 +337,7 @@ protected:
     }
 
 private:
-    QImage& FImage;
+    TBitmapImpl& FBitmap;
     std::function<void()> FPixelsChanged;
 };
 
@@ -399,7 +415,7 @@ TBitmap::TBitmap()
     : FImpl(std::make_unique<TBitmapImpl>())
 {
     FGeneration = NextGeneration();
-    FCanvas = std::make_unique<TBitmapCanvas>(FImpl->Image, [this] {
+    FCanvas = std::make_unique<TBitmapCanvas>(*FImpl, [this] {
         FImpl->OriginalFile.clear();
         Changed(this);
     });
@@ -421,6 +437,9 @@ void TBitmap::Assign(TPersistent* Source)
         FImpl->OriginalFile = B->FImpl->OriginalFile;
         FImpl->Palette = B->FImpl->Palette;
         FImpl->PixelFormat = B->FImpl->PixelFormat;
+        FImpl->Ratio = B->FImpl->Ratio;
+        FImpl->LogicalWidth = B->FImpl->LogicalWidth;
+        FImpl->LogicalHeight = B->FImpl->LogicalHeight;
         FTransparent = B->FTransparent;
         FPaletteModified = B->FPaletteModified;
         Changed(this);
@@ -430,6 +449,7 @@ void TBitmap::Assign(TPersistent* Source)
         // Another kind of graphic is drawn onto a white bitmap of its size.
         const QImage Drawn = vcl_graphics::GraphicToImage(G, G->Width(), G->Height());
         FImpl->Image = Drawn.isNull() ? QImage() : ToRgb32(Drawn);
+        FImpl->Ratio = 1;
         FImpl->OriginalFile.clear();
         FImpl->Palette = 0;
         FImpl->PixelFormat = pfDevice;
@@ -445,11 +465,13 @@ bool TBitmap::Empty() const
 }
 std::int32_t TBitmap::Width() const
 {
-    return FImpl->Image.isNull() ? FImpl->EmptyWidth : FImpl->Image.width();
+    if (FImpl->Image.isNull()) return FImpl->EmptyWidth;
+    return FImpl->Ratio == 1 ? FImpl->Image.width() : FImpl->LogicalWidth;
 }
 std::int32_t TBitmap::Height() const
 {
-    return FImpl->Image.isNull() ? FImpl->EmptyHeight : FImpl->Image.height();
+    if (FImpl->Image.isNull()) return FImpl->EmptyHeight;
+    return FImpl->Ratio == 1 ? FImpl->Image.height() : FImpl->LogicalHeight;
 }
 void TBitmap::SetWidth(std::int32_t Value)
 {
@@ -469,13 +491,19 @@ void TBitmap::SetSize(std::int32_t AWidth, std::int32_t AHeight)
     // The top-left part of the old pixels stays; the new area starts white.
     QImage New;
     if (AWidth > 0 && AHeight > 0) {
-        New = QImage(AWidth, AHeight, QImage::Format_RGB32);
+        const double Ratio = FImpl->Ratio;
+        const int Dw = std::max(1, ToDevice(AWidth, Ratio));
+        const int Dh = std::max(1, ToDevice(AHeight, Ratio));
+        if (Ratio != 1) CheckPictureSize("Bitmap image", Dw, Dh);
+        New = QImage(Dw, Dh, QImage::Format_RGB32);
         New.fill(Qt::white);
         const QImage& Old = FImpl->Image;
-        const int W = std::min(AWidth, Old.width()), H = std::min(AHeight, Old.height());
+        const int W = std::min(Dw, Old.width()), H = std::min(Dh, Old.height());
         for (int Y = 0; Y < H; ++Y)
             std::memcpy(New.scanLine(Y), Old.constScanLine(Y), std::size_t(W) * 4);
     }
+    FImpl->LogicalWidth = AWidth;
+    FImpl->LogicalHeight = AHeight;
     // With one side 0 there is nothing to draw on, but both sides are remembered.
     FImpl->EmptyWidth = New.isNull() ? AWidth : 0;
     FImpl->EmptyHeight = New.isNull() ? AHeight : 0;
@@ -502,7 +530,30 @@ TPixelFormat TBitmap::PixelFormat() const
 TColor TBitmap::TransparentColor() const
 {
     if (Empty()) return -1;
-    return QRgbToColor(FImpl->Image.pixel(0, Height() - 1));
+    return QRgbToColor(FImpl->Image.pixel(0, FImpl->Image.height() - 1));
+}
+
+double TBitmap::DevicePixelRatio() const
+{
+    return FImpl->Ratio;
+}
+
+void TBitmap::SetDevicePixelRatio(double Value)
+{
+    if (!(Value >= MinDevicePixelRatio && Value <= MaxDevicePixelRatio))
+        throw EInvalidOperation(Format("Device pixel ratio %g is out of range", Value));
+    if (Value == FImpl->Ratio) return;
+    const std::int32_t W = Width(), H = Height();
+    if (!FImpl->Image.isNull()) {
+        const int Dw = std::max(1, ToDevice(W, Value)), Dh = std::max(1, ToDevice(H, Value));
+        CheckPictureSize("Bitmap image", Dw, Dh);
+        FImpl->Image = ScaledBitmap(FImpl->Image, Dw, Dh);
+        FImpl->OriginalFile.clear();
+    }
+    FImpl->Ratio = Value;
+    FImpl->LogicalWidth = W;
+    FImpl->LogicalHeight = H;
+    Changed(this);
 }
 
 void TBitmap::LoadFromFile(const std::string& FileName)
@@ -544,6 +595,7 @@ void TBitmap::LoadFromBmp(std::span<const std::uint8_t> Bmp)
     QImage Image = Decoded.convertToFormat(QImage::Format_RGB32);
     if (Header.BitCount == 16 && Header.Compression == 0) WidenFiveBitChannels(Image);
     FImpl->Image = std::move(Image);
+    FImpl->Ratio = 1;
     FImpl->OriginalFile.assign(Bmp.begin(), Bmp.end());
     FImpl->PixelFormat = PixelFormatOf(Header);
     const bool HasColorTable = Header.BitCount <= 8;
@@ -573,6 +625,7 @@ void TBitmap::LoadFromImageData(std::span<const std::uint8_t> Data)
 
     const bool Indexed = !Decoded.colorTable().isEmpty();
     FImpl->Image = ToRgb32(Decoded);
+    FImpl->Ratio = 1;
     FImpl->OriginalFile.clear();
     FImpl->PixelFormat = Decoded.depth() == 1 ? pf1bit : Indexed ? pf8bit : pf24bit;
     FImpl->Palette = Indexed ? NewPaletteHandle() : 0;
@@ -588,8 +641,11 @@ std::vector<std::uint8_t> TBitmap::SaveToData() const
         PutU32(Out, 0);
         return Out;
     }
-    const std::vector<std::uint8_t> Bmp
-        = FImpl->OriginalFile.empty() ? EncodeBmp24(FImpl->Image) : FImpl->OriginalFile;
+    // A bitmap drawn at another ratio is stored at its logical size, as it is read back.
+    std::vector<std::uint8_t> Bmp = FImpl->OriginalFile;
+    if (Bmp.empty())
+        Bmp = EncodeBmp24(
+            FImpl->Ratio == 1 ? FImpl->Image : ScaledBitmap(FImpl->Image, Width(), Height()));
     Out.reserve(4 + Bmp.size());
     PutU32(Out, std::uint32_t(Bmp.size()));
     Out.insert(Out.end(), Bmp.begin(), Bmp.end());
@@ -824,7 +880,7 @@ QImage vcl_graphics::GraphicToImage(TGraphic* Graphic, int Width, int Height)
         if (!B->Transparent())
             return ScaleNearest(
                 B->FImpl->Image, Width, Height, [](QRgb P) { return P | 0xFF000000u; });
-        const QRgb Key = B->FImpl->Image.pixel(0, B->Height() - 1) & 0xFFFFFFu;
+        const QRgb Key = B->FImpl->Image.pixel(0, B->FImpl->Image.height() - 1) & 0xFFFFFFu;
         return ScaleNearest(B->FImpl->Image, Width, Height,
             [Key](QRgb P) { return (P & 0xFFFFFFu) == Key ? QRgb(0) : (P | 0xFF000000u); });
     }

@@ -159,6 +159,19 @@ int ExecCentred(QDialog& Dialog)
     return Result;
 }
 
+void ForceDevicePixelRatio(TControl* Window, double Ratio)
+{
+    Window->Impl()->ForcedRatio = Ratio;
+    QWidget* Top = WidgetOf(Window);
+    if (!Top) return;
+    QList<QWidget*> Widgets = Top->findChildren<QWidget*>();
+    Widgets.prepend(Top);
+    for (QWidget* W : Widgets) {
+        QEvent Moved(QEvent::ScreenChangeInternal);
+        QCoreApplication::sendEvent(W, &Moved);
+    }
+}
+
 // ---- TVclWidget -------------------------------------------------------------------------------
 
 TVclWidget::TVclWidget(TControlImpl* AImpl, Qt::WindowFlags Flags)
@@ -177,6 +190,9 @@ void TVclWidget::paintEvent(QPaintEvent* Event)
     // Failures are reported from the loop once the paint is over, not from inside the paint
     // event: an error box there would paint, fail and open again.
     try {
+        // A move to a screen of another ratio shows here first: the surface is made again at
+        // the new ratio and the control paints itself anew.
+        Impl->EnsureSurface();
         if (Impl->PaintNeeded && Impl->PaintProc) {
             Impl->PaintNeeded = false;
             Impl->PrepareSurfaceForPaint();
@@ -195,7 +211,14 @@ void TVclWidget::paintEvent(QPaintEvent* Event)
         const QImage& Surface = Impl->EnsureSurface();
         QPainter Painter(this);
         const QRect Area = Event->rect();
-        Painter.drawImage(Area.topLeft(), Surface, Area);
+        const double Ratio = Impl->SurfaceRatio;
+        if (Ratio == 1)
+            Painter.drawImage(Area.topLeft(), Surface, Area);
+        else
+            // The surface carries its ratio: its device pixels land on the screen's one to one.
+            Painter.drawImage(QRectF(Area), Surface,
+                QRectF(Area.x() * Ratio, Area.y() * Ratio, Area.width() * Ratio,
+                    Area.height() * Ratio));
     } catch (...) {
         ReportLater(this, Control, std::current_exception());
     }
@@ -269,6 +292,10 @@ bool TWidgetBridge::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::Show:
         // The platform paints a control whenever it appears.
         if (Impl->HasSurface) Impl->PaintNeeded = true;
+        break;
+    case QEvent::ScreenChangeInternal:
+        // The window moved to another screen, perhaps of another device pixel ratio.
+        if (Impl->HasSurface && Impl->DeviceRatio() != Impl->SurfaceRatio) Impl->Invalidate();
         break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -746,20 +773,41 @@ void TControlImpl::ApplyStacking()
     Widget->raise();
 }
 
+double TControlImpl::DeviceRatio() const
+{
+    const TControl* Top = &Control;
+    while (Top->FParent)
+        Top = Top->FParent;
+    double Ratio = Top->FImpl->ForcedRatio;
+    if (Ratio <= 0) Ratio = Widget ? Widget->devicePixelRatioF() : 1;
+    if (!(Ratio >= MinDevicePixelRatio)) return MinDevicePixelRatio; // NaN included
+    return std::min(Ratio, MaxDevicePixelRatio);
+}
+
 QImage& TControlImpl::EnsureSurface()
 {
-    const int W = std::clamp<int>(Control.FWidth, 1, MaxPictureSide);
-    const int H = std::clamp<int>(Control.FHeight, 1, MaxPictureSide);
-    if (Surface.width() != W || Surface.height() != H) {
+    const double Ratio = DeviceRatio();
+    const int W = std::clamp<int>(
+        vcl_graphics::ToDevice(std::clamp<int>(Control.FWidth, 1, MaxPictureSide), Ratio), 1,
+        MaxPictureSide);
+    const int H = std::clamp<int>(
+        vcl_graphics::ToDevice(std::clamp<int>(Control.FHeight, 1, MaxPictureSide), Ratio), 1,
+        MaxPictureSide);
+    if (Surface.width() != W || Surface.height() != H || Ratio != SurfaceRatio) {
         if (static_cast<std::uint64_t>(W) * static_cast<std::uint64_t>(H) * 4 > MaxPictureBytes)
             throw EOutOfResources(Format(
                 "Control '%s' is too large to draw on (%d x %d)", Control.Name().c_str(), W, H));
+        const bool NewRatio = !Surface.isNull() && Ratio != SurfaceRatio;
         Surface = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
         if (Surface.isNull())
             throw EOutOfResources(Format("Not enough memory for a %d x %d control surface", W, H));
+        Surface.setDevicePixelRatio(Ratio);
+        SurfaceRatio = Ratio;
         Surface.fill(EraseWithColor || Control.FControlStyle.Contains(csOpaque)
                 ? QColorOf(Control.FColor)
                 : QColor(Qt::transparent));
+        // What was drawn at the old ratio is gone: the control draws itself again.
+        if (NewRatio) PaintNeeded = true;
     }
     return Surface;
 }

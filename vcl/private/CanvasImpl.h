@@ -19,6 +19,13 @@
 // that and then does its own work (a bitmap marks its pixels modified, a control schedules
 // one repaint of its widget).
 //
+// Device pixel ratio. Target may hold more pixels than the logical size the canvas is used at
+// (a bitmap or a control surface made for a screen of ratio 2 holds two device pixels per
+// logical pixel each way). RequiredState sets Ratio with Target. Every operation still takes
+// logical coordinates, pen widths and font heights; each primitive maps them to device pixels
+// and rasterises there, so that a dial drawn at ratio 2 has the geometry it has at 1 but
+// edges, dots and text as fine as the screen's. At ratio 1 nothing is mapped.
+//
 // Example (a control's canvas):
 //   class TControlCanvas : public TCanvas {
 //       void RequiredState() override {
@@ -43,6 +50,8 @@ namespace pendrax {
 
 struct TCanvasImpl {
     QImage* Target = nullptr;
+    // Device pixels per logical pixel of Target; see above.
+    double Ratio = 1;
 
     // The brush changed since the canvas last realised it. As on the platform, realising a
     // brush (at the next drawing operation, or when Handle is taken) resets the background
@@ -61,9 +70,15 @@ struct TCanvasImpl {
         std::vector<std::uint8_t> Mask;
     };
     std::uint64_t FontGeneration = 0; // the font the members below were made for; 0 = none
-    QFont QtFont;
+    QFont QtFont; // measures: advances and the cell height are logical
     std::int32_t FontAscent = 0;
     std::int32_t FontHeight = 0;
+    // The font the ink is rendered in: QtFont at FontRatio times its pixel size; the masks
+    // below are in device pixels relative to the cell's device top-left.
+    double FontRatio = 1;
+    QFont DeviceFont;
+    std::int32_t DeviceAscent = 0;
+    std::int32_t DeviceHeight = 0;
     std::unordered_map<std::string, TTextEntry> TextCache;
 
     // ---- Scaled graphics ---------------------------------------------------------------------
@@ -97,9 +112,10 @@ struct TCanvasImpl {
 
     static TCanvasImpl& Of(TCanvas& Canvas) { return *Canvas.FImpl; }
 
-    // Draws Graphic scaled into R (nearest neighbour), leaving out its transparent pixels. The
-    // scaled image is cached on (graphic, generation, size, transparency), so drawing the same
-    // graphic into a rectangle of the same size again is one blit. Target must be bound.
+    // Draws Graphic scaled into R (logical; nearest neighbour from the graphic's own pixels to
+    // R's device pixels), leaving out its transparent pixels. The scaled image is cached on
+    // (graphic, generation, size, transparency), so drawing the same graphic into a rectangle
+    // of the same size again is one blit. Target must be bound.
     void DrawGraphic(TGraphic& Graphic, const TRect& R, bool Transparent);
 };
 

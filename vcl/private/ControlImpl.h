@@ -116,6 +116,12 @@ struct TControlImpl {
     bool EraseWithColor = false;
     std::function<void()> PaintProc;
     QImage Surface;
+    // The device pixel ratio Surface is drawn at: it holds the control's size times this many
+    // pixels each way, which the paint copies to the screen one to one.
+    double SurfaceRatio = 1;
+    // Tests: on a window, the ratio it and everything in it report instead of the screen's
+    // (0: the screen's). Qt's offscreen platform reads its scale factor only at start-up.
+    double ForcedRatio = 0;
     // > 0 while Paint runs inside a paint event: its drawing needs no further flush.
     int PaintDepth = 0;
     // The control must be painted (Paint called) at the next paint event: it was invalidated,
@@ -124,7 +130,11 @@ struct TControlImpl {
     // A flush of drawing done outside a paint is scheduled.
     bool FlushScheduled = false;
 
-    // The surface at the control's size (at least 1 x 1, at most MaxPictureSide square).
+    // The device pixel ratio of the screen the control is on (or its window's ForcedRatio),
+    // within MinDevicePixelRatio .. MaxDevicePixelRatio.
+    double DeviceRatio() const;
+    // The surface at the control's size (at least 1 x 1, at most MaxPictureSide square) times
+    // DeviceRatio. Made again when either changes; a new ratio also means a new Paint.
     QImage& EnsureSurface();
     // A canvas changed the surface: outside a paint, schedules one flush.
     void SurfaceChanged();

@@ -9,7 +9,9 @@
 #include <QRgb>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +31,23 @@ inline QRgb ColorToQRgb(TColor Color)
 inline TColor QRgbToColor(QRgb Rgb)
 {
     return static_cast<TColor>(((Rgb >> 16) & 0xFFu) | (Rgb & 0xFF00u) | ((Rgb & 0xFFu) << 16));
+}
+
+// A logical coordinate or length in device pixels at Ratio: the device pixel edge nearest to
+// Value * Ratio. Rounding each edge (rather than each length) keeps shapes that meet at one
+// logical edge meeting at one device edge.
+// Device coordinates are kept within +-2^30, so that the difference of two stays an int32
+// however far outside the image a scaled coordinate lies.
+inline std::int32_t DeviceFloor(double Value)
+{
+    constexpr double Limit = 1 << 30;
+    return static_cast<std::int32_t>(std::floor(std::clamp(Value, -Limit, Limit)));
+}
+
+inline std::int32_t ToDevice(std::int32_t Value, double Ratio)
+{
+    if (Ratio == 1) return Value;
+    return DeviceFloor(Value * Ratio + 0.5);
 }
 
 // The installed family that stands in for a font name of the stored forms ("MS Sans Serif"
@@ -72,6 +91,11 @@ struct TBitmapImpl {
     // side, so that setting Width and then Height gives the bitmap both.
     std::int32_t EmptyWidth = 0;
     std::int32_t EmptyHeight = 0;
+    // Device pixels per logical pixel: Image holds the logical size times Ratio, the logical
+    // size itself is kept here while Ratio is not 1 (it cannot always be divided back).
+    double Ratio = 1;
+    std::int32_t LogicalWidth = 0;
+    std::int32_t LogicalHeight = 0;
 };
 
 } // namespace pendrax

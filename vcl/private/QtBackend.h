@@ -113,6 +113,10 @@ QWidget* DialogOwner(const TComponent* Opener);
 // Shows Dialog modally, centred on its parent window, and returns exec()'s result.
 int ExecCentred(QDialog& Dialog);
 
+// Tests: makes Window and every control in it draw as on a screen of the given device pixel
+// ratio (0: the screen's own again), and tells their widgets as a move to another screen does.
+void ForceDevicePixelRatio(TControl* Window, double Ratio);
+
 } // namespace vcl_backend
 
 // The Qt application and the command line it was created with (Qt keeps a reference to the

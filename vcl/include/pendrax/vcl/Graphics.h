@@ -222,6 +222,10 @@ constexpr int OPAQUE = 2;
 // the bitmap; the canvas of a control draws on the control's surface; a canvas made alone has
 // nothing to draw on and raises EInvalidOperation (measuring text still works). Dashed pens
 // fill their gaps with the brush colour in OPAQUE mode and leave them in TRANSPARENT mode.
+//
+// Coordinates, pen widths and font heights are logical pixels. A canvas whose target has a
+// device pixel ratio above 1 (a bitmap made for a high-density screen, a control on such a
+// screen) rasterises each primitive at device pixels: the same geometry, finer edges.
 class TCanvas : public TPersistent {
     PENDRAX_CLASS(TCanvas)
 public:
@@ -270,6 +274,8 @@ public:
     void SetPixel(std::int32_t X, std::int32_t Y, TColor Color);
     // The area outside which nothing is drawn: (0, 0, width, height) of the target.
     TRect ClipRect();
+    // Device pixels per logical pixel of the target (1 on an ordinary screen).
+    double DevicePixelRatio();
 
     // Records every drawing operation as text ("Ellipse(10,10,12,12)") into Log while set;
     // the fixture tests use to see what a draw issues, in order.
@@ -365,6 +371,11 @@ struct TBitmapImpl;
 // resizing keeps the top-left pixels and makes the new area white. When Transparent, the
 // colour of the bottom-left pixel is the transparent colour. A bitmap read from a BMP writes
 // the same file back until it is drawn on; after that it stores a 24-bit BMP.
+//
+// DevicePixelRatio (1 unless set; a loaded picture is at 1) lets an off-screen bitmap match a
+// high-density screen: Width and Height and its canvas stay logical, its pixels are Width x
+// Height times the ratio, and copying it to a canvas of the same ratio copies them one to
+// one. Changing the ratio scales the pixels it has; it stores them at its logical size.
 class TBitmap : public TGraphic {
     PENDRAX_CLASS(TBitmap)
 public:
@@ -382,6 +393,9 @@ public:
     HPALETTE Palette() const override;
     TPixelFormat PixelFormat() const;
     TColor TransparentColor() const;
+    double DevicePixelRatio() const;
+    // Raises EInvalidOperation outside MinDevicePixelRatio .. MaxDevicePixelRatio.
+    void SetDevicePixelRatio(double Value);
 
     // A .bmp file, or any other image format Qt reads (PNG, JPEG, GIF).
     void LoadFromFile(const std::string& FileName) override;

@@ -19,4 +19,11 @@ constexpr int MaxObjectNesting = 64;
 constexpr std::int32_t MaxPictureSide = 16384;
 constexpr std::uint64_t MaxPictureBytes = 128ull << 20;
 
+// ---- Screens -----------------------------------------------------------------------------------
+
+// The device pixel ratios a bitmap or a control's surface is drawn at; a screen reporting one
+// outside them is drawn at the nearest.
+constexpr double MinDevicePixelRatio = 0.125;
+constexpr double MaxDevicePixelRatio = 8;
+
 } // namespace pendrax

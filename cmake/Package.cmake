@@ -1,15 +1,17 @@
 # What `cmake --install` gives a client: the libraries, their public headers under
-# include/pendrax/, a CMake package (find_package(Pendrax) -> Pendrax::vcl, Pendrax::Pendrax),
-# a pkg-config file, and the demonstration program with its read-me file, menu entry and icons.
+# include/pendrax/, a CMake package (find_package(Pendrax) -> Pendrax::vcl, Pendrax::Pendrax,
+# Pendrax::Widget), pkg-config files (pendrax, pendrax-widget), and the demonstration program
+# with its read-me file, menu entry and icons.
 include(CMakePackageConfigHelpers)
 
 set(PENDRAX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pendrax)
 
-install(TARGETS vcl pendrax EXPORT PendraxTargets
+install(TARGETS vcl pendrax pendrax_widget EXPORT PendraxTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/vcl/include/ ${PROJECT_SOURCE_DIR}/Pendrax/include/
+  ${PROJECT_SOURCE_DIR}/widget/include/
   ${PROJECT_BINARY_DIR}/include/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
 install(EXPORT PendraxTargets NAMESPACE Pendrax:: DESTINATION ${PENDRAX_CMAKE_DIR})
@@ -32,5 +34,7 @@ else()
 endif()
 file(RELATIVE_PATH PENDRAX_PC_TO_PREFIX ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
   ${CMAKE_INSTALL_PREFIX})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/pendrax.pc.in ${PROJECT_BINARY_DIR}/pendrax.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/pendrax.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(pc pendrax pendrax-widget)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

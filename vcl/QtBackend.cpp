@@ -3,6 +3,7 @@
 
 #include "private/QtBackend.h"
 #include "private/GraphicsImpl.h"
+#include "private/QtHost.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -529,12 +530,22 @@ void TControlImpl::AttachWidget(std::unique_ptr<QWidget> NewWidget)
 
 QWidget* TControlImpl::ParentWidget() const
 {
-    return Control.FParent ? Control.FParent->FImpl->Widget.data() : nullptr;
+    return Control.FParent ? Control.FParent->FImpl->Widget.data() : HostWidget.data();
 }
 
 void TControlImpl::EnsureWidget()
 {
-    if (!Widget && Control.FParent && Control.FParent->FImpl->HasWidget()) Control.CreateWidget();
+    if (!Widget && ParentWidget()) Control.CreateWidget();
+}
+
+void vcl_backend::ShowInHostWidget(TWinControl& Root, QWidget* Host)
+{
+    TControlImpl& Impl = *Root.Impl();
+    Impl.HostWidget = Host;
+    if (Impl.HasWidget())
+        Impl.ParentChanged();
+    else
+        Impl.EnsureWidget();
 }
 
 void TControlImpl::ParentChanged()
@@ -637,7 +648,8 @@ void TControlImpl::ApplyColor()
     // A windowed control of ours fills its background with its Color, as the platform erases
     // a window with its brush; a painted control's surface does that itself.
     if (auto* Ours = dynamic_cast<TVclWidget*>(Widget.data()))
-        Ours->setAutoFillBackground(!HasSurface && dynamic_cast<TWinControl*>(&Control));
+        Ours->setAutoFillBackground(
+            !HasSurface && !HostWidget && dynamic_cast<TWinControl*>(&Control));
 }
 
 void TControlImpl::ApplyCursor()

@@ -65,6 +65,9 @@ struct TControlImpl {
     HWND Handle = nullptr;
     // A form: its widget is a top-level window, placed by Left and Top, sized by ClientRect.
     bool TopLevel = false;
+    // A root control shown inside a widget of a Qt program's own (see QtHost.h): its widget is
+    // a child of HostWidget, and the host's background shows through it.
+    QPointer<QWidget> HostWidget;
 
     // ---- Widget life ---------------------------------------------------------------------------
 

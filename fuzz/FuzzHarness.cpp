@@ -155,8 +155,9 @@ private:
 };
 
 // Reads Text into a new fuzz form. Returns the form, or nullptr after a clean EReadError
-// (Failure is set for anything else).
-std::unique_ptr<TFuzzForm> ReadForm(std::string_view Text, std::string& Failure)
+// (Failure is set for anything else, and for any refusal when MustRead).
+std::unique_ptr<TFuzzForm> ReadForm(
+    std::string_view Text, std::string& Failure, bool MustRead = false)
 {
     auto Form = std::make_unique<TFuzzForm>(nullptr);
     try {
@@ -171,6 +172,8 @@ std::unique_ptr<TFuzzForm> ReadForm(std::string_view Text, std::string& Failure)
             Failure = "a failed read left a field set: " + E.Message();
         else if (Form->ComponentState().Contains(csLoading))
             Failure = "a failed read left the form loading: " + E.Message();
+        else if (MustRead)
+            Failure = "a good form was refused: " + E.Message();
     } catch (const std::exception& E) {
         Failure = "reading raised " + Describe(E);
     } catch (...) {
@@ -256,10 +259,10 @@ std::string ReadAndWrite(std::string_view Text, std::string& Written, std::strin
     return Failure;
 }
 
-std::string CheckFormText(std::string_view Text)
+std::string CheckFormText(std::string_view Text, bool MustRead)
 {
     std::string Failure;
-    std::unique_ptr<TFuzzForm> First = ReadForm(Text, Failure);
+    std::unique_ptr<TFuzzForm> First = ReadForm(Text, Failure, MustRead);
     if (!First) return Failure;
     const std::string Written = WriteForm(*First, Failure);
     if (!Failure.empty()) return Failure;
@@ -350,16 +353,16 @@ std::string CheckSavedData(int Loader, const TLoaded& L)
     return {};
 }
 
-std::string CheckPicture(TBytes Data)
+std::string CheckPicture(TBytes Data, bool MustLoad)
 {
-    if (Data.empty()) return {};
+    if (Data.empty()) return MustLoad ? "a good picture is empty" : "";
     const int Loader = Data[0] % fuzz::PictureLoaderCount;
     const TBytes Bytes = Data.subspan(1);
     TLoaded L;
     try {
         L = Load(Loader, Bytes);
-    } catch (const EInvalidGraphic&) {
-        return {};
+    } catch (const EInvalidGraphic& E) {
+        return MustLoad ? "a good picture was refused: " + E.Message() : "";
     } catch (const std::exception& E) {
         return "loading raised " + Describe(E);
     }
@@ -376,6 +379,15 @@ std::string CheckPicture(TBytes Data)
     return CheckSavedData(Loader, L);
 }
 
+std::string CheckForm(std::span<const std::uint8_t> Data, bool MustRead)
+{
+    const std::string_view Text(reinterpret_cast<const char*>(Data.data()), Data.size());
+    const TLeftoverCheck Leftovers;
+    std::string Failure = CheckFormText(Text, MustRead);
+    if (Failure.empty()) Failure = Leftovers.Verdict();
+    return Failure;
+}
+
 } // namespace
 
 namespace fuzz {
@@ -390,23 +402,28 @@ void InitializeForFuzzing()
     SetCommandLine(1, Argv);
     Application->Initialize();
     // An error box would wait for an answer that never comes.
-    Application->SetMessageBoxHook([](const std::string&, const std::string&, std::uint32_t) {
-        return 1;
-    });
+    Application->SetMessageBoxHook(
+        [](const std::string&, const std::string&, std::uint32_t) { return 1; });
 }
 
 std::string CheckFormReaderInput(std::span<const std::uint8_t> Data)
 {
-    const std::string_view Text(reinterpret_cast<const char*>(Data.data()), Data.size());
-    const TLeftoverCheck Leftovers;
-    std::string Failure = CheckFormText(Text);
-    if (Failure.empty()) Failure = Leftovers.Verdict();
-    return Failure;
+    return CheckForm(Data, false);
+}
+
+std::string CheckFormReaderSeed(std::span<const std::uint8_t> Data)
+{
+    return CheckForm(Data, true);
 }
 
 std::string CheckPictureInput(std::span<const std::uint8_t> Data)
 {
-    return CheckPicture(Data);
+    return CheckPicture(Data, false);
+}
+
+std::string CheckPictureSeed(std::span<const std::uint8_t> Data)
+{
+    return CheckPicture(Data, true);
 }
 
 } // namespace fuzz

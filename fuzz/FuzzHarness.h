@@ -28,6 +28,11 @@ std::string CheckFormReaderInput(std::span<const std::uint8_t> Data);
 // at the same size.
 std::string CheckPictureInput(std::span<const std::uint8_t> Data);
 
+// The same checks for an input known to be good (a seed made from the demonstration): there a
+// clean refusal is a failure too, so that a seed that no longer reads cannot pass unnoticed.
+std::string CheckFormReaderSeed(std::span<const std::uint8_t> Data);
+std::string CheckPictureSeed(std::span<const std::uint8_t> Data);
+
 // The number of loaders that CheckPictureInput chooses from with its first byte.
 constexpr int PictureLoaderCount = 6;
 

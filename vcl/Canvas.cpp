@@ -438,31 +438,14 @@ void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Tra
         }
     };
 
-    const std::uint64_t Bytes = std::uint64_t(R.Width()) * std::uint64_t(R.Height()) * 4;
-    if (Bytes > MaxPictureBytes || R.Width() > MaxPictureSide || R.Height() > MaxPictureSide) {
-        // Too big to keep scaled: sample the graphic at its own size for the visible part.
-        const QImage Own
-            = vcl_graphics::GraphicToImage(&Graphic, Graphic.Width(), Graphic.Height());
-        if (Own.isNull()) return;
-        for (std::int32_t Y = Y0; Y < Y1; ++Y) {
-            const auto V
-                = static_cast<int>((std::int64_t(2 * (std::int64_t(Y) - R.Top) + 1) * Own.height())
-                    / (2 * std::int64_t(R.Height())));
-            const auto* SRow = reinterpret_cast<const QRgb*>(Own.constScanLine(V));
-            for (std::int32_t X = X0; X < X1; ++X) {
-                const auto U = static_cast<int>(
-                    (std::int64_t(2 * (std::int64_t(X) - R.Left) + 1) * Own.width())
-                    / (2 * std::int64_t(R.Width())));
-                Blend(SRow[U], S.Row(Y)[X]);
-            }
-        }
-        return;
-    }
-
+    // Only the part of the drawing that falls on the surface is made and kept: a large
+    // picture shown at its own size in a small control costs what the control shows.
+    const std::int64_t W = std::int64_t(R.Right) - R.Left, H = std::int64_t(R.Bottom) - R.Top;
+    const QRect Part(X0 - R.Left, Y0 - R.Top, X1 - X0, Y1 - Y0);
     const auto It
         = std::find_if(ScaledCache.begin(), ScaledCache.end(), [&](const TScaledEntry& E) {
-              return E.Graphic == &Graphic && E.Generation == Graphic.Generation()
-                  && E.Width == R.Width() && E.Height == R.Height() && E.Transparent == Transparent;
+              return E.Graphic == &Graphic && E.Generation == Graphic.Generation() && E.Width == W
+                  && E.Height == H && E.Part == Part && E.Transparent == Transparent;
           });
     TScaledEntry* Entry;
     if (It != ScaledCache.end())
@@ -477,10 +460,11 @@ void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Tra
         TScaledEntry E;
         E.Graphic = &Graphic;
         E.Generation = Graphic.Generation();
-        E.Width = R.Width();
-        E.Height = R.Height();
+        E.Width = W;
+        E.Height = H;
+        E.Part = Part;
         E.Transparent = Transparent;
-        E.Image = vcl_graphics::GraphicToImage(&Graphic, R.Width(), R.Height());
+        E.Image = vcl_graphics::GraphicToImage(&Graphic, W, H, Part);
         if (E.Image.isNull()) return;
         E.RowRuns.reserve(std::size_t(E.Image.height()) + 1);
         for (int Y = 0; Y < E.Image.height(); ++Y) {
@@ -508,7 +492,7 @@ void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Tra
 
     const QImage& Img = Entry->Image;
     for (std::int32_t Y = Y0; Y < Y1; ++Y) {
-        const auto* SRow = reinterpret_cast<const QRgb*>(Img.constScanLine(Y - R.Top)) - R.Left;
+        const auto* SRow = reinterpret_cast<const QRgb*>(Img.constScanLine(Y - Y0)) - X0;
         QRgb* DRow = S.Row(Y);
         if (!Entry->HasAlpha)
             std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
@@ -516,11 +500,11 @@ void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Tra
             for (std::int32_t X = X0; X < X1; ++X)
                 Blend(SRow[X], DRow[X]);
         else {
-            const std::size_t Row = std::size_t(Y - R.Top);
+            const std::size_t Row = std::size_t(Y - Y0);
             for (std::uint32_t I = Entry->RowRuns[Row]; I < Entry->RowRuns[Row + 1]; ++I) {
-                const std::int32_t F = std::max(Entry->Runs[I].first + R.Left, X0);
-                const std::int32_t L = std::min(Entry->Runs[I].second + R.Left, X1);
-                if (F < L) std::memcpy(DRow + F, SRow + F, std::size_t(L - F) * sizeof(QRgb));
+                const std::int32_t F = Entry->Runs[I].first + X0;
+                const std::int32_t L = Entry->Runs[I].second + X0;
+                std::memcpy(DRow + F, SRow + F, std::size_t(L - F) * sizeof(QRgb));
             }
         }
     }

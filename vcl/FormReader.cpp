@@ -5,6 +5,7 @@
 #include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
 #include "private/FormParser.h"
+#include "private/PictureBudget.h"
 
 #include <charconv>
 #include <limits>
@@ -114,6 +115,7 @@ public:
             ReadError(Node.ClassPos,
                 "Class " + Str(Node.ClassName)
                     + " of the outer object does not match the root's class " + Root.ClassName());
+        const vcl_internal::TPictureBudgetScope PictureBudget;
         Root.BeginLoading();
         try {
             RootTextName = Str(Node.Name);

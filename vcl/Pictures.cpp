@@ -5,17 +5,23 @@
 #include "private/CanvasImpl.h"
 #include "private/ClassesInternal.h"
 #include "private/GraphicsImpl.h"
+#include "private/PictureBudget.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pendrax {
 
@@ -27,21 +33,34 @@ namespace {
 
 using TBytes = std::span<const std::uint8_t>;
 
-// Files larger than this are not pictures we can hold.
-constexpr std::uintmax_t MaxPictureFileSize = 256u << 20;
-
+// The bytes of a picture file. It is opened without waiting (opening a FIFO for reading
+// would wait for a writer) and refused unless it is a regular file: a pipe or a device is no
+// picture and may never end.
 std::vector<std::uint8_t> ReadFileBytes(const std::string& FileName)
 {
-    std::ifstream In(FileName, std::ios::binary);
-    if (!In) throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
-    In.seekg(0, std::ios::end);
-    const auto Size = static_cast<std::uintmax_t>(In.tellg());
-    if (Size > MaxPictureFileSize)
-        throw EInvalidGraphic(Format("Picture file %s is too large", FileName.c_str()));
-    In.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Size));
-    if (Size && !In.read(reinterpret_cast<char*>(Bytes.data()), std::streamsize(Size)))
-        throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
+    const int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0) throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
+    struct TCloser {
+        int Fd;
+        ~TCloser() { ::close(Fd); }
+    } Closer { Fd };
+    struct stat Info { };
+    if (::fstat(Fd, &Info) != 0) throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
+    if (!S_ISREG(Info.st_mode))
+        throw EFOpenError(Format("Cannot open file %s: not a regular file", FileName.c_str()));
+    if (std::uint64_t(Info.st_size) > MaxPictureFileSize)
+        throw EInvalidGraphic(Format("Picture file %s is too large (at most %llu MB)",
+            FileName.c_str(), static_cast<unsigned long long>(MaxPictureFileSize >> 20)));
+    std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(Info.st_size));
+    std::size_t Done = 0;
+    while (Done < Bytes.size()) {
+        const ssize_t N = ::read(Fd, Bytes.data() + Done, Bytes.size() - Done);
+        if (N < 0 && errno == EINTR) continue;
+        if (N < 0) throw EFOpenError(Format("Cannot read file %s", FileName.c_str()));
+        if (N == 0) break; // the file shrank since it was measured
+        Done += std::size_t(N);
+    }
+    Bytes.resize(Done);
     return Bytes;
 }
 
@@ -72,6 +91,37 @@ QByteArray Wrap(TBytes Bytes)
 }
 
 // Raises unless a decoded image of W x H pixels stays within the limits.
+void CheckPictureSize(const char* What, std::int64_t W, std::int64_t H);
+
+// ---- The budget of one stored form's pictures -------------------------------------------------
+
+struct TReadBudget {
+    int Depth = 0;
+    std::uint64_t Used = 0;
+};
+
+thread_local TReadBudget ReadBudget;
+
+// Counts Bytes against the budget of the stored form being read, if any; raises before
+// anything is decoded when the form's pictures would need more than it allows.
+void ChargeReadBudget(const std::string& What, std::uint64_t Bytes)
+{
+    if (ReadBudget.Depth == 0) return;
+    if (Bytes > MaxPictureBytesPerRead - ReadBudget.Used)
+        throw EInvalidGraphic(Format("%s would take this form's pictures past %llu MB decoded",
+            What.c_str(), static_cast<unsigned long long>(MaxPictureBytesPerRead >> 20)));
+    ReadBudget.Used += Bytes;
+}
+
+// The limits of one picture of W x H pixels, and the form's budget.
+void ChargePicture(const char* What, std::int64_t W, std::int64_t H)
+{
+    CheckPictureSize(What, W, H);
+    ChargeReadBudget(Format("%s of %lld x %lld pixels", What, static_cast<long long>(W),
+                         static_cast<long long>(H)),
+        std::uint64_t(W) * std::uint64_t(H) * 4);
+}
+
 void CheckPictureSize(const char* What, std::int64_t W, std::int64_t H)
 {
     if (W > MaxPictureSide || H > MaxPictureSide)
@@ -217,18 +267,19 @@ std::vector<std::uint8_t> EncodeBmp24(const QImage& Image)
     return Out;
 }
 
-// Nearest-neighbour scaling that samples at pixel centres, the mapping the canvas uses for
-// every stretch.
-QImage ScaleNearest(const QImage& Src, int W, int H, const std::function<QRgb(QRgb)>& Map)
+// The part Part of Src scaled to W x H by nearest neighbour, sampling at pixel centres, the
+// mapping the canvas uses for every stretch.
+QImage ScaleNearest(const QImage& Src, std::int64_t W, std::int64_t H, const QRect& Part,
+    const std::function<QRgb(QRgb)>& Map)
 {
-    QImage Out(W, H, QImage::Format_ARGB32_Premultiplied);
-    for (int Y = 0; Y < H; ++Y) {
-        const int V = int((std::int64_t(2 * Y + 1) * Src.height()) / (2 * std::int64_t(H)));
+    QImage Out(Part.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int Y = 0; Y < Part.height(); ++Y) {
+        const int V = int(((2 * std::int64_t(Part.y() + Y) + 1) * Src.height()) / (2 * H));
         const auto* SRow = reinterpret_cast<const QRgb*>(Src.constScanLine(V));
         auto* DRow = reinterpret_cast<QRgb*>(Out.scanLine(Y));
-        for (int X = 0; X < W; ++X)
+        for (int X = 0; X < Part.width(); ++X)
             DRow[X]
-                = Map(SRow[int((std::int64_t(2 * X + 1) * Src.width()) / (2 * std::int64_t(W)))]);
+                = Map(SRow[int(((2 * std::int64_t(Part.x() + X) + 1) * Src.width()) / (2 * W))]);
     }
     return Out;
 }
@@ -241,7 +292,113 @@ QRgb Opaque(QRgb P)
 // A bitmap's pixels at another size, for a change of its device pixel ratio.
 QImage ScaledBitmap(const QImage& Image, int W, int H)
 {
-    return ScaleNearest(Image, W, H, Opaque).convertToFormat(QImage::Format_RGB32);
+    return ScaleNearest(Image, W, H, QRect(0, 0, W, H), Opaque)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// ---- SVG documents ----------------------------------------------------------------------------
+
+// What is left of an attribute or element name after its prefix, if any.
+QStringView LocalName(QStringView Name)
+{
+    const qsizetype Colon = Name.lastIndexOf(u':');
+    return Colon < 0 ? Name : Name.mid(Colon + 1);
+}
+
+// The points of an element's path ("d") or polygon ("points"), each pair of numbers counted as
+// one (a decimal fraction may count twice): each is drawn, so each costs drawing time like an
+// element.
+std::size_t PathParts(const QXmlStreamAttributes& Attributes)
+{
+    std::size_t Numbers = 0;
+    for (const QXmlStreamAttribute& A : Attributes) {
+        const QStringView Name = LocalName(A.qualifiedName());
+        if (Name != u"d" && Name != u"points") continue;
+        bool InDigits = false;
+        for (const QChar C : A.value()) {
+            const bool Digit = C.isDigit();
+            if ((Digit || C == u'.') && !InDigits) ++Numbers;
+            InDigits = Digit;
+        }
+    }
+    return Numbers / 2;
+}
+
+// The bytes that an image embedded as a data URI decodes to; raises unless it is a raster
+// image (an SVG inside would be read with no check of its own) of an allowed size. The URI is
+// read as the SVG renderer reads it: the base64 text after the last "base64,".
+std::uint64_t CheckEmbeddedImage(QStringView Uri)
+{
+    const qsizetype At = Uri.lastIndexOf(u"base64,");
+    if (At < 0) throw EInvalidGraphic("Metafile embeds an image that is not base64 data");
+    const QByteArray Bytes = QByteArray::fromBase64(Uri.mid(At + 7).toLatin1());
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    Buffer.open(QIODevice::ReadOnly);
+    QImageReader Reader(&Buffer);
+    const QByteArray Kind = Reader.format();
+    if (Kind != "bmp" && Kind != "gif" && Kind != "jpeg" && Kind != "png")
+        throw EInvalidGraphic(Kind.isEmpty()
+                ? std::string("Metafile embeds an image in an unknown format")
+                : Format("Metafile embeds an image in a format it may not embed (%s)",
+                    Kind.constData()));
+    const QSize Size = Reader.size();
+    if (!Size.isValid()) throw EInvalidGraphic("Metafile embeds an image that is not valid");
+    CheckPictureSize("Image embedded in a metafile", Size.width(), Size.height());
+    return std::uint64_t(Size.width()) * std::uint64_t(Size.height()) * 4;
+}
+
+// Raises unless the SVG document is self-contained: the renderer would open any file that an
+// <image> names (relative to the current directory for a document held in memory, which
+// includes the document itself: that recursion has no end) and the style sheet of an
+// <?xml-stylesheet?>. So an <image> may only embed a raster image as a data URI, every other
+// reference must be to an element of the same document ("#id"), and there are no processing
+// instructions. Compressed documents (svgz) are refused rather than inflated: a few hundred
+// kilobytes may inflate to gigabytes. The renderer is only given a document that passed, in
+// full: one that is not well-formed is refused here, since the renderer would have acted on
+// what came before the fault. Returns what the document costs decoded, its embedded images
+// included.
+std::uint64_t CheckSelfContainedSvg(TBytes Data)
+{
+    if (Data.size() >= 2 && Data[0] == 0x1F && Data[1] == 0x8B)
+        throw EInvalidGraphic(
+            "Metafile is compressed; only uncompressed SVG documents can be read");
+    if (Data.size() > MaxMetafileSize)
+        throw EInvalidGraphic(Format("Metafile is too large (%zu KB; at most %zu KB)",
+            Data.size() >> 10, MaxMetafileSize >> 10));
+    std::uint64_t Cost = Data.size() * MetafileBytesPerTextByte;
+    std::size_t Parts = 0;
+    QXmlStreamReader Xml(Wrap(Data));
+    Xml.setNamespaceProcessing(false); // as the renderer reads it: names with their prefixes
+    while (!Xml.atEnd()) {
+        const QXmlStreamReader::TokenType Token = Xml.readNext();
+        if (Token == QXmlStreamReader::ProcessingInstruction)
+            throw EInvalidGraphic(
+                Format("Metafile has a processing instruction (<?%s?>); it may refer to "
+                       "nothing outside itself",
+                    Xml.processingInstructionTarget().toUtf8().left(40).constData()));
+        if (Token != QXmlStreamReader::StartElement) continue;
+        Parts += 1 + PathParts(Xml.attributes());
+        if (Parts > MaxMetafileParts)
+            throw EInvalidGraphic(Format(
+                "Metafile has too many parts (elements, path commands, points; at most %zu)",
+                MaxMetafileParts));
+        const bool Image
+            = LocalName(Xml.qualifiedName()).compare(u"image", Qt::CaseInsensitive) == 0;
+        for (const QXmlStreamAttribute& A : Xml.attributes()) {
+            if (LocalName(A.qualifiedName()).compare(u"href", Qt::CaseInsensitive) != 0) continue;
+            const QStringView Ref = A.value().trimmed();
+            if (Image && Ref.startsWith(u"data:"))
+                Cost += CheckEmbeddedImage(Ref);
+            else if (Image || !Ref.startsWith(u'#'))
+                throw EInvalidGraphic(
+                    Format("Metafile refers to %s outside itself (\"%s\"); it must be "
+                           "self-contained",
+                        Image ? "an image" : "something", Ref.left(80).toUtf8().constData()));
+        }
+    }
+    if (Xml.hasError()) throw EInvalidGraphic("Metafile is not valid");
+    return Cost;
 }
 
 // ---- Graphic classes --------------------------------------------------------------------------
@@ -342,6 +499,21 @@ private:
 };
 
 } // namespace
+
+vcl_internal::TPictureBudgetScope::TPictureBudgetScope()
+{
+    if (ReadBudget.Depth++ == 0) ReadBudget.Used = 0;
+}
+
+vcl_internal::TPictureBudgetScope::~TPictureBudgetScope()
+{
+    --ReadBudget.Depth;
+}
+
+std::uint64_t vcl_internal::PictureBytesCounted()
+{
+    return ReadBudget.Depth ? ReadBudget.Used : 0;
+}
 
 void RegisterGraphicClass(
     const std::string& Extension, const TClassInfo& Class, std::unique_ptr<TGraphic> (*Create)())
@@ -582,6 +754,7 @@ void TBitmap::LoadFromData(std::span<const std::uint8_t> Data)
 void TBitmap::LoadFromBmp(std::span<const std::uint8_t> Bmp)
 {
     const TBmpHeader Header = ReadBmpHeader(Bmp);
+    ChargePicture("Bitmap image", Header.Width, Header.Height);
     Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");
     const QByteArray Bytes = Wrap(Bmp);
     QBuffer Buffer;
@@ -614,8 +787,12 @@ void TBitmap::LoadFromImageData(std::span<const std::uint8_t> Data)
     QImageReader Reader(&Buffer);
     if (Reader.format().isEmpty())
         throw EInvalidGraphic("Picture data is not in a known image format");
+    // The size must be known before anything is decoded.
     const QSize Size = Reader.size();
-    if (Size.isValid()) CheckPictureSize("Image", Size.width(), Size.height());
+    if (!Size.isValid())
+        throw EInvalidGraphic(
+            Format("%s image is not valid", Reader.format().toUpper().constData()));
+    ChargePicture("Image", Size.width(), Size.height());
     Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");
     QImage Decoded;
     if (!Reader.read(&Decoded) || Decoded.isNull())
@@ -726,11 +903,48 @@ void TIcon::LoadFromData(std::span<const std::uint8_t> Data)
         Assign(nullptr);
         return;
     }
-    // The directory: reserved 0, type 1, the number of images, 16 bytes per image whose
-    // width and height are one byte each (0 meaning 256), so no entry can announce more.
+    // The directory: reserved 0, type 1, the number of images, then 16 bytes per image.
     if (Data.size() < 6 || U16(Data, 0) != 0 || U16(Data, 2) != 1 || U16(Data, 4) == 0
         || Data.size() < 6 + 16 * std::size_t(U16(Data, 4)))
         throw EInvalidGraphic("Icon image is not valid");
+    // The size of each image is read from the image itself (the directory's one byte a side
+    // says nothing about an embedded PNG), and only the largest is decoded, so that many
+    // entries naming the same large image cost no more than one.
+    int BestIndex = -1;
+    std::int64_t BestW = 0, BestH = 0;
+    for (int I = 0; I < int(U16(Data, 4)); ++I) {
+        const std::size_t Offset = U32(Data, 6 + 16 * std::size_t(I) + 12);
+        std::int64_t W = 0, H = 0;
+        if (Offset <= Data.size() && Data.size() - Offset >= 24
+            && std::memcmp(Data.data() + Offset, "\x89PNG\r\n\x1a\n", 8) == 0) {
+            const auto BE32 = [&](std::size_t At) {
+                return std::int64_t(Data[At]) << 24 | std::int64_t(Data[At + 1]) << 16
+                    | std::int64_t(Data[At + 2]) << 8 | std::int64_t(Data[At + 3]);
+            };
+            W = BE32(Offset + 16); // IHDR
+            H = BE32(Offset + 20);
+        } else if (Offset <= Data.size() && Data.size() - Offset >= 12) {
+            // A DIB whose height counts the image and its mask; the directory's size (0
+            // meaning 256) may be the one the decoder goes by.
+            const std::size_t Entry = 6 + 16 * std::size_t(I);
+            W = static_cast<std::int32_t>(U32(Data, Offset + 4));
+            H = static_cast<std::int32_t>(U32(Data, Offset + 8)) / 2;
+            if (H < 0) H = -H;
+            if (W > 0 && H > 0) {
+                W = std::max<std::int64_t>(W, Data[Entry] ? Data[Entry] : 256);
+                H = std::max<std::int64_t>(H, Data[Entry + 1] ? Data[Entry + 1] : 256);
+            }
+        }
+        if (W <= 0 || H <= 0) continue;
+        CheckPictureSize("Icon image", W, H);
+        if (W * H > BestW * BestH) {
+            BestIndex = I;
+            BestW = W;
+            BestH = H;
+        }
+    }
+    if (BestIndex < 0) throw EInvalidGraphic("Icon image is not valid");
+    ChargePicture("Icon image", BestW, BestH);
     Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");
     const QByteArray Bytes = Wrap(Data);
     QBuffer Buffer;
@@ -738,19 +952,10 @@ void TIcon::LoadFromData(std::span<const std::uint8_t> Data)
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, "ico");
     QImage Best;
-    const int Count = std::max(Reader.imageCount(), 1);
-    for (int I = 0; I < Count; ++I) {
-        if (I > 0 && !Reader.jumpToImage(I)) break;
-        const QSize Size = Reader.size();
-        if (Size.isValid()) CheckPictureSize("Icon image", Size.width(), Size.height());
-        QImage Image;
-        if (!Reader.read(&Image) || Image.isNull()) continue;
-        if (Best.isNull()
-            || std::int64_t(Image.width()) * Image.height()
-                > std::int64_t(Best.width()) * Best.height())
-            Best = Image;
-    }
-    if (Best.isNull()) throw EInvalidGraphic("Icon image is not valid");
+    if ((BestIndex == 0 || Reader.jumpToImage(BestIndex)) && Reader.read(&Best) && !Best.isNull())
+        CheckPictureSize("Icon image", Best.width(), Best.height());
+    if (Best.isNull() || std::int64_t(Best.width()) * Best.height() > BestW * BestH)
+        throw EInvalidGraphic("Icon image is not valid");
     FImpl->Image = Best.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     FImpl->Data.assign(Data.begin(), Data.end());
     Progress(this, psEnding, 100, false, Rect(0, 0, Width(), Height()), "");
@@ -846,6 +1051,12 @@ void TMetafile::LoadFromData(std::span<const std::uint8_t> Data)
         Assign(nullptr);
         return;
     }
+    const std::uint64_t Cost = CheckSelfContainedSvg(Data);
+    if (Cost > MaxPictureBytes)
+        throw EInvalidGraphic(Format("Metafile is too large (%llu MB decoded; at most %llu MB)",
+            static_cast<unsigned long long>(Cost >> 20),
+            static_cast<unsigned long long>(MaxPictureBytes >> 20)));
+    ChargeReadBudget(Format("Metafile of %zu KB", Data.size() >> 10), Cost);
     Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");
     auto Renderer = std::make_unique<QSvgRenderer>(
         QByteArray(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size())));
@@ -875,30 +1086,39 @@ void TMetafile::Draw(TCanvas& ACanvas, const TRect& R)
 
 QImage vcl_graphics::GraphicToImage(TGraphic* Graphic, int Width, int Height)
 {
-    if (!Graphic || Graphic->Empty() || Width <= 0 || Height <= 0) return {};
+    return GraphicToImage(Graphic, Width, Height, QRect(0, 0, Width, Height));
+}
+
+QImage vcl_graphics::GraphicToImage(
+    TGraphic* Graphic, std::int64_t Width, std::int64_t Height, const QRect& Part)
+{
+    if (!Graphic || Graphic->Empty() || Width <= 0 || Height <= 0 || Part.isEmpty()) return {};
     if (auto* B = dynamic_cast<TBitmap*>(Graphic)) {
         if (!B->Transparent())
             return ScaleNearest(
-                B->FImpl->Image, Width, Height, [](QRgb P) { return P | 0xFF000000u; });
+                B->FImpl->Image, Width, Height, Part, [](QRgb P) { return P | 0xFF000000u; });
         const QRgb Key = B->FImpl->Image.pixel(0, B->FImpl->Image.height() - 1) & 0xFFFFFFu;
-        return ScaleNearest(B->FImpl->Image, Width, Height,
+        return ScaleNearest(B->FImpl->Image, Width, Height, Part,
             [Key](QRgb P) { return (P & 0xFFFFFFu) == Key ? QRgb(0) : (P | 0xFF000000u); });
     }
     if (auto* I = dynamic_cast<TIcon*>(Graphic))
-        return ScaleNearest(I->FImpl->Image, Width, Height, [](QRgb P) { return P; });
+        return ScaleNearest(I->FImpl->Image, Width, Height, Part, [](QRgb P) { return P; });
     if (auto* M = dynamic_cast<TMetafile*>(Graphic)) {
-        QImage Out(Width, Height, QImage::Format_ARGB32_Premultiplied);
+        QImage Out(Part.size(), QImage::Format_ARGB32_Premultiplied);
         Out.fill(Qt::transparent);
         if (M->FImpl->Renderer) {
             QPainter P(&Out);
-            M->FImpl->Renderer->render(&P, QRectF(0, 0, Width, Height));
+            P.translate(-Part.x(), -Part.y());
+            M->FImpl->Renderer->render(&P, QRectF(0, 0, double(Width), double(Height)));
         }
         return Out;
     }
-    // A graphic class of its own: let it draw on a bitmap.
+    // A graphic class of its own: let it draw on a bitmap the size of the part.
     TBitmap Canvas;
-    Canvas.SetSize(Width, Height);
-    Canvas.Canvas()->StretchDraw(Rect(0, 0, Width, Height), Graphic);
+    Canvas.SetSize(Part.width(), Part.height());
+    Canvas.Canvas()->StretchDraw(
+        Rect(-Part.x(), -Part.y(), std::int32_t(Width - Part.x()), std::int32_t(Height - Part.y())),
+        Graphic);
     return Canvas.FImpl->Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 

@@ -41,10 +41,13 @@ using TCheck = std::string (*)(std::span<const std::uint8_t>);
 struct TProgram {
     const char* Name;
     TCheck Check;
+    TCheck CheckSeed; // a refusal fails too
 };
 
-constexpr TProgram Programs[] = { { "FormReaderFuzz", fuzz::CheckFormReaderInput },
-    { "PictureFuzz", fuzz::CheckPictureInput } };
+constexpr TProgram Programs[] = {
+    { "FormReaderFuzz", fuzz::CheckFormReaderInput, fuzz::CheckFormReaderSeed },
+    { "PictureFuzz", fuzz::CheckPictureInput, fuzz::CheckPictureSeed },
+};
 
 // The saved findings of every program, each named after the fault it showed.
 TEST(FuzzFindings, StayFixed)
@@ -61,7 +64,8 @@ TEST(FuzzFindings, StayFixed)
 
 class FuzzSeeds : public testing::TestWithParam<TProgram> { };
 
-// The seeds are real forms and pictures: each passes the checks as it is.
+// The seeds are real forms and pictures: each reads (a refusal would make a seed that fuzzing
+// starts from a dead end) and passes the checks as it is.
 TEST_P(FuzzSeeds, PassTheChecks)
 {
     const TProgram& P = GetParam();
@@ -69,7 +73,7 @@ TEST_P(FuzzSeeds, PassTheChecks)
     ASSERT_FALSE(Seeds.empty()) << "no seeds in " << (FuzzDir / "corpus" / P.Name);
     for (const fs::path& File : Seeds) {
         SCOPED_TRACE(File.filename().string());
-        EXPECT_EQ(P.Check(Bytes(File)), "");
+        EXPECT_EQ(P.CheckSeed(Bytes(File)), "");
     }
 }
 

@@ -280,7 +280,7 @@ TEST(BitmapLoad, OversizedHeadersAreRefusedBeforeDecoding)
     EXPECT_EQ(Message([&] { Bmp.LoadFromBmp(Header(10, -40000)); }),
         "Bitmap image is too large (10 x 40000 pixels; at most 16384 a side)");
     EXPECT_EQ(Message([&] { Bmp.LoadFromBmp(Header(16000, 16000)); }),
-        "Bitmap image is too large (16000 x 16000 pixels; at most 128 MB decoded)");
+        "Bitmap image is too large (16000 x 16000 pixels; at most 64 MB decoded)");
     EXPECT_EQ(Message([&] { Bmp.SetSize(20000, 2); }),
         "Bitmap image is too large (20000 x 2 pixels; at most 16384 a side)");
     EXPECT_TRUE(Bmp.Empty());

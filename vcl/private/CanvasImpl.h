@@ -39,6 +39,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 
 #include <cstdint>
 #include <string>
@@ -85,8 +86,9 @@ struct TCanvasImpl {
     struct TScaledEntry {
         const TGraphic* Graphic = nullptr;
         std::uint64_t Generation = 0;
-        std::int32_t Width = 0;
-        std::int32_t Height = 0;
+        std::int64_t Width = 0; // of the whole drawing
+        std::int64_t Height = 0;
+        QRect Part; // the part of it kept in Image: what fell on the surface
         bool Transparent = false;
         bool HasAlpha = false; // false: every pixel is opaque, rows are copied whole
         // With only opaque and fully transparent pixels (a transparent bitmap) the opaque

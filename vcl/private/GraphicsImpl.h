@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QRgb>
 #include <QString>
 
@@ -75,6 +76,10 @@ inline std::uint64_t NextGeneration()
 // (a transparent bitmap's transparent colour, an icon's mask, an SVG's background) have alpha
 // 0. A null image for a nil or empty graphic.
 QImage GraphicToImage(TGraphic* Graphic, int Width, int Height);
+// Only the part Part (in the coordinates of the W x H drawing) of the same: what a canvas
+// shows of a large picture costs no more than the part that is seen.
+QImage GraphicToImage(
+    TGraphic* Graphic, std::int64_t Width, std::int64_t Height, const QRect& Part);
 
 } // namespace vcl_graphics
 

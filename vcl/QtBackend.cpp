@@ -589,7 +589,12 @@ void TControlImpl::ApplyStacking()
         Widget->raise();
         return;
     }
-    // Below the first windowed sibling, above the graphic controls placed before.
+    // Below the first windowed sibling, above the graphic controls placed before. Without
+    // windowed siblings there is nothing to look for among the others.
+    if (Control.FParent->FTabList.empty()) {
+        Widget->raise();
+        return;
+    }
     for (TControl* Sibling : Control.FParent->FControls)
         if (Sibling != &Control && dynamic_cast<TWinControl*>(Sibling) && Sibling->FImpl->Widget) {
             Widget->stackUnder(Sibling->FImpl->Widget);

@@ -50,9 +50,9 @@ TClassInfo& TPendrax::StaticClass()
         TClassInfo I("TPendrax", &TGraphicControl::StaticClass(), &CreatePendrax);
         I.Publish({
             // Republished with the size the constructor gives.
-            Prop<TControl>("Height", TypeInfoInteger, &TControl::Height, &TControl::SetHeight,
+            Prop<TControl>("Height", TypeInfoControlSize, &TControl::Height, &TControl::SetHeight,
                 std::optional<std::int32_t>(105)),
-            Prop<TControl>("Width", TypeInfoInteger, &TControl::Width, &TControl::SetWidth,
+            Prop<TControl>("Width", TypeInfoControlSize, &TControl::Width, &TControl::SetWidth,
                 std::optional<std::int32_t>(105)),
             ControlProp("Align"),
             Prop<TPendrax>("AutoSize", TypeInfoBoolean, &TPendrax::AutoSize, &TPendrax::SetAutoSize,

@@ -954,6 +954,71 @@ void BlitText(const TSurface& S, const TCanvasImpl::TTextEntry& E, std::int32_t 
     }
 }
 
+// Above this many pixels the rendering of a text (its cell with a margin of a line height on
+// each side) is not cached whole: only the part of it that falls inside the clip is rendered,
+// so that a huge font or a long text costs what the canvas can show, not what the text spans.
+constexpr std::int64_t MaxCachedTextPixels = std::int64_t(1) << 22;
+
+bool TextTooLargeToCache(const TCanvasImpl& Impl, const TCanvasImpl::TTextEntry& E)
+{
+    const std::int64_t Pad = Impl.DeviceHeight;
+    return (std::int64_t(ToDevice(E.Advance, Impl.Ratio)) + 2 * Pad)
+        * (std::int64_t(Impl.DeviceHeight) + 2 * Pad)
+        > MaxCachedTextPixels;
+}
+
+// Renders the ink of Text, its cell's top-left at device pixel (X, Y), as the cached mask would
+// have it but only inside Clip (device pixels): the same rendering, seen through a window the
+// size of what is visible.
+void DrawTextClipped(const TSurface& S, const TCanvasImpl& Impl, const std::string& Text,
+    std::int32_t X, std::int32_t Y, QRgb Color, const TRect& Clip)
+{
+    const std::int64_t Pad = Impl.DeviceHeight;
+    const std::int64_t Left = std::max<std::int64_t>(Clip.Left, 0);
+    const std::int64_t Right = std::min<std::int64_t>(Clip.Right, S.W);
+    const std::int64_t Top = std::max<std::int64_t>(Clip.Top, 0);
+    const std::int64_t Bottom = std::min<std::int64_t>(Clip.Bottom, S.H);
+    if (Left >= Right || Top >= Bottom) return;
+    // The window's top-left in the coordinates of the whole rendering, whose cell starts at
+    // (Pad, Pad).
+    const std::int64_t OriginX = std::int64_t(X) - Pad;
+    const std::int64_t OriginY = std::int64_t(Y) - Pad;
+    QImage Img(int(Right - Left), int(Bottom - Top), QImage::Format_ARGB32_Premultiplied);
+    if (Img.isNull()) throw EOutOfResources("Not enough memory to draw text");
+    Img.fill(Qt::transparent);
+    {
+        QPainter P(&Img);
+        P.setRenderHint(QPainter::TextAntialiasing, false);
+        P.setRenderHint(QPainter::Antialiasing, false);
+        P.setFont(Impl.DeviceFont);
+        P.setPen(Qt::white);
+        P.translate(double(OriginX - Left), double(OriginY - Top));
+        P.drawText(QPointF(double(Pad), double(Pad + Impl.DeviceAscent)), QString::fromUtf8(Text));
+    }
+    for (int J = 0; J < Img.height(); ++J) {
+        const auto* Source = reinterpret_cast<const QRgb*>(Img.constScanLine(J));
+        QRgb* Row = S.Row(std::int32_t(Top) + J);
+        for (int I = 0; I < Img.width(); ++I)
+            if (qAlpha(Source[I]) >= 128) Row[Left + I] = Color;
+    }
+}
+
+// Draws Text in the canvas's font with its cell's top-left at device pixel (X, Y), inside Clip
+// (device pixels), and gives the text's advance (logical).
+std::int32_t DrawText(TCanvasImpl& Impl, const TFont& Font, const TSurface& S,
+    const std::string& Text, std::int32_t X, std::int32_t Y, const TRect& Clip)
+{
+    const TCanvasImpl::TTextEntry& Measured = TextEntry(Impl, Font, Text, false);
+    const QRgb Color = ColorToQRgb(Font.Color());
+    if (!Measured.HasMask && TextTooLargeToCache(Impl, Measured)) {
+        DrawTextClipped(S, Impl, Text, X, Y, Color, Clip);
+        return Measured.Advance;
+    }
+    const TCanvasImpl::TTextEntry& E = TextEntry(Impl, Font, Text, true);
+    BlitText(S, E, X, Y, Color, Clip);
+    return E.Advance;
+}
+
 } // namespace
 
 void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text)
@@ -962,14 +1027,14 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text)
     if (FTrace)
         Log(std::string("TextOut(") + std::to_string(X) + "," + std::to_string(Y) + ","
             + Quoted(Text) + ")");
-    const TCanvasImpl::TTextEntry& E = TextEntry(*FImpl, *FFont, Text, true);
+    const std::int32_t Advance = TextEntry(*FImpl, *FFont, Text, false).Advance;
     const TSurface S = SurfaceOf(*FImpl->Target);
     // The cell in device pixels (the mask already is).
-    const TRect Cell = DeviceRect(Rect(X, Y, X + E.Advance, Y + FImpl->FontHeight), FImpl->Ratio);
+    const TRect Cell = DeviceRect(Rect(X, Y, X + Advance, Y + FImpl->FontHeight), FImpl->Ratio);
     if (FBkMode == OPAQUE && FBrush->Style() != bsClear)
         S.Fill(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom, ColorToQRgb(FBrush->Color()));
-    BlitText(S, E, Cell.Left, Cell.Top, ColorToQRgb(FFont->Color()), Rect(0, 0, S.W, S.H));
-    FPenPos = Point(X + E.Advance, Y);
+    DrawText(*FImpl, *FFont, S, Text, Cell.Left, Cell.Top, Rect(0, 0, S.W, S.H));
+    FPenPos = Point(X + Advance, Y);
     Changed();
 }
 
@@ -980,14 +1045,13 @@ void TCanvas::TextRect(const TRect& R, std::int32_t X, std::int32_t Y, const std
         Log(std::string("TextRect(") + std::to_string(R.Left) + "," + std::to_string(R.Top) + ","
             + std::to_string(R.Right) + "," + std::to_string(R.Bottom) + "," + std::to_string(X)
             + "," + std::to_string(Y) + "," + Quoted(Text) + ")");
-    const TCanvasImpl::TTextEntry& E = TextEntry(*FImpl, *FFont, Text, true);
     const TSurface S = SurfaceOf(*FImpl->Target);
     const double K = FImpl->Ratio;
     const TRect Clip = DeviceRect(R, K);
     // The whole rectangle takes the background unless the brush is clear.
     if (FBrush->Style() != bsClear)
         S.Fill(Clip.Left, Clip.Top, Clip.Right, Clip.Bottom, ColorToQRgb(FBrush->Color()));
-    BlitText(S, E, ToDevice(X, K), ToDevice(Y, K), ColorToQRgb(FFont->Color()), Clip);
+    DrawText(*FImpl, *FFont, S, Text, ToDevice(X, K), ToDevice(Y, K), Clip);
     Changed();
 }
 

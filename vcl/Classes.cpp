@@ -11,6 +11,7 @@
 namespace pendrax {
 
 using vcl_internal::IsValidIdent;
+using vcl_internal::LowerCase;
 using vcl_internal::SameText;
 
 // ---- TObject, TPersistent ---------------------------------------------------------------------
@@ -98,9 +99,8 @@ TComponent* TComponent::Components(int Index) const
 TComponent* TComponent::FindComponent(std::string_view AName) const
 {
     if (AName.empty()) return nullptr;
-    for (TComponent* C : FComponents)
-        if (SameText(C->FName, AName)) return C;
-    return nullptr;
+    const auto It = FNamed.find(LowerCase(AName));
+    return It == FNamed.end() ? nullptr : It->second;
 }
 
 int TComponent::ComponentIndex() const
@@ -114,10 +114,19 @@ int TComponent::ComponentIndex() const
 void TComponent::SetName(const std::string& NewName)
 {
     if (FName == NewName) return;
+    if (NewName.size() > MaxIdentifierLength)
+        throw EComponentError(Format("Component name too long: %s... (%zu characters, at most %zu)",
+            NewName.substr(0, MaxQuotedLength).c_str(), NewName.size(), MaxIdentifierLength));
     if (!NewName.empty() && !IsValidIdent(NewName))
         throw EComponentError(Format("'%s' is not a valid component name", NewName.c_str()));
     if (FOwner && !SameText(FName, NewName) && FOwner->FindComponent(NewName))
         throw EComponentError(Format("A component named %s already exists", NewName.c_str()));
+    if (FOwner) {
+        std::string Key = LowerCase(NewName);
+        if (!NewName.empty()) FOwner->FNamed.reserve(FOwner->FNamed.size() + 1);
+        if (!FName.empty()) FOwner->FNamed.erase(LowerCase(FName));
+        if (!NewName.empty()) FOwner->FNamed.emplace(std::move(Key), this);
+    }
     FName = NewName;
 }
 
@@ -194,26 +203,79 @@ void TComponent::Destroying()
 void TComponent::Notification(TComponent* AComponent, TOperation Operation)
 {
     // Every owned component hears of insertions and removals, so that references between
-    // siblings can be dropped. A handler may remove components, so the index is re-clamped.
-    std::size_t I = FComponents.size();
-    while (I > 0) {
-        --I;
-        FComponents[I]->Notification(AComponent, Operation);
-        I = std::min(I, FComponents.size());
+    // siblings can be dropped. The base class does nothing with them but pass them on to its
+    // own components, so only the components that listen are called: reading or freeing n
+    // components then costs n steps, not n * n. Which classes override it PENDRAX_CLASS tells,
+    // which every component class declares. A handler may remove components, so the indexes
+    // are re-clamped.
+    ClassifyListeners(Operation == opInsert ? AComponent : nullptr);
+    for (std::vector<TComponent*>* List : { &FUnclassified, &FListeners }) {
+        std::size_t I = List->size();
+        while (I > 0) {
+            --I;
+            (*List)[I]->Notification(AComponent, Operation);
+            I = std::min(I, List->size());
+        }
+    }
+}
+
+// A component is classified once it is whole (during construction its class is still that of
+// the constructor running), which is by the next notification of its owner.
+void TComponent::ClassifyListeners(const TComponent* UnderConstruction)
+{
+    if (FUnclassified.empty()) return;
+    std::vector<TComponent*> Pending;
+    Pending.swap(FUnclassified);
+    FListeners.reserve(FListeners.size() + Pending.size());
+    for (TComponent* C : Pending) {
+        if (C == UnderConstruction) {
+            FUnclassified.push_back(C);
+            continue;
+        }
+        C->ClassifyListeners(nullptr);
+        const bool Listens = C->OverridesNotification() || !C->FListeners.empty();
+        C->FHearing = Listens ? THearing::Listening : THearing::Deaf;
+        if (Listens) FListeners.push_back(C);
+    }
+}
+
+// A component that its owner skips must be heard again once it owns components, which may
+// listen: it and each owner above it that was skipped start listening.
+void TComponent::BecomeListener()
+{
+    for (TComponent* C = this; C->FOwner && C->FHearing == THearing::Deaf; C = C->FOwner) {
+        C->FOwner->FListeners.push_back(C);
+        C->FHearing = THearing::Listening;
     }
 }
 
 void TComponent::Insert(TComponent* AComponent)
 {
+    FComponents.reserve(FComponents.size() + 1);
+    FUnclassified.reserve(FUnclassified.size() + 1);
+    if (!AComponent->FName.empty()) FNamed.emplace(LowerCase(AComponent->FName), AComponent);
     FComponents.push_back(AComponent);
+    FUnclassified.push_back(AComponent);
     AComponent->FOwner = this;
+    AComponent->FHearing = THearing::Unclassified;
+    BecomeListener();
 }
 
 void TComponent::Remove(TComponent* AComponent)
 {
-    const auto It = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
-    if (It != FComponents.rend()) FComponents.erase(std::next(It).base());
+    const auto Erase = [AComponent](std::vector<TComponent*>& List) {
+        const auto It = std::find(List.rbegin(), List.rend(), AComponent);
+        if (It != List.rend()) List.erase(std::next(It).base());
+    };
+    Erase(FComponents);
+    if (AComponent->FHearing == THearing::Listening) Erase(FListeners);
+    if (AComponent->FHearing == THearing::Unclassified) Erase(FUnclassified);
+    if (!AComponent->FName.empty()) {
+        const auto It = FNamed.find(LowerCase(AComponent->FName));
+        if (It != FNamed.end() && It->second == AComponent) FNamed.erase(It);
+    }
     AComponent->FOwner = nullptr;
+    AComponent->FHearing = THearing::Unclassified;
 }
 
 // ---- TStrings ---------------------------------------------------------------------------------
@@ -295,12 +357,27 @@ void TStrings::SetText(const std::string& Value)
 
 void TStrings::LoadFromFile(const std::string& FileName)
 {
+    // A pipe or a device would block or never end: only a regular file is read, and only up
+    // to a size that the list can hold.
     std::error_code Ec;
-    std::ifstream In;
-    if (!std::filesystem::is_directory(FileName, Ec)) In.open(FileName, std::ios::binary);
+    const std::filesystem::file_status Status = std::filesystem::status(FileName, Ec);
+    if (Ec || !std::filesystem::exists(Status) || std::filesystem::is_directory(Status))
+        throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
+    if (!std::filesystem::is_regular_file(Status))
+        throw EFOpenError(Format("Cannot open file %s: not a regular file", FileName.c_str()));
+    const std::uintmax_t Size = std::filesystem::file_size(FileName, Ec);
+    if (Ec) throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
+    if (Size > MaxTextFileSize)
+        throw EFOpenError(Format("File %s is too large: %llu bytes, at most %llu",
+            FileName.c_str(), static_cast<unsigned long long>(Size),
+            static_cast<unsigned long long>(MaxTextFileSize)));
+    std::ifstream In(FileName, std::ios::binary);
     if (!In.is_open() || !In) throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
-    std::string Content((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    // Read no more than the limit, should the file have grown since.
+    std::string Content(static_cast<std::size_t>(Size), '\0');
+    In.read(Content.data(), static_cast<std::streamsize>(Content.size()));
     if (In.bad()) throw EInOutError(Format("Cannot read file %s", FileName.c_str()));
+    Content.resize(static_cast<std::size_t>(In.gcount()));
     // A byte order mark is not part of the first line.
     if (Content.starts_with("\xEF\xBB\xBF")) Content.erase(0, 3);
     SetText(Content);
@@ -337,13 +414,15 @@ void TStrings::Assign(TPersistent* Source)
 
 void TStrings::BeginUpdate()
 {
-    ++FUpdateCount;
+    if (FUpdateCount++ == 0) SetUpdateState(true);
 }
 
 void TStrings::EndUpdate()
 {
     if (FUpdateCount == 0) return;
-    if (--FUpdateCount == 0 && FChangedWhileUpdating) {
+    if (--FUpdateCount > 0) return;
+    SetUpdateState(false);
+    if (FChangedWhileUpdating) {
         FChangedWhileUpdating = false;
         OnChange(this);
     }

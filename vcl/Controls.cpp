@@ -21,6 +21,10 @@ using vcl_internal::SameText;
 
 // ---- Types ------------------------------------------------------------------------------------
 
+const TTypeInfo TypeInfoCoordinate { "Integer", TTypeKind::Integer, -MaxControlCoordinate,
+    MaxControlCoordinate };
+const TTypeInfo TypeInfoControlSize { "Integer", TTypeKind::Integer, -MaxControlSize,
+    MaxControlSize };
 const TTypeInfo TypeInfoAlign { "TAlign", TTypeKind::Enumeration, alNone, alCustom,
     { "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom" } };
 
@@ -239,10 +243,11 @@ TClassInfo& TControl::StaticClass()
     static TClassInfo Info = [] {
         TClassInfo I("TControl", &TComponent::StaticClass());
         I.Publish({
-            Prop<TControl>("Left", TypeInfoInteger, &TControl::Left, &TControl::SetLeft),
-            Prop<TControl>("Top", TypeInfoInteger, &TControl::Top, &TControl::SetTop),
-            Prop<TControl>("Width", TypeInfoInteger, &TControl::Width, &TControl::SetWidth),
-            Prop<TControl>("Height", TypeInfoInteger, &TControl::Height, &TControl::SetHeight),
+            Prop<TControl>("Left", TypeInfoCoordinate, &TControl::Left, &TControl::SetLeft),
+            Prop<TControl>("Top", TypeInfoCoordinate, &TControl::Top, &TControl::SetTop),
+            Prop<TControl>("Width", TypeInfoControlSize, &TControl::Width, &TControl::SetWidth),
+            Prop<TControl>(
+                "Height", TypeInfoControlSize, &TControl::Height, &TControl::SetHeight),
             Prop<TControl>(
                 "Cursor", TypeInfoCursor, &TControl::Cursor, &TControl::SetCursor, crDefault),
             Prop<TControl>("Hint", TypeInfoString, &TControl::Hint, &TControl::SetHint),
@@ -305,6 +310,11 @@ void TControl::SetParent(TWinControl* AParent)
 void TControl::SetBounds(
     std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight)
 {
+    // Clamped as a window system clamps, so that no sum of a position and a size overflows.
+    ALeft = std::clamp(ALeft, -MaxControlCoordinate, MaxControlCoordinate);
+    ATop = std::clamp(ATop, -MaxControlCoordinate, MaxControlCoordinate);
+    AWidth = std::clamp(AWidth, -MaxControlSize, MaxControlSize);
+    AHeight = std::clamp(AHeight, -MaxControlSize, MaxControlSize);
     if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
     const bool Resized = AWidth != FWidth || AHeight != FHeight;
     FLeft = ALeft;
@@ -530,6 +540,11 @@ void TControl::DblClick()
 void TControl::Loaded()
 {
     TComponent::Loaded();
+    // A control that draws on a surface of its own must be able to have one: refused where
+    // it was read rather than on every paint.
+    if (FImpl->HasSurface && !vcl_backend::SurfaceFits(FWidth, FHeight))
+        throw EInvalidOperation(Format("Control '%s' is too large to draw on (%d x %d pixels)",
+            Name().c_str(), FWidth, FHeight));
     if (FParent && FAlign != alNone && FVisible) FParent->AlignControls();
 }
 
@@ -581,10 +596,13 @@ void TWinControl::InsertControl(TControl* AControl)
 
 void TWinControl::RemoveControl(TControl* AControl)
 {
-    const auto It = std::find(FControls.begin(), FControls.end(), AControl);
-    if (It == FControls.end()) return;
-    FControls.erase(It);
-    std::erase(FTabList, AControl);
+    // From the back: controls are mostly destroyed last first.
+    const auto It = std::find(FControls.rbegin(), FControls.rend(), AControl);
+    if (It == FControls.rend()) return;
+    FControls.erase(std::next(It).base());
+    if (const auto Tab = std::find(FTabList.rbegin(), FTabList.rend(), AControl);
+        Tab != FTabList.rend())
+        FTabList.erase(std::next(Tab).base());
     AControl->FParent = nullptr;
     if (AControl->Align() != alNone && AControl->Visible()) AlignControls();
 }

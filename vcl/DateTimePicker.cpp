@@ -58,6 +58,9 @@ const QDate& Epoch()
 void RequireFinite(TDateTime Value)
 {
     if (!std::isfinite(Value)) throw EConvertError("Invalid date and time value");
+    // Beyond the calendar's years the day count no longer fits an integer.
+    if (Value <= MinDateTime || Value >= MaxDateTime)
+        throw EConvertError(Format("Date and time value %g out of range", Value));
 }
 
 // The date part: whole days, towards zero, as the platform counts them.

@@ -18,6 +18,16 @@ void ReadError(TTextPos Pos, const std::string& What)
     throw EReadError(Format("Line %d, column %d: %s", Pos.Line, Pos.Column, What.c_str()));
 }
 
+std::string Excerpt(std::string_view Text)
+{
+    if (Text.size() <= MaxQuotedLength) return Str(Text);
+    // Cut at a character boundary, not inside a UTF-8 sequence.
+    std::size_t End = MaxQuotedLength;
+    while (End > 0 && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80)
+        --End;
+    return Str(Text.substr(0, End)) + "...";
+}
+
 namespace {
 
 constexpr std::array<std::int8_t, 256> HexDigitValues = [] {
@@ -147,20 +157,16 @@ private:
         if ((static_cast<unsigned char>(C) & 0xC0) != 0x80) ++Column;
     }
 
-    // The character at I for a message: printable ASCII in quotes, a multi-byte UTF-8
-    // character whole, anything else as its code.
+    // The character at I for a message: printable ASCII in quotes, a valid multi-byte UTF-8
+    // character whole, any other byte as its code (#$FF), so that a message never carries a
+    // byte it cannot print.
     std::string DescribeChar() const
     {
         const auto C = static_cast<unsigned char>(S[I]);
         if (C >= 0x20 && C < 0x7F) return "'" + std::string(1, static_cast<char>(C)) + "'";
-        if (C >= 0xC0) {
-            std::size_t End = I + 1;
-            while (End < S.size() && End < I + 4
-                && (static_cast<unsigned char>(S[End]) & 0xC0) == 0x80)
-                ++End;
-            return "'" + std::string(S.substr(I, End - I)) + "'";
-        }
-        return "#" + std::to_string(C);
+        if (const std::size_t Length = Utf8Length(S, I); Length > 1)
+            return "'" + std::string(S.substr(I, Length)) + "'";
+        return Format("#$%02X", C);
     }
 
     void Scan()
@@ -196,6 +202,10 @@ private:
             Step();
         Token.Kind = TTokenKind::Identifier;
         Token.Text = S.substr(Start, I - Start);
+        if (Token.Text.size() > MaxIdentifierLength)
+            ReadError(Token.Pos,
+                Format("Identifier too long: %s (%zu characters, at most %zu)",
+                    Excerpt(Token.Text).c_str(), Token.Text.size(), MaxIdentifierLength));
     }
 
     void ScanNumber()
@@ -336,7 +346,7 @@ private:
             if (Count == 0) ReadError(PiecePos, "Invalid character code: digits expected after #");
             if (Code > 0x10FFFF)
                 ReadError(PiecePos,
-                    "Invalid character code " + Str(S.substr(PieceStart, I - PieceStart)));
+                    "Invalid character code " + Excerpt(S.substr(PieceStart, I - PieceStart)));
             // Text written as UTF-16 code units carries characters beyond the basic plane as
             // surrogate pairs; join them.
             if (Code >= 0xD800 && Code <= 0xDBFF) {
@@ -431,7 +441,7 @@ private:
         case TTokenKind::Integer:
         case TTokenKind::Float:
         case TTokenKind::BadNumber:
-            return "number " + Str(T.Text);
+            return "number " + Excerpt(T.Text);
         case TTokenKind::String:
             return "string";
         case TTokenKind::Binary:
@@ -468,6 +478,9 @@ private:
         if (Depth > MaxObjectNesting)
             ReadError(
                 Keyword.Pos, Format("Objects nested deeper than %d levels", MaxObjectNesting));
+        if (++Objects > MaxFormObjects)
+            ReadError(Keyword.Pos,
+                Format("More than %zu objects in one form description", MaxFormObjects));
         Lexer.Advance();
 
         // "Name: TClass", or "TClass" alone for an object without a name. A name that is no
@@ -491,7 +504,8 @@ private:
             Lexer.Advance();
         } else {
             if (!FirstIsIdentifier)
-                ReadError(FirstPos, "Class name expected but number " + Str(FirstText) + " found");
+                ReadError(
+                    FirstPos, "Class name expected but number " + Excerpt(FirstText) + " found");
             Node.ClassName = FirstText;
             Node.ClassPos = FirstPos;
             Node.NamePos = FirstPos;
@@ -518,10 +532,18 @@ private:
         }
     }
 
+    // Every value costs a node of the tree, whatever the type it is meant for.
+    void CountValue(TTextPos Pos)
+    {
+        if (++Values > MaxFormValues)
+            ReadError(Pos, Format("More than %zu values in one form description", MaxFormValues));
+    }
+
     TPropertyNode ParseProperty()
     {
         TPropertyNode Prop;
         const TToken& First = Lexer.Current();
+        CountValue(First.Pos);
         Prop.Path.push_back({ First.Text, First.Pos });
         Prop.FullName = First.Text;
         Lexer.Advance();
@@ -549,7 +571,7 @@ private:
         case TTokenKind::EndOfFile:
             Expected(T, "Value");
         case TTokenKind::BadNumber:
-            ReadError(T.Pos, "Invalid number " + Str(T.Text));
+            ReadError(T.Pos, "Invalid number " + Excerpt(T.Text));
         case TTokenKind::Integer:
             V.Kind = TValueKind::Integer;
             V.Text = T.Text;
@@ -610,6 +632,10 @@ private:
         for (;;) {
             const TToken& T = Lexer.Current();
             if (T.Kind != TTokenKind::Identifier) Expected(T, "Set element (an identifier)");
+            // A set type has at most 64 members; a set of many more elements is no set.
+            if (V.Items.size() == MaxSetElements)
+                ReadError(T.Pos, Format("More than %zu elements in a set", MaxSetElements));
+            CountValue(T.Pos);
             TValueNode Element;
             Element.Kind = TValueKind::Identifier;
             Element.Pos = T.Pos;
@@ -630,13 +656,17 @@ private:
     {
         V.Kind = TValueKind::List;
         Lexer.Advance();
-        while (!IsSymbol(Lexer.Current(), ')'))
+        while (!IsSymbol(Lexer.Current(), ')')) {
+            CountValue(Lexer.Current().Pos);
             V.Items.push_back(ParseValue(true));
+        }
         Lexer.Advance();
         return std::move(V);
     }
 
     TLexer Lexer;
+    std::size_t Objects = 0;
+    std::size_t Values = 0;
 };
 
 } // namespace
@@ -647,6 +677,8 @@ TObjectNode ParseFormDescription(std::string_view Text)
         ReadError({},
             Format("Form description too large: %zu bytes, at most %zu", Text.size(),
                 MaxFormDescriptionSize));
+    // The platform's own editors may start a description with a UTF-8 byte order mark.
+    if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
     TParser Parser(Text);
     return Parser.ParseRoot();
 }

@@ -43,9 +43,9 @@ std::string DescribeValue(const TValueNode& V)
 {
     switch (V.Kind) {
     case TValueKind::Integer:
-        return "integer " + Str(V.Text);
+        return "integer " + Excerpt(V.Text);
     case TValueKind::Float:
-        return "number " + Str(V.Text);
+        return "number " + Excerpt(V.Text);
     case TValueKind::Identifier:
         return "identifier " + Str(V.Text);
     case TValueKind::String:
@@ -263,7 +263,7 @@ private:
         const std::string& Name, const TValueNode& V, std::int64_t Min, std::int64_t Max)
     {
         ReadError(V.Pos,
-            "Value " + Str(V.Text) + " out of range for property " + Name + " ("
+            "Value " + Excerpt(V.Text) + " out of range for property " + Name + " ("
                 + std::to_string(Min) + ".." + std::to_string(Max) + ")");
     }
 
@@ -297,9 +297,9 @@ private:
         else {
             const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Result);
             if (Ec == std::errc::result_out_of_range)
-                ReadError(V.Pos, "Value " + Str(Text) + " out of range for property " + Name);
+                ReadError(V.Pos, "Value " + Excerpt(Text) + " out of range for property " + Name);
             if (Ec != std::errc() || Ptr != Text.data() + Text.size())
-                ReadError(V.Pos, "Invalid number " + Str(Text));
+                ReadError(V.Pos, "Invalid number " + Excerpt(Text));
         }
         return Result;
     }

@@ -173,11 +173,16 @@ bool IdentToCharset(std::string_view Ident, std::int64_t& Charset)
     return false;
 }
 
-// Windows' MulDiv: the product is exact, the quotient rounds halves away from zero.
+// Windows' MulDiv: the product is exact, the quotient rounds halves away from zero; a
+// division by zero or a quotient beyond 32 bits gives -1.
 std::int32_t MulDiv(std::int32_t A, std::int32_t B, std::int32_t C)
 {
+    if (C == 0) return -1;
     const std::int64_t P = std::int64_t(A) * B;
-    const std::int64_t Q = P >= 0 ? (P + C / 2) / C : -((-P + C / 2) / C);
+    const std::int64_t D = C < 0 ? -std::int64_t(C) : C;
+    const std::int64_t Q = (P >= 0 ? (P + D / 2) / D : -((-P + D / 2) / D)) * (C < 0 ? -1 : 1);
+    if (Q < std::numeric_limits<std::int32_t>::min() || Q > std::numeric_limits<std::int32_t>::max())
+        return -1;
     return static_cast<std::int32_t>(Q);
 }
 
@@ -338,12 +343,12 @@ void TFont::SetHeight(std::int32_t Value)
 
 std::int32_t TFont::Size() const
 {
-    return -MulDiv(FHeight, 72, PixelsPerInch());
+    return static_cast<std::int32_t>(-std::int64_t(MulDiv(FHeight, 72, PixelsPerInch())));
 }
 
 void TFont::SetSize(std::int32_t Value)
 {
-    SetHeight(-MulDiv(Value, PixelsPerInch(), 72));
+    SetHeight(static_cast<std::int32_t>(-std::int64_t(MulDiv(Value, PixelsPerInch(), 72))));
 }
 
 void TFont::SetColor(TColor Value)
@@ -502,7 +507,9 @@ QFont QFontOf(const TFont& Font)
 
     // Negative heights are the em size; positive ones the whole cell (ascent + descent), which
     // is converted with the family's own proportions.
-    std::int32_t Pixels = Font.Height() == 0 ? 11 : std::abs(Font.Height());
+    constexpr std::int64_t MaxPixels = 4096;
+    std::int64_t Pixels
+        = Font.Height() == 0 ? 11 : std::min(std::abs(std::int64_t(Font.Height())), MaxPixels);
     if (Font.Height() > 0) {
         constexpr int Reference = 200;
         QFont Probe(F);
@@ -510,9 +517,10 @@ QFont QFontOf(const TFont& Font)
         const QFontMetricsF M(Probe);
         const double Cell = M.ascent() + M.descent();
         if (Cell > 0)
-            Pixels = std::max(1, static_cast<int>(std::lround(Font.Height() * Reference / Cell)));
+            Pixels = std::llround(
+                std::min(double(Font.Height()) * Reference / Cell, double(MaxPixels)));
     }
-    F.setPixelSize(std::clamp(Pixels, 1, 4096));
+    F.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(Pixels, 1, MaxPixels)));
     return F;
 }
 

@@ -565,12 +565,13 @@ TClassInfo& TTabSheet::StaticClass()
             return Row;
         };
         I.Publish({
-            Unstored(Prop<TControl>("Left", TypeInfoInteger, &TControl::Left, &TControl::SetLeft)),
-            Unstored(Prop<TControl>("Top", TypeInfoInteger, &TControl::Top, &TControl::SetTop)),
+            Unstored(Prop<TControl>("Left", TypeInfoCoordinate, &TControl::Left, &TControl::SetLeft)),
+            Unstored(Prop<TControl>("Top", TypeInfoCoordinate, &TControl::Top, &TControl::SetTop)),
             Unstored(
-                Prop<TControl>("Width", TypeInfoInteger, &TControl::Width, &TControl::SetWidth)),
+                Prop<TControl>("Width", TypeInfoControlSize, &TControl::Width, &TControl::SetWidth)),
             Unstored(
-                Prop<TControl>("Height", TypeInfoInteger, &TControl::Height, &TControl::SetHeight)),
+                Prop<TControl>(
+                    "Height", TypeInfoControlSize, &TControl::Height, &TControl::SetHeight)),
             ControlProp("Caption"),
             ControlProp("Enabled"),
             ControlProp("Font"),

@@ -600,12 +600,21 @@ void TControlImpl::WindowGeometryChanged()
 {
     if (!Widget) return;
     const TRect Client = Control.ClientRect();
-    const std::int32_t FrameX = Control.FWidth - Client.Width();
-    const std::int32_t FrameY = Control.FHeight - Client.Height();
-    const QPoint At = Widget->pos();
+    const std::int64_t FrameX = std::int64_t(Control.FWidth) - Client.Width();
+    const std::int64_t FrameY = std::int64_t(Control.FHeight) - Client.Height();
+    // What the window system reports is taken within the bounds a control may have.
+    const auto Coordinate = [](std::int64_t V) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(V, -MaxControlCoordinate,
+            MaxControlCoordinate));
+    };
+    const auto Extent = [](std::int64_t V) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(V, -MaxControlSize,
+            MaxControlSize));
+    };
+    const QPoint At(Coordinate(Widget->pos().x()), Coordinate(Widget->pos().y()));
     const QSize Size = Widget->size();
-    const std::int32_t W = Size.width() + FrameX;
-    const std::int32_t H = Size.height() + FrameY;
+    const std::int32_t W = Extent(Size.width() + FrameX);
+    const std::int32_t H = Extent(Size.height() + FrameY);
     if (At.x() == Control.FLeft && At.y() == Control.FTop && W == Control.FWidth
         && H == Control.FHeight)
         return;
@@ -776,7 +785,12 @@ void TControlImpl::ApplyStacking()
         Widget->raise();
         return;
     }
-    // Below the first windowed sibling, above the graphic controls placed before.
+    // Below the first windowed sibling, above the graphic controls placed before. Without
+    // windowed siblings there is nothing to look for among the others.
+    if (Control.FParent->FTabList.empty()) {
+        Widget->raise();
+        return;
+    }
     for (TControl* Sibling : Control.FParent->FControls)
         if (Sibling != &Control && dynamic_cast<TWinControl*>(Sibling) && Sibling->FImpl->Widget) {
             Widget->stackUnder(Sibling->FImpl->Widget);
@@ -796,19 +810,27 @@ double TControlImpl::DeviceRatio() const
     return std::min(Ratio, MaxDevicePixelRatio);
 }
 
+bool vcl_backend::SurfaceFits(std::int32_t W, std::int32_t H)
+{
+    const auto Side = [](std::int32_t V) { return static_cast<std::uint64_t>(std::max(V, 1)); };
+    return Side(W) <= MaxPictureSide && Side(H) <= MaxPictureSide
+        && Side(W) * Side(H) * 4 <= MaxPictureBytes;
+}
+
 QImage& TControlImpl::EnsureSurface()
 {
+    const int LogicalW = std::max<int>(Control.FWidth, 1);
+    const int LogicalH = std::max<int>(Control.FHeight, 1);
+    if (!vcl_backend::SurfaceFits(LogicalW, LogicalH))
+        throw EOutOfResources(Format("Control '%s' is too large to draw on (%d x %d pixels)",
+            Control.Name().c_str(), LogicalW, LogicalH));
     const double Ratio = DeviceRatio();
-    const int W = std::clamp<int>(
-        vcl_graphics::ToDevice(std::clamp<int>(Control.FWidth, 1, MaxPictureSide), Ratio), 1,
-        MaxPictureSide);
-    const int H = std::clamp<int>(
-        vcl_graphics::ToDevice(std::clamp<int>(Control.FHeight, 1, MaxPictureSide), Ratio), 1,
-        MaxPictureSide);
+    const int W = std::clamp<int>(vcl_graphics::ToDevice(LogicalW, Ratio), 1, MaxPictureSide);
+    const int H = std::clamp<int>(vcl_graphics::ToDevice(LogicalH, Ratio), 1, MaxPictureSide);
     if (Surface.width() != W || Surface.height() != H || Ratio != SurfaceRatio) {
-        if (static_cast<std::uint64_t>(W) * static_cast<std::uint64_t>(H) * 4 > MaxPictureBytes)
-            throw EOutOfResources(Format(
-                "Control '%s' is too large to draw on (%d x %d)", Control.Name().c_str(), W, H));
+        if (!vcl_backend::SurfaceFits(W, H))
+            throw EOutOfResources(Format("Control '%s' is too large to draw on (%d x %d pixels)",
+                Control.Name().c_str(), W, H));
         const bool NewRatio = !Surface.isNull() && Ratio != SurfaceRatio;
         Surface = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
         if (Surface.isNull())

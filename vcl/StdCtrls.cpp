@@ -73,20 +73,51 @@ std::vector<std::string> LabelLines(
             Lines.push_back(Paragraph);
             continue;
         }
+        // Measuring the whole line again for each word would cost the square of its length.
+        // The line's width is kept as the sum of its words' widths, which differs from the
+        // measured one by kerning at most; only a word that ends within a margin of the
+        // width is decided on the line measured whole, and the sum is measured again as
+        // often as the line has doubled in words, so that its error cannot pile up.
+        const std::int32_t Margin = std::max(8, Canvas.TextHeight("Wg"));
         std::string Line;
         bool LineHasWord = false;
+        std::int64_t LineWidth = 0;
+        std::size_t WordsInLine = 0;
+        std::size_t NextExact = 1;
         std::size_t Start = 0;
         while (Start <= Paragraph.size()) {
             std::size_t End = Paragraph.find(' ', Start);
             if (End == std::string::npos) End = Paragraph.size();
             const std::string Word = Paragraph.substr(Start, End - Start);
-            const std::string Candidate = LineHasWord ? Line + ' ' + Word : Word;
-            if (LineHasWord && Canvas.TextWidth(Candidate) > Width) {
+            if (!LineHasWord) {
+                Line = Word;
+                LineWidth = Canvas.TextWidth(Line);
+                WordsInLine = 1;
+                NextExact = 2;
+                LineHasWord = true;
+                Start = End + 1;
+                continue;
+            }
+            const std::int64_t Estimate = LineWidth + Canvas.TextWidth(' ' + Word);
+            const bool Near = Estimate > std::int64_t(Width) - Margin
+                && Estimate <= std::int64_t(Width) + Margin;
+            std::int64_t CandidateWidth = Estimate;
+            if (Near || WordsInLine + 1 >= NextExact) {
+                CandidateWidth = Canvas.TextWidth(Line + ' ' + Word);
+                if (WordsInLine + 1 >= NextExact) NextExact = 2 * (WordsInLine + 1);
+            }
+            if (CandidateWidth > Width) {
                 Lines.push_back(Line);
                 Line = Word;
-            } else
-                Line = Candidate;
-            LineHasWord = true;
+                LineWidth = Canvas.TextWidth(Line);
+                WordsInLine = 1;
+                NextExact = 2;
+            } else {
+                Line += ' ';
+                Line += Word;
+                LineWidth = CandidateWidth;
+                ++WordsInLine;
+            }
             Start = End + 1;
         }
         Lines.push_back(Line);
@@ -546,10 +577,33 @@ private:
         return Text;
     }
 
+    // A series of changes (a stored form's lines, a file) is shown once it is over, all lines
+    // at once: editing the document line by line costs far more for many lines.
+    void SetUpdateState(bool Updating) override
+    {
+        FUpdating = Updating;
+        if (Updating || !FDocumentStale) return;
+        FDocumentStale = false;
+        bool Breaks = false;
+        QStringList Lines;
+        Lines.reserve(static_cast<qsizetype>(FItems.size()));
+        for (const std::string& Line : FItems) {
+            Breaks = Breaks || Line.find_first_of("\r\n") != std::string::npos;
+            Lines.push_back(DocumentText(Line));
+        }
+        Edit(Breaks ? "\n" : "", [&](QTextDocument& Document, QTextCursor&) {
+            Document.setPlainText(Lines.join(QLatin1Char('\n')));
+        });
+    }
+
     template <class F> void Edit(const std::string& S, F&& Change)
     {
         auto* Editor = qobject_cast<QPlainTextEdit*>(FMemo.Impl()->Widget.data());
         if (!Editor) return;
+        if (FUpdating) {
+            FDocumentStale = true;
+            return;
+        }
         QTextDocument& Document = *Editor->document();
         const bool Was = std::exchange(FEditing, true);
         struct TRestore {
@@ -573,6 +627,8 @@ private:
     TMemo& FMemo;
     std::vector<std::string> FItems;
     bool FEditing = false;
+    bool FUpdating = false;
+    bool FDocumentStale = false;
 };
 
 TClassInfo& TMemoStrings::StaticClass()

@@ -126,11 +126,7 @@ private:
         Painter.save();
         Painter.setPen(Slider.palette.color(QPalette::WindowText));
         const int Origin = Horizontal ? Slider.rect.x() : Slider.rect.y();
-        const auto Tick = [&](int Value) {
-            const int At = Origin
-                + sliderPositionFromValue(
-                    Slider.minimum, Slider.maximum, Value, Available, Slider.upsideDown)
-                + ThumbLength / 2;
+        const auto TickAt = [&](int At) {
             if (Slider.tickPosition & QSlider::TicksBelow) {
                 const int From = (Horizontal ? Thumb.bottom() : Thumb.right()) + 1 + TickGap;
                 if (Horizontal)
@@ -146,9 +142,23 @@ private:
                     Painter.drawLine(From, At, From - TickLength + 1, At);
             }
         };
-        for (std::int64_t Value = Slider.minimum; Value < Slider.maximum; Value += Interval)
-            Tick(static_cast<int>(Value));
-        Tick(Slider.maximum);
+        const auto Tick = [&](int Value) {
+            TickAt(Origin
+                + sliderPositionFromValue(
+                    Slider.minimum, Slider.maximum, Value, Available, Slider.upsideDown)
+                + ThumbLength / 2);
+        };
+        // With more ticks than pixels every pixel of the track has one: draw each pixel's
+        // tick once rather than one per value.
+        const std::int64_t Steps = (std::int64_t(Slider.maximum) - Slider.minimum) / Interval;
+        if (Steps >= Available) {
+            for (int At = 0; At <= std::max(Available, 0); ++At)
+                TickAt(Origin + At + ThumbLength / 2);
+        } else {
+            for (std::int64_t Value = Slider.minimum; Value < Slider.maximum; Value += Interval)
+                Tick(static_cast<int>(Value));
+            Tick(Slider.maximum);
+        }
         Painter.restore();
     }
 };

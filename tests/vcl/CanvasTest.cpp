@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -441,6 +442,39 @@ TEST(CanvasText, TextOutPlacesTheTopLeftOfTheCellAtThePoint)
         // Drawn without antialiasing: only the two colours.
         EXPECT_EQ(Count(*B, clBlack) + Count(*B, Background), 60 * 40) << Text;
     }
+}
+
+TEST(CanvasText, HugeTextDrawsWhatTheCanvasShowsAsSmallTextWould)
+{
+    // A text whose rendering is too large to keep is drawn only where the canvas shows it:
+    // the same pixels as a shorter text that is kept whole, wherever it is placed.
+    const auto Draw = [](const std::string& Text, int X, int Y, int Height) {
+        auto B = MakeBitmap(120, 160);
+        TCanvas* C = B->Canvas();
+        C->Font()->SetColor(clBlack);
+        C->Font()->SetHeight(Height);
+        C->Brush()->SetStyle(bsClear);
+        C->TextOut(X, Y, Text);
+        return Pixels(*B);
+    };
+    for (const auto& [X, Y] : { std::pair { 0, 0 }, std::pair { -37, -21 }, std::pair { 50, 90 } }) {
+        SCOPED_TRACE(std::to_string(X) + "," + std::to_string(Y));
+        const std::vector<std::string> Kept = Draw(std::string(4, 'H'), X, Y, -150);
+        const std::vector<std::string> Huge = Draw(std::string(400, 'H'), X, Y, -150);
+        EXPECT_EQ(Huge, Kept);
+        const auto Ink = std::accumulate(Huge.begin(), Huge.end(), std::ptrdiff_t(0),
+            [](std::ptrdiff_t N, const std::string& Row) { return N + std::ranges::count(Row, '#'); });
+        EXPECT_GT(Ink, 500) << "a letter's stems show";
+    }
+    // The largest font, far beyond the canvas: the ink that shows, and no more.
+    auto B = MakeBitmap(50, 50);
+    TCanvas* C = B->Canvas();
+    C->Font()->SetColor(clBlack);
+    C->Font()->SetHeight(-4096);
+    C->Brush()->SetStyle(bsClear);
+    C->TextOut(-100, -800, "ABCDEFGH");
+    EXPECT_GT(C->TextWidth("ABCDEFGH"), 8 * 1000);
+    EXPECT_EQ(Count(*B, clBlack) + Count(*B, Background), 50 * 50);
 }
 
 TEST(CanvasText, ExtentGrowsWithTheTextAndTheFont)

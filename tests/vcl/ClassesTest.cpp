@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -407,7 +408,78 @@ TEST(ComponentOwnership, DestroyComponentsEmptiesTheOwner)
         << "a living owner's components are not marked as destroying";
 }
 
+TEST(ComponentOwnership, ComponentsInsideOneThatListensToNothingStillHearOfItsSiblings)
+{
+    // Plain holds nothing that listens when it is first passed over; the listener it gains
+    // later must still hear of the owner's insertions and removals through it.
+    TLoggingComponent Owner(nullptr, "owner");
+    auto* Plain = new TComponent(&Owner);
+    for (int I = 0; I < 100; ++I)
+        new TComponent(&Owner);
+    auto* Deep = new TLoggingComponent(Plain, "deep");
+    auto* Late = new TComponent(&Owner);
+    Late->SetName("Late");
+    new TComponent(&Owner);
+    EXPECT_EQ(Deep->Notifications.back(), "insert ") << "the last insertion, before its name";
+    delete Late;
+    EXPECT_EQ(Deep->Notifications.back(), "remove Late");
+    // A listener among many that do not hears every insertion and removal once.
+    auto* Listener = new TLoggingComponent(&Owner, "listener");
+    Listener->Notifications.clear();
+    std::vector<TComponent*> Added;
+    for (int I = 0; I < 1000; ++I) {
+        Added.push_back(new TComponent(&Owner));
+        Added.back()->SetName("C" + std::to_string(I));
+    }
+    for (TComponent* C : Added)
+        delete C;
+    ASSERT_EQ(Listener->Notifications.size(), 2000u);
+    EXPECT_EQ(Listener->Notifications[0], "insert ");
+    EXPECT_EQ(Listener->Notifications[1000], "remove C0");
+    EXPECT_EQ(Listener->Notifications[1999], "remove C999");
+}
+
+TEST(ComponentOwnership, FindComponentFollowsNamesThroughRenamesAndMoves)
+{
+    TComponent Owner(nullptr);
+    TComponent Other(nullptr);
+    auto* A = new TComponent(&Owner);
+    A->SetName("Alpha");
+    EXPECT_EQ(Owner.FindComponent("ALPHA"), A);
+    A->SetName("alpha");
+    EXPECT_EQ(Owner.FindComponent("Alpha"), A) << "a change of case keeps the name";
+    A->SetName("Beta");
+    EXPECT_EQ(Owner.FindComponent("alpha"), nullptr);
+    EXPECT_EQ(Owner.FindComponent("beta"), A);
+    auto* B = new TComponent(&Owner);
+    EXPECT_THROW(B->SetName("BETA"), EComponentError);
+    B->SetName("Alpha");
+    Other.InsertComponent(A);
+    EXPECT_EQ(Owner.FindComponent("Beta"), nullptr);
+    EXPECT_EQ(Other.FindComponent("Beta"), A);
+    A->SetName("");
+    EXPECT_EQ(Other.FindComponent("Beta"), nullptr);
+    EXPECT_EQ(Other.FindComponent(""), nullptr);
+    delete B;
+    EXPECT_EQ(Owner.FindComponent("Alpha"), nullptr);
+}
+
 // ---- Names ------------------------------------------------------------------------------------
+
+TEST(ComponentNames, NamesBeyondTheLimitAreRefusedAndCutInTheMessage)
+{
+    TComponent C(nullptr);
+    C.SetName(std::string(MaxIdentifierLength, 'N'));
+    try {
+        C.SetName(std::string(1 << 20, 'M'));
+        ADD_FAILURE() << "accepted a name of a megabyte";
+    } catch (const EComponentError& E) {
+        EXPECT_EQ(E.Message(),
+            "Component name too long: " + std::string(MaxQuotedLength, 'M')
+                + "... (1048576 characters, at most 255)");
+    }
+    EXPECT_EQ(C.Name(), std::string(MaxIdentifierLength, 'N'));
+}
 
 TEST(ComponentNames, InvalidNamesAreRefused)
 {
@@ -610,6 +682,48 @@ TEST(StringList, LoadFromFileRaisesForAMissingFile)
         }
         EXPECT_EQ(L.Count(), 1) << "the list is left as it was";
     }
+}
+
+TEST(StringList, LoadFromFileRefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    // A pipe with no writer would block the read for ever; a device may never end.
+    const std::string Fifo = (std::filesystem::temp_directory_path()
+        / ("classes_test_fifo_" + std::to_string(::getpid())))
+                                 .string();
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+    for (const std::string& Name : { Fifo, std::string("/dev/zero") }) {
+        TStringList L;
+        L.Add("kept");
+        try {
+            L.LoadFromFile(Name);
+            ADD_FAILURE() << "no exception for " << Name;
+        } catch (const EFOpenError& E) {
+            EXPECT_EQ(E.Message(), "Cannot open file " + Name + ": not a regular file");
+        }
+        EXPECT_EQ(L.Count(), 1) << "the list is left as it was";
+    }
+    std::remove(Fifo.c_str());
+}
+
+TEST(StringList, LoadFromFileRefusesAFileBeyondTheLimit)
+{
+    TempFile File("");
+    // Sparse: the size is there, the disk blocks are not.
+    std::filesystem::resize_file(File.Path, MaxTextFileSize + 1);
+    TStringList L;
+    try {
+        L.LoadFromFile(File.Path);
+        ADD_FAILURE() << "no exception";
+    } catch (const EFOpenError& E) {
+        EXPECT_EQ(E.Message(),
+            Format("File %s is too large: %llu bytes, at most %llu", File.Path.c_str(),
+                static_cast<unsigned long long>(MaxTextFileSize + 1),
+                static_cast<unsigned long long>(MaxTextFileSize)));
+    }
+    EXPECT_EQ(L.Count(), 0);
+    std::filesystem::resize_file(File.Path, 5);
+    L.LoadFromFile(File.Path);
+    EXPECT_EQ(L.ToVector(), std::vector<std::string>({ std::string(5, '\0') }));
 }
 
 // ---- Property access by name ------------------------------------------------------------------

@@ -350,6 +350,24 @@ TEST_F(DateTimePickerTest, ValuesThatAreNoNumbersAreRefused)
     EXPECT_EQ(Picker->Time(), StoredDay);
 }
 
+TEST_F(DateTimePickerTest, DatesBeyondTheCalendarAreRefused)
+{
+    // Beyond the year 9999 (or before the year 1) the day count would overflow an integer.
+    for (const TDateTime Value : { 1e19, -1e19, 1e300, MaxDateTime, MinDateTime }) {
+        SCOPED_TRACE(Value);
+        EXPECT_THROW(Picker->SetDate(Value), EConvertError);
+        EXPECT_THROW(Picker->SetTime(Value), EConvertError);
+        EXPECT_THROW(Picker->SetDateTime(Value), EConvertError);
+    }
+    EXPECT_EQ(Picker->Time(), StoredDay);
+    Picker->SetKind(dtkDate);
+    Picker->SetDate(MaxDateTime - 1);
+    EXPECT_EQ(Picker->Date(), MaxDateTime - 1) << "31 December 9999";
+    Picker->SetDate(MinDateTime + 1);
+    EXPECT_EQ(Picker->Date(), MinDateTime + 1);
+    EXPECT_TRUE(Seen.empty());
+}
+
 TEST_F(DateTimePickerTest, ADatePickerShowsTheDateAndKeepsTheTimeWhenTheUserChangesIt)
 {
     Picker->SetTime(0.25);

@@ -201,6 +201,45 @@ TEST(Label, WordWrapBreaksAtSpacesWithinTheWidth)
     EXPECT_EQ(Label->Height(), 2 * M.Height());
 }
 
+TEST(Label, ManyWordsWrapAsWhenEachLineIsMeasuredWhole)
+{
+    // The label measures words one by one; its lines must still be those that measuring each
+    // candidate line whole gives.
+    TForm Form(nullptr);
+    auto* Label = new TLabel(&Form);
+    Label->SetParent(&Form);
+    Label->Font()->SetName("Arial");
+    TMeasure M(*Label->Font());
+    std::string Caption;
+    const char* Words[] = { "a", "Wa", "AVAVA", "ff", "ily", "To", "we're", "LT", "m", "iii" };
+    // Few enough for a line each at the narrowest width within the largest height.
+    for (int I = 0; I < 1000; ++I)
+        Caption += std::string(I ? " " : "") + Words[(I * 7 + I / 3) % 10];
+    for (const std::int32_t Width : { 1, 37, 120, 333, 5000, 16384 }) {
+        int Lines = 0;
+        std::string Line;
+        std::size_t Start = 0;
+        while (Start <= Caption.size()) {
+            std::size_t End = Caption.find(' ', Start);
+            if (End == std::string::npos) End = Caption.size();
+            const std::string Word = Caption.substr(Start, End - Start);
+            if (!Line.empty() && M.Width(Line + ' ' + Word) > Width) {
+                ++Lines;
+                Line = Word;
+            } else
+                Line = Line.empty() ? Word : Line + ' ' + Word;
+            Start = End + 1;
+        }
+        ++Lines;
+        Label->SetAutoSize(false);
+        Label->SetWordWrap(true);
+        Label->SetBounds(0, 0, Width, 5);
+        Label->SetCaption(Caption);
+        Label->SetAutoSize(true);
+        EXPECT_EQ(Label->Height(), Lines * M.Height()) << "in " << Width;
+    }
+}
+
 TEST(Label, PaintsItsTextOnItsColourWhichFollowsTheParent)
 {
     auto Form = ShownForm();

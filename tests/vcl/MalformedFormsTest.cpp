@@ -5,10 +5,12 @@
 // and the counting of lines and columns.
 
 #include <pendrax/vcl/Classes.h>
+#include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/Controls.h>
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Graphics.h>
+#include <pendrax/vcl/StdCtrls.h>
 #include "private/ClassesInternal.h"
 
 #include <QApplication>
@@ -275,8 +277,17 @@ struct TMalformed {
     std::string Text;
     int Line;
     int Column;
-    const char* Fault; // a phrase the message must contain
+    std::string Fault; // a phrase the message must contain
 };
+
+std::string Repeated(const std::string& Piece, std::size_t Count)
+{
+    std::string Out;
+    Out.reserve(Piece.size() * Count);
+    for (std::size_t I = 0; I < Count; ++I)
+        Out += Piece;
+    return Out;
+}
 
 std::vector<TMalformed> MalformedCases()
 {
@@ -445,6 +456,45 @@ std::vector<TMalformed> MalformedCases()
             "String after '+' expected but number 5 found" },
         { "bytes that are no UTF-8", Faulty("Caption = '\x80\xF9' + 5"), L, 22,
             "String after '+' expected but number 5 found" },
+        // Bytes that cannot be printed are named by their codes, never copied into the message.
+        { "control character", Faulty("Caption = \x01"), L, 15, "Unexpected character #$01" },
+        { "byte that starts no UTF-8", Faulty("Caption = \xFF"), L, 15,
+            "Unexpected character #$FF" },
+        { "UTF-16 byte order mark", "\xFF\xFE" + Faulty("Width = 5"), 1, 1,
+            "Unexpected character #$FF" },
+        // Names and sets beyond their limits; long texts are cut in messages.
+        { "identifier longer than allowed", Faulty(std::string(300, 'W') + " = 5"), L, 5,
+            "Identifier too long: " + std::string(MaxQuotedLength, 'W') + "... (300 characters, "
+                + "at most 255)" },
+        { "component name longer than allowed",
+            Prefix + "    object " + std::string(256, 'B') + ": THardBox\n    end\n  end\nend\n",
+            L, 12, "Identifier too long: " + std::string(MaxQuotedLength, 'B') + "... (256" },
+        { "number of a thousand digits", Faulty("Width = " + std::string(1000, '7') + "x"), L, 13,
+            "Invalid number " + std::string(MaxQuotedLength, '7') + "..." },
+        { "set of more elements than allowed",
+            Faulty("Font.Style = [" + Repeated("fsBold, ", MaxSetElements) + "fsBold]"), L,
+            19 + 8 * static_cast<int>(MaxSetElements), "More than 256 elements in a set" },
+        // Positions and sizes beyond what a control can have.
+        { "left beyond the largest coordinate", Faulty("Left = 16777216"), L, 12,
+            "Value 16777216 out of range for property Left (-16777215..16777215)" },
+        { "top at the 32-bit limit", Faulty("Top = -2147483648"), L, 11,
+            "Value -2147483648 out of range for property Top (-16777215..16777215)" },
+        { "width of 100000", Faulty("Width = 100000"), L, 13,
+            "Value 100000 out of range for property Width (-16384..16384)" },
+        { "height at the 32-bit limit", Faulty("Height = 2147483647"), L, 14,
+            "Value 2147483647 out of range for property Height (-16384..16384)" },
+        { "label too large to draw on",
+            Prefix
+                + "    object Label9: TLabel\n      AutoSize = False\n      Width = 16384\n"
+                  "      Height = 16384\n    end\n  end\nend\n",
+            L, 5, "Control 'Label9' is too large to draw on (16384 x 16384 pixels)" },
+        // Dates beyond the calendar.
+        { "date of 1e19", Prefix + "    object Picker9: TDateTimePicker\n      Date = 1e19\n"
+                                   "    end\n  end\nend\n",
+            L + 1, 14, "Date and time value 1e+19 out of range" },
+        { "time of -1e300", Prefix + "    object Picker9: TDateTimePicker\n      Time = -1e300\n"
+                                     "    end\n  end\nend\n",
+            L + 1, 14, "Date and time value -1e+300 out of range" },
     };
 }
 
@@ -454,6 +504,9 @@ protected:
     {
         RegisterClass(THardAbstract::StaticClass());
         RegisterClass(THardForm::StaticClass());
+        // Classes that register themselves when first asked for.
+        TLabel::StaticClass();
+        TDateTimePicker::StaticClass();
     }
 };
 
@@ -667,6 +720,91 @@ TEST_F(MalformedForms, ADescriptionOfExactlyTheLargestSizeIsRead)
     }
     EXPECT_EQ(Form.ComponentCount(), 0);
     EXPECT_EQ(vcl_internal::LiveComponentCount(), Before.Components + 1) << "the form alone";
+}
+
+TEST_F(MalformedForms, AUtf8ByteOrderMarkIsTakenAsNone)
+{
+    // The platform's own editors may save a description with one; positions count from after it.
+    const std::string Mark = "\xEF\xBB\xBF";
+    {
+        THardForm Form(nullptr);
+        ReadComponentRes(Mark + Faulty("Width = 5"), Form);
+        ASSERT_NE(Form.Box2, nullptr);
+        EXPECT_EQ(Form.Box2->Width(), 5);
+    }
+    THardForm Form(nullptr);
+    try {
+        ReadComponentRes(Mark + Faulty("Width = 'x'"), Form);
+        ADD_FAILURE() << "no exception";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.Message().rfind(Format("Line %d, column 13: ", FaultLine), 0), 0u)
+            << E.Message();
+    }
+    // Only at the very start: anywhere else it is a character that does not belong there.
+    EXPECT_THROW(ReadComponentRes(Faulty(Mark + "Width = 5"), Form), EReadError);
+    EXPECT_EQ(Form.ComponentCount(), 0);
+}
+
+// The syntax tree is bounded before any component is made: a description of many small
+// objects or values fails where the limit is passed, with nothing made.
+TEST_F(MalformedForms, ObjectsAndValuesBeyondTheirLimitsAreRefusedBeforeAnythingIsMade)
+{
+    struct {
+        const char* Name;
+        std::string Text;
+        int Line;
+        std::string Fault;
+    } const Cases[] = {
+        { "objects", "object HardForm1: THardForm\n" + Repeated("  object TTimer\n  end\n", MaxFormObjects) + "end\n",
+            2 * static_cast<int>(MaxFormObjects), "More than 65536 objects in one form description" },
+        { "items of a list", Faulty("Lines.Strings = (" + Repeated("'' ", MaxFormValues) + ")"), FaultLine,
+            "More than 262144 values in one form description" },
+        { "properties", "object HardForm1: THardForm\n" + Repeated("  Tag = 1\n", MaxFormValues + 1) + "end\n",
+            static_cast<int>(MaxFormValues) + 2, "More than 262144 values in one form description" },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TCounts Before;
+        THardForm Form(Application);
+        const TCounts WithForm;
+        try {
+            ReadComponentRes(Case.Text, Form);
+            ADD_FAILURE() << "no exception";
+        } catch (const EReadError& E) {
+            EXPECT_EQ(E.Message().rfind(Format("Line %d, column ", Case.Line), 0), 0u) << E.Message();
+            EXPECT_NE(E.Message().find(Case.Fault), std::string::npos) << E.Message();
+        }
+        ExpectSameCounts(WithForm, "after the failed read");
+    }
+}
+
+// Reading and freeing many components costs each of them a few steps, not a look at every
+// sibling: forty thousand timers read and go, and a read that fails after twenty thousand
+// takes them all back.
+TEST_F(MalformedForms, ManyComponentsAreReadFreedAndTakenBack)
+{
+    const TCounts Before;
+    const std::string Timers = Repeated("  object TTimer\n    Interval = 5\n  end\n", 40000);
+    {
+        THardForm Form(Application);
+        ReadComponentRes("object HardForm1: THardForm\n" + Timers + "end\n", Form);
+        EXPECT_EQ(Form.ComponentCount(), 40000);
+        EXPECT_EQ(Form.FindComponent("Timer1"), nullptr);
+    }
+    ExpectSameCounts(Before, "after the form of many timers went");
+    THardForm Form(Application);
+    const TCounts WithForm;
+    const std::string Named = Repeated("  object TTimer\n  end\n", 20000) + "  object Timer1: TTimer\n  end\n"
+        + "  object Late: TNoSuchClass\n  end\n";
+    try {
+        ReadComponentRes("object HardForm1: THardForm\n" + Named + "end\n", Form);
+        ADD_FAILURE() << "no exception";
+    } catch (const EReadError& E) {
+        EXPECT_NE(E.Message().find("Class TNoSuchClass not found"), std::string::npos)
+            << E.Message();
+    }
+    EXPECT_EQ(Form.Timer1, nullptr);
+    ExpectSameCounts(WithForm, "after the failed read of many timers");
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -300,6 +302,25 @@ TEST_F(TrackBarTest, PropertiesReachTheSlider)
     EXPECT_EQ(Slider->orientation(), Qt::Vertical);
     EXPECT_TRUE(Slider->invertedAppearance()) << "Min is at the top";
     EXPECT_TRUE(Seen.empty());
+}
+
+TEST_F(TrackBarTest, MoreTicksThanPixelsMarkEachPixelOnce)
+{
+    // Ticks closer than a pixel mark every pixel of the track, however many values there are.
+    const auto Drawn = [this](std::int32_t Max) {
+        Bar->SetMax(Max);
+        Bar->SetFrequency(1);
+        return Slider->grab().toImage();
+    };
+    const QImage Few = Drawn(1000);
+    const QImage Many = Drawn(100000000);
+    EXPECT_EQ(Many, Few);
+    // Far fewer values than pixels keep their own ticks, with gaps between them.
+    EXPECT_NE(Drawn(10), Few);
+    Bar->SetMax(std::numeric_limits<std::int32_t>::max());
+    Bar->SetMin(std::numeric_limits<std::int32_t>::min());
+    Bar->SetPosition(std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(Slider->grab().toImage(), Few) << "the whole 32-bit range";
 }
 
 TEST_F(TrackBarTest, VerticalBarPagesDownwardsTowardsMax)

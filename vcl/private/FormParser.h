@@ -20,6 +20,9 @@ struct TTextPos {
 // Raises EReadError "Line L, column C: What".
 [[noreturn]] void ReadError(TTextPos Pos, const std::string& What);
 
+// Text repeated in a message: at most MaxQuotedLength characters, then "...".
+std::string Excerpt(std::string_view Text);
+
 enum class TValueKind : std::uint8_t { Integer, Float, Identifier, String, Set, List, Binary };
 
 struct TValueNode {

@@ -72,6 +72,9 @@ private:
     bool TraceFirstPaint;
 };
 
+// Whether a control of W x H pixels can have a surface to draw on (MaxPictureBytes).
+bool SurfaceFits(std::int32_t W, std::int32_t H);
+
 // Depth of calls from Qt into control code (GuardedCall). While it is above 0, widgets are
 // deleted later rather than at once.
 int CallbackDepth();

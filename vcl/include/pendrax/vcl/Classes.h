@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace pendrax {
@@ -230,11 +231,35 @@ private:
     mutable std::uint64_t FAllPropsGeneration = 0;
 };
 
+class TComponent;
+enum TOperation : std::uint8_t;
+
+namespace vcl_internal {
+// The type of &T::Notification when neither T nor an ancestor below TComponent overrides it.
+// PENDRAX_CLASS compares with it: components whose class does not override Notification hear
+// nothing of their siblings' insertions and removals, so their owner can skip them.
+using TBaseNotification = void (TComponent::*)(TComponent*, TOperation);
+} // namespace vcl_internal
+
 // Declares the class information of a class inside its body.
 #define PENDRAX_CLASS(ClassT)                                                                          \
 public:                                                                                            \
     static TClassInfo& StaticClass();                                                              \
     const TClassInfo& ClassInfo() const override { return StaticClass(); }                         \
+                                                                                                   \
+protected:                                                                                         \
+    bool OverridesNotification() const override                                                   \
+    {                                                                                              \
+        return DeclaresOwnNotification<ClassT>();                                                  \
+    }                                                                                              \
+    template <class Self> static constexpr bool DeclaresOwnNotification()                          \
+    {                                                                                              \
+        if constexpr (requires { &Self::Notification; })                                           \
+            return !std::is_same_v<decltype(&Self::Notification),                                  \
+                ::pendrax::vcl_internal::TBaseNotification>;                                      \
+        else                                                                                       \
+            return false;                                                                          \
+    }                                                                                              \
                                                                                                    \
 private:
 
@@ -257,6 +282,10 @@ public:
     virtual const TClassInfo& ClassInfo() const { return StaticClass(); }
     std::string ClassName() const { return std::string(ClassInfo().Name()); }
     bool InheritsFrom(const TClassInfo& Class) const { return ClassInfo().InheritsFrom(Class); }
+
+protected:
+    // Answered by PENDRAX_CLASS for components (see TComponent::Notification).
+    virtual bool OverridesNotification() const { return false; }
 };
 
 class TPersistent : public TObject {
@@ -345,9 +374,20 @@ protected:
 private:
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
+    void ClassifyListeners(const TComponent* UnderConstruction);
+    void BecomeListener();
 
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    // The owned components with a name, by their name in upper case.
+    std::unordered_map<std::string, TComponent*> FNamed;
+    // The owned components that hear of their siblings' insertions and removals: those whose
+    // class overrides Notification and those that own components of their own. A component
+    // waits in FUnclassified until it is whole, as its class is known only then.
+    std::vector<TComponent*> FListeners;
+    std::vector<TComponent*> FUnclassified;
+    enum class THearing : std::uint8_t { Unclassified, Deaf, Listening };
+    THearing FHearing = THearing::Unclassified;
     std::string FName;
     std::int32_t FTag = 0;
 };
@@ -370,7 +410,9 @@ public:
     std::string Text() const;
     // Splits on CR LF, LF or CR.
     void SetText(const std::string& Value);
-    // Raises EFOpenError "Cannot open file %s" with the file name when it cannot be opened.
+    // Raises EFOpenError "Cannot open file %s" with the file name when it cannot be opened,
+    // "Cannot open file %s: not a regular file" for a pipe or a device, and "File %s is too
+    // large: ..." beyond MaxTextFileSize.
     void LoadFromFile(const std::string& FileName);
     std::vector<std::string> ToVector() const;
     void Assign(TPersistent* Source) override;
@@ -382,6 +424,9 @@ public:
 
 protected:
     void Changed();
+    // Called when the first BeginUpdate starts a series of changes and when the last EndUpdate
+    // ends it (before OnChange), so that a list shown by a control can redraw once.
+    virtual void SetUpdateState(bool /*Updating*/) { }
 
 private:
     int FUpdateCount = 0;

@@ -20,6 +20,9 @@ struct TControlImpl;
 
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 extern const TTypeInfo TypeInfoAlign;
+// Left and Top; Width and Height (see MaxControlCoordinate and MaxControlSize).
+extern const TTypeInfo TypeInfoCoordinate;
+extern const TTypeInfo TypeInfoControlSize;
 
 using TCursor = std::int16_t;
 constexpr TCursor crDefault = 0;

@@ -13,6 +13,42 @@ namespace pendrax {
 constexpr std::size_t MaxFormDescriptionSize = 64u << 20;
 constexpr int MaxObjectNesting = 64;
 
+// Every object and every value (a property, an element of a set, an item of a list) becomes a
+// node of the syntax tree, and every object a component, before the reader can check them: a
+// few bytes of text each, a few hundred bytes of memory. "More than %zu objects in one form
+// description", "More than %zu values in one form description", "More than %zu elements in
+// a set".
+constexpr std::size_t MaxFormObjects = 65536;
+constexpr std::size_t MaxFormValues = 1u << 18;
+constexpr std::size_t MaxSetElements = 256;
+
+// Names of components, classes and properties. "Identifier too long: %s... (%zu characters,
+// at most %zu)"; messages quote at most MaxQuotedLength characters of any text they repeat.
+constexpr std::size_t MaxIdentifierLength = 255;
+constexpr std::size_t MaxQuotedLength = 64;
+
+// ---- Controls ----------------------------------------------------------------------------------
+
+// Left and Top lie within what a window system can place (Qt's widgets take sizes up to
+// 16777215); Width and Height within what a control can draw on (MaxPictureSide), so that a
+// stored size either paints or is refused where it is written: "Value %s out of range for
+// property Width (-16384..16384)". Sums of a position and a size then never overflow.
+constexpr std::int32_t MaxControlCoordinate = 16777215;
+constexpr std::int32_t MaxControlSize = 16384;
+
+// The dates a date-time value may name, strictly between the two: 1 January 0001 to the end of
+// 31 December 9999, as
+// day numbers from 30 December 1899. "Date and time value %g out of range".
+constexpr double MinDateTime = -693594.0;
+constexpr double MaxDateTime = 2958466.0;
+
+// ---- Files -------------------------------------------------------------------------------------
+
+// A text file read into a string list (TStrings::LoadFromFile), which holds it about three
+// times over. "File %s is too large: %llu bytes, at most %llu"; anything but a regular file
+// is refused before it is read: "Cannot open file %s: not a regular file".
+constexpr std::uint64_t MaxTextFileSize = 64u << 20;
+
 // ---- Pictures ----------------------------------------------------------------------------------
 
 // What one picture may make us allocate; checked from its header before decoding.

@@ -15,8 +15,10 @@ void FillDialPoints()
     constexpr long double DegToRad = 0.017453292519943295L;
     for (int i = 0; i <= 60; ++i) {
         const long double Angle = (6 * i) * DegToRad;
-        DialPoints[i].Y = static_cast<std::int32_t>(Round(static_cast<double>(200 - std::cos(Angle) * 200)));
-        DialPoints[i].X = static_cast<std::int32_t>(Round(static_cast<double>(std::sin(Angle) * 200 + 200)));
+        DialPoints[i].Y
+            = static_cast<std::int32_t>(Round(static_cast<double>(200 - std::cos(Angle) * 200)));
+        DialPoints[i].X
+            = static_cast<std::int32_t>(Round(static_cast<double>(std::sin(Angle) * 200 + 200)));
     }
 }
 

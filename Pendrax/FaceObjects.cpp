@@ -31,8 +31,7 @@ TClassInfo& TFaceObject::StaticClass()
 TFaceObject::TFaceObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
 {
     auto* Owner = dynamic_cast<TPendrax*>(AOwner);
-    if (!Owner)
-        throw EInvalidOperation("Only a TPendrax component can own a TFaceObject");
+    if (!Owner) throw EInvalidOperation("Only a TPendrax component can own a TFaceObject");
     FBrush_Color = clWhite;
     FPen_Color = clBlack;
     FClock = Owner;
@@ -42,24 +41,21 @@ TFaceObject::TFaceObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASiz
 
 void TFaceObject::SetPen_Color(TColor Value)
 {
-    if (Value == FPen_Color)
-        return;
+    if (Value == FPen_Color) return;
     FPen_Color = Value;
     Changed();
 }
 
 void TFaceObject::SetBrush_Color(TColor Value)
 {
-    if (Value == FBrush_Color)
-        return;
+    if (Value == FBrush_Color) return;
     FBrush_Color = Value;
     Changed();
 }
 
 void TFaceObject::SetSize(std::int32_t Value)
 {
-    if (Value == FSize)
-        return;
+    if (Value == FSize) return;
     FSize = Value;
     Changed();
 }
@@ -87,12 +83,14 @@ void TFaceObject::SetRadius(std::int32_t R)
 
 std::int32_t TFaceObject::PointX(std::int32_t Position) const
 {
-    return DialPoints[static_cast<std::size_t>(Position)].X * FClock->FRadius / 200 + FClock->FOriginX;
+    return DialPoints[static_cast<std::size_t>(Position)].X * FClock->FRadius / 200
+        + FClock->FOriginX;
 }
 
 std::int32_t TFaceObject::PointY(std::int32_t Position) const
 {
-    return DialPoints[static_cast<std::size_t>(Position)].Y * FClock->FRadius / 200 + FClock->FOriginY;
+    return DialPoints[static_cast<std::size_t>(Position)].Y * FClock->FRadius / 200
+        + FClock->FOriginY;
 }
 
 std::int32_t TFaceObject::SizeRadius() const
@@ -102,8 +100,7 @@ std::int32_t TFaceObject::SizeRadius() const
 
 TPoint TFaceObject::DialCentre() const
 {
-    if (FClock->Center())
-        return Point(FClock->Width() / 2, FClock->Height() / 2);
+    if (FClock->Center()) return Point(FClock->Width() / 2, FClock->Height() / 2);
     return Point(FClock->FDiameter / 2, FClock->FDiameter / 2);
 }
 
@@ -128,15 +125,15 @@ TBezel::TBezel(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
 {
 }
 
-std::unique_ptr<TFaceObject> TBezel::Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
+std::unique_ptr<TFaceObject> TBezel::Create(
+    TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
 {
     return std::make_unique<TBezel>(AOwner, ACanvas, ASize);
 }
 
 void TBezel::Draw()
 {
-    if (FSize == 0)
-        return;
+    if (FSize == 0) return;
     std::int32_t W = 0;
     const std::int32_t R = SizeRadius();
     if (FStyle == bnArabic) {
@@ -176,15 +173,15 @@ THandObject::THandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASiz
 {
 }
 
-std::unique_ptr<TFaceObject> THandObject::Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
+std::unique_ptr<TFaceObject> THandObject::Create(
+    TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
 {
     return std::make_unique<THandObject>(AOwner, ACanvas, ASize);
 }
 
 void THandObject::SetPosition(std::int32_t P)
 {
-    if (P == FPosition)
-        return;
+    if (P == FPosition) return;
     while (P > 60)
         P -= 60;
     while (P < 0)
@@ -202,8 +199,7 @@ TPoint THandObject::HandPoint(std::int32_t P, std::int32_t R)
 
 void THandObject::Draw()
 {
-    if (FSize == 0)
-        return;
+    if (FSize == 0) return;
     // A narrow triangle: its base passes through the centre, 5 pixels to either side at right
     // angles to the hand, its apex at the tip.
     const TPoint P0 = HandPoint(FPosition + 15, 5);

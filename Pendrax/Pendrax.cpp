@@ -15,12 +15,20 @@ const TTypeInfo TypeInfoClockMode { "TClockMode", TTypeKind::Enumeration, 0, 3,
 
 namespace {
 
-TComponent* CreatePendrax(TComponent* AOwner) { return new TPendrax(AOwner); }
+TComponent* CreatePendrax(TComponent* AOwner)
+{
+    return new TPendrax(AOwner);
+}
 
 // Restores a flag when the scope ends, also when an exception leaves it.
 class TFlagRestorer {
 public:
-    TFlagRestorer(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
+    TFlagRestorer(bool& Flag, bool Value)
+        : FFlag(Flag)
+        , FSaved(Flag)
+    {
+        FFlag = Value;
+    }
     ~TFlagRestorer() { FFlag = FSaved; }
     TFlagRestorer(const TFlagRestorer&) = delete;
     TFlagRestorer& operator=(const TFlagRestorer&) = delete;
@@ -83,14 +91,16 @@ TClassInfo& TPendrax::StaticClass()
             EventProp("OnProgress", TypeInfoProgressEvent, &TPendrax::FOnProgress),
             EventProp("OnClockTick", TypeInfoNotifyEvent, &TPendrax::FOnClockTick),
             ControlProp("OnStartDrag"),
-            Prop<TPendrax>("Face_Color", TypeInfoColor, &TPendrax::Face_Color, &TPendrax::SetFace_Color,
-                std::optional<TColor>(clBtnFace)),
+            Prop<TPendrax>("Face_Color", TypeInfoColor, &TPendrax::Face_Color,
+                &TPendrax::SetFace_Color, std::optional<TColor>(clBtnFace)),
             ObjectProp<TPendrax, TFont>("Face_Font", TFont::StaticClass(), &TPendrax::GetFace_Font),
             ObjectProp<TPendrax, TBezel>("Bezel", TBezel::StaticClass(), &TPendrax::Bezel),
             ObjectProp<TPendrax, TSecondHandObject>(
                 "SecondHand", TSecondHandObject::StaticClass(), &TPendrax::SecondHand),
-            ObjectProp<TPendrax, THandObject>("MinuteHand", THandObject::StaticClass(), &TPendrax::MinuteHand),
-            ObjectProp<TPendrax, THandObject>("HourHand", THandObject::StaticClass(), &TPendrax::HourHand),
+            ObjectProp<TPendrax, THandObject>(
+                "MinuteHand", THandObject::StaticClass(), &TPendrax::MinuteHand),
+            ObjectProp<TPendrax, THandObject>(
+                "HourHand", THandObject::StaticClass(), &TPendrax::HourHand),
             Prop<TPendrax>("RefreshInterval", TypeInfoRRate, &TPendrax::GetRefreshInterval,
                 &TPendrax::SetRefreshInterval, std::optional<TRRate>(rr1second)),
             Prop<TPendrax>("Offset", TypeInfoDouble, &TPendrax::Offset, &TPendrax::SetOffset),
@@ -114,9 +124,11 @@ TPendrax::TPendrax(TComponent* AOwner)
     FPicture = std::make_unique<TPicture>();
     FPicture->OnChange = TNotifyEvent([this](TObject* Sender) { PictureChanged(Sender); });
     // Through the virtual, so that a derived clock receives the reports.
-    FPicture->OnProgress = TProgressEvent(
-        [this](TObject* Sender, TProgressStage Stage, std::uint8_t PercentDone, bool RedrawNow,
-            const TRect& R, const std::string& Msg) { Progress(Sender, Stage, PercentDone, RedrawNow, R, Msg); });
+    FPicture->OnProgress
+        = TProgressEvent([this](TObject* Sender, TProgressStage Stage, std::uint8_t PercentDone,
+                             bool RedrawNow, const TRect& R, const std::string& Msg) {
+              Progress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
+          });
     SetHeight(105);
     SetWidth(105);
     SetAccessibleValueInterval(60 * 1000);
@@ -192,8 +204,7 @@ TRect TPendrax::DestRect() const
 {
     const std::int32_t PW = FPicture->Width();
     const std::int32_t PH = FPicture->Height();
-    if (FStretch)
-        return Rect(0, 0, Width(), Height());
+    if (FStretch) return Rect(0, 0, Width(), Height());
     if (FCenter) {
         const std::int32_t L = (Width() - PW) / 2;
         const std::int32_t T = (Height() - PH) / 2;
@@ -206,28 +217,27 @@ void TPendrax::PictureChanged(TObject* /*Sender*/)
 {
     const std::int32_t PW = FPicture->Width();
     const std::int32_t PH = FPicture->Height();
-    if (FAutoSize && PW > 0 && PH > 0)
-        SetBounds(Left(), Top(), PW, PH);
+    if (FAutoSize && PW > 0 && PH > 0) SetBounds(Left(), Top(), PW, PH);
     if (TGraphic* G = FPicture->Graphic()) {
         // A metafile or an icon keeps its own transparency.
         if (!dynamic_cast<TMetafile*>(G) && !dynamic_cast<TIcon*>(G))
             G->SetTransparent(FTransparent);
-        const bool Covers = !G->Transparent() && (FStretch || (G->Width() >= Width() && G->Height() >= Height()));
+        const bool Covers
+            = !G->Transparent() && (FStretch || (G->Width() >= Width() && G->Height() >= Height()));
         SetControlStyle(Covers ? ControlStyle() + TControlStyle { csOpaque }
                                : ControlStyle() - TControlStyle { csOpaque });
-        if (DoPaletteChange() && FDrawing)
-            Update();
+        if (DoPaletteChange() && FDrawing) Update();
     } else {
         SetControlStyle(ControlStyle() - TControlStyle { csOpaque });
     }
-    if (!FDrawing)
-        Invalidate();
+    if (!FDrawing) Invalidate();
 }
 
 bool TPendrax::DoPaletteChange()
 {
     TGraphic* G = FPicture->Graphic();
-    if (!Visible() || ComponentState().Contains(csLoading) || !G || G->Empty() || !G->PaletteModified())
+    if (!Visible() || ComponentState().Contains(csLoading) || !G || G->Empty()
+        || !G->PaletteModified())
         return false;
     if (G->Palette() == 0) {
         G->SetPaletteModified(false);
@@ -261,8 +271,7 @@ void TPendrax::Progress(TObject* Sender, TProgressStage Stage, std::uint8_t Perc
         else
             Paint();
     }
-    if (FOnProgress)
-        FOnProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
+    if (FOnProgress) FOnProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
 }
 
 // ---- Appearance writers -----------------------------------------------------------------------
@@ -275,67 +284,83 @@ void TPendrax::SetAutoSize(bool Value)
 
 void TPendrax::SetCenter(bool Value)
 {
-    if (Value == FCenter)
-        return;
+    if (Value == FCenter) return;
     FCenter = Value;
     PictureChanged(this);
 }
 
 void TPendrax::SetStretch(bool Value)
 {
-    if (Value == FStretch)
-        return;
+    if (Value == FStretch) return;
     FStretch = Value;
     PictureChanged(this);
 }
 
 void TPendrax::SetTransparent(bool Value)
 {
-    if (Value == FTransparent)
-        return;
+    if (Value == FTransparent) return;
     FTransparent = Value;
     PictureChanged(this);
 }
 
 void TPendrax::SetFace_Color(TColor Value)
 {
-    if (Value == FFace_Color)
-        return;
+    if (Value == FFace_Color) return;
     FFace_Color = Value;
     PictureChanged(this);
 }
 
-void TPendrax::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
+void TPendrax::SetPicture(TPicture* Value)
+{
+    FPicture->Assign(Value);
+}
 
-TFont* TPendrax::GetFace_Font() const { return FBitmap->Canvas()->Font(); }
+TFont* TPendrax::GetFace_Font() const
+{
+    return FBitmap->Canvas()->Font();
+}
 
 void TPendrax::SetFace_Font(TFont* Value)
 {
     TFont* Own = GetFace_Font();
-    if (Value == Own)
-        return;
+    if (Value == Own) return;
     Own->Assign(Value);
     PictureChanged(this);
 }
 
-template <class T> void TPendrax::ReplaceFaceObject(std::unique_ptr<T>& Field, std::unique_ptr<T> Value)
+template <class T>
+void TPendrax::ReplaceFaceObject(std::unique_ptr<T>& Field, std::unique_ptr<T> Value)
 {
-    if (!Value)
-        throw EInvalidOperation("A TPendrax cannot be left without a face object");
+    if (!Value) throw EInvalidOperation("A TPendrax cannot be left without a face object");
     if (Value->Clock() != this)
         throw EInvalidOperation("A face object can only be given to the clock that created it");
     Field = std::move(Value);
     PictureChanged(this);
 }
 
-void TPendrax::SetBezel(std::unique_ptr<TBezel> Value) { ReplaceFaceObject(FBezel, std::move(Value)); }
-void TPendrax::SetHourHand(std::unique_ptr<THandObject> Value) { ReplaceFaceObject(FHourHand, std::move(Value)); }
-void TPendrax::SetMinuteHand(std::unique_ptr<THandObject> Value) { ReplaceFaceObject(FMinuteHand, std::move(Value)); }
-void TPendrax::SetSecondHand(std::unique_ptr<TSecondHandObject> Value) { ReplaceFaceObject(FSecondHand, std::move(Value)); }
+void TPendrax::SetBezel(std::unique_ptr<TBezel> Value)
+{
+    ReplaceFaceObject(FBezel, std::move(Value));
+}
+void TPendrax::SetHourHand(std::unique_ptr<THandObject> Value)
+{
+    ReplaceFaceObject(FHourHand, std::move(Value));
+}
+void TPendrax::SetMinuteHand(std::unique_ptr<THandObject> Value)
+{
+    ReplaceFaceObject(FMinuteHand, std::move(Value));
+}
+void TPendrax::SetSecondHand(std::unique_ptr<TSecondHandObject> Value)
+{
+    ReplaceFaceObject(FSecondHand, std::move(Value));
+}
 
 // ---- Dial and time ----------------------------------------------------------------------------
 
-std::int32_t TPendrax::GetHourPosition() { return FHour * 5 + FMinute / 10; }
+std::int32_t TPendrax::GetHourPosition()
+{
+    return FHour * 5 + FMinute / 10;
+}
 
 TClockTime TPendrax::GetTime() const
 {
@@ -359,8 +384,7 @@ void TPendrax::SetTime(TClockTime Time)
 
 std::string TPendrax::AccessibleValue() const
 {
-    if (!FHourHand || !FMinuteHand || !FSecondHand)
-        return {};
+    if (!FHourHand || !FMinuteHand || !FSecondHand) return {};
     const TClockTime T = GetTime();
     return Format("%.2d:%.2d:%.2d", int(T.Hour), int(T.Minute), int(T.Second));
 }
@@ -370,8 +394,7 @@ std::string TPendrax::AccessibleValue() const
 TRRate TPendrax::GetRefreshInterval() const
 {
     for (const auto& R : RateIntervals)
-        if (R.Interval == FInterval)
-            return R.Rate;
+        if (R.Interval == FInterval) return R.Rate;
     return rr1second;
 }
 
@@ -379,10 +402,8 @@ void TPendrax::SetRefreshInterval(TRRate Value)
 {
     FInterval = 1000;
     for (const auto& R : RateIntervals)
-        if (R.Rate == Value)
-            FInterval = R.Interval;
-    if (FTimer)
-        FTimer->SetInterval(FInterval);
+        if (R.Rate == Value) FInterval = R.Interval;
+    if (FTimer) FTimer->SetInterval(FInterval);
 }
 
 void TPendrax::SetClockMode(TClockMode Value)
@@ -406,20 +427,17 @@ void TPendrax::SetClockMode(TClockMode Value)
 void TPendrax::SetOffset(double Value)
 {
     // NaN compares unequal to everything, itself included; it is treated as no change.
-    if (Value == FOffset || std::isnan(Value))
-        return;
+    if (Value == FOffset || std::isnan(Value)) return;
     FOffset = Value;
     // The boundaries of the shown time moved: the next tick follows them.
-    if (FTimer)
-        FTimer->Realign();
+    if (FTimer) FTimer->Realign();
     Paint();
 }
 
 void TPendrax::UpdateClock()
 {
     DoClockTick(this);
-    if (FClockMode != cmManual)
-        DecodeTime(Now() + FOffset, FHour, FMinute, FSecond, FMSec);
+    if (FClockMode != cmManual) DecodeTime(Now() + FOffset, FHour, FMinute, FSecond, FMSec);
     FHourHand->SetPosition(GetHourPosition());
     FMinuteHand->SetPosition(FMinute);
     FSecondHand->SetPosition(FSecond);
@@ -429,32 +447,26 @@ void TPendrax::UpdateClock()
 
 void TPendrax::SlaveUpdate()
 {
-    if (FClockMode == cmSlave)
-        UpdateClock();
+    if (FClockMode == cmSlave) UpdateClock();
 }
 
 void TPendrax::TimerTick(TObject* /*Sender*/)
 {
-    if (FClockMode != cmManual)
-        UpdateClock();
+    if (FClockMode != cmManual) UpdateClock();
     // The tick event may have changed the mode: read it again.
-    if (FClockMode != cmMaster || ComponentState().Contains(csDesigning))
-        return;
+    if (FClockMode != cmMaster || ComponentState().Contains(csDesigning)) return;
     TComponent* AOwner = Owner();
-    if (!AOwner)
-        return; // a master of nobody has no slaves to refresh
+    if (!AOwner) return; // a master of nobody has no slaves to refresh
     // The count is taken once: components a slave's tick handler adds are not visited. One
     // it destroys shortens the list, and the walk stops at its end rather than run past it.
     const int N = AOwner->ComponentCount();
     for (int I = 0; I < N && I < AOwner->ComponentCount(); ++I)
-        if (auto* Clock = dynamic_cast<TPendrax*>(AOwner->Components(I)))
-            Clock->SlaveUpdate();
+        if (auto* Clock = dynamic_cast<TPendrax*>(AOwner->Components(I))) Clock->SlaveUpdate();
 }
 
 void TPendrax::DoClockTick(TObject* Sender)
 {
-    if (FOnClockTick)
-        FOnClockTick(Sender);
+    if (FOnClockTick) FOnClockTick(Sender);
 }
 
 } // namespace pendrax

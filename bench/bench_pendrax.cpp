@@ -2,8 +2,8 @@
 // same size and copying it to the screen once; and the cost of one master tick over a form
 // of fifteen clocks.
 
-#include <pendrax/vcl/Forms.h>
 #include <pendrax/Pendrax.h>
+#include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/SysUtils.h>
 
 #include <benchmark/benchmark.h>
@@ -94,10 +94,11 @@ void MasterTick(benchmark::State& State)
         int W, H;
         TClockMode Mode;
     };
-    const TClockShape Shapes[] = { { 221, 189, cmMaster }, { 157, 169, cmSlave }, { 129, 97, cmNormal },
-        { 217, 185, cmSlave }, { 177, 97, cmSlave }, { 229, 225, cmSlave }, { 313, 257, cmManual },
-        { 217, 205, cmManual }, { 217, 205, cmManual }, { 113, 241, cmSlave }, { 237, 169, cmSlave },
-        { 127, 119, cmSlave }, { 105, 85, cmSlave }, { 157, 145, cmManual }, { 323, 243, cmSlave } };
+    const TClockShape Shapes[] = { { 221, 189, cmMaster }, { 157, 169, cmSlave },
+        { 129, 97, cmNormal }, { 217, 185, cmSlave }, { 177, 97, cmSlave }, { 229, 225, cmSlave },
+        { 313, 257, cmManual }, { 217, 205, cmManual }, { 217, 205, cmManual },
+        { 113, 241, cmSlave }, { 237, 169, cmSlave }, { 127, 119, cmSlave }, { 105, 85, cmSlave },
+        { 157, 145, cmManual }, { 323, 243, cmSlave } };
     TPendrax* Master = nullptr;
     TPendrax* Colour = nullptr;
     for (const TClockShape& Shape : Shapes) {
@@ -106,8 +107,7 @@ void MasterTick(benchmark::State& State)
         Clock->SetBounds(0, 0, Shape.W, Shape.H);
         Clock->SetClockMode(Shape.Mode);
         Clock->Paint();
-        if (!Master)
-            Master = Clock;
+        if (!Master) Master = Clock;
         Colour = Clock;
     }
     Colour->Bezel()->SetStyle(bnArabic);

@@ -170,8 +170,8 @@ int main(int argc, char** argv)
     Application->Initialize();
     // Exceptions that reach the application while painting are reported, not shown.
     std::string PaintFailure;
-    Application->OnException = TExceptionEvent(
-        [&](TObject*, const Exception& E) { PaintFailure = E.Message(); });
+    Application->OnException
+        = TExceptionEvent([&](TObject*, const Exception& E) { PaintFailure = E.Message(); });
     try {
         if (Mode == "form")
             Form(argv[2]);
@@ -184,7 +184,8 @@ int main(int argc, char** argv)
     } catch (const std::exception& E) {
         std::printf("error: %s\n", Printable(MessageOf(E)).c_str());
     }
-    if (!PaintFailure.empty()) std::printf("painting reported: %s\n", Printable(PaintFailure).c_str());
+    if (!PaintFailure.empty())
+        std::printf("painting reported: %s\n", Printable(PaintFailure).c_str());
     std::fflush(stdout);
     return 0;
 }

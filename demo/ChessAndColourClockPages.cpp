@@ -73,8 +73,8 @@ void TForm1::Pendrax14ClockTick(TObject* Sender)
     }
     // The time shown before this refresh, mirrored across the line from 12 to 6.
     const TClockTime T = Clock->GetTime();
-    Pendrax15->SetTime({ static_cast<std::uint16_t>(60 - T.Hour), static_cast<std::uint16_t>(60 - T.Minute),
-        static_cast<std::uint16_t>(60 - T.Second) });
+    Pendrax15->SetTime({ static_cast<std::uint16_t>(60 - T.Hour),
+        static_cast<std::uint16_t>(60 - T.Minute), static_cast<std::uint16_t>(60 - T.Second) });
     Pendrax15->UpdateClock();
 }
 

@@ -10,38 +10,32 @@ namespace pendrax {
 
 void TForm1::Clock6FaceColorClick(TObject* /*Sender*/)
 {
-    if (ColorDialog1->Execute())
-        Pendrax6->SetFace_Color(ColorDialog1->Color());
+    if (ColorDialog1->Execute()) Pendrax6->SetFace_Color(ColorDialog1->Color());
 }
 
 void TForm1::Clock6SecondColorClick(TObject* /*Sender*/)
 {
-    if (ColorDialog1->Execute())
-        Pendrax6->SecondHand()->SetBrush_Color(ColorDialog1->Color());
+    if (ColorDialog1->Execute()) Pendrax6->SecondHand()->SetBrush_Color(ColorDialog1->Color());
 }
 
 void TForm1::Clock6MinuteColorClick(TObject* /*Sender*/)
 {
-    if (ColorDialog1->Execute())
-        Pendrax6->MinuteHand()->SetBrush_Color(ColorDialog1->Color());
+    if (ColorDialog1->Execute()) Pendrax6->MinuteHand()->SetBrush_Color(ColorDialog1->Color());
 }
 
 void TForm1::Clock6HourColorClick(TObject* /*Sender*/)
 {
-    if (ColorDialog1->Execute())
-        Pendrax6->HourHand()->SetBrush_Color(ColorDialog1->Color());
+    if (ColorDialog1->Execute()) Pendrax6->HourHand()->SetBrush_Color(ColorDialog1->Color());
 }
 
 void TForm1::Clock6BezelColorClick(TObject* /*Sender*/)
 {
-    if (ColorDialog1->Execute())
-        Pendrax6->Bezel()->SetBrush_Color(ColorDialog1->Color());
+    if (ColorDialog1->Execute()) Pendrax6->Bezel()->SetBrush_Color(ColorDialog1->Color());
 }
 
 void TForm1::Clock6AllPensColorClick(TObject* /*Sender*/)
 {
-    if (!ColorDialog1->Execute())
-        return;
+    if (!ColorDialog1->Execute()) return;
     const TColor Color = ColorDialog1->Color();
     Pendrax6->Bezel()->SetPen_Color(Color);
     Pendrax6->HourHand()->SetPen_Color(Color);
@@ -66,8 +60,7 @@ void TForm1::Clock6SecondsLengthChange(TObject* Sender)
 
 void TForm1::Clock6FaceFontClick(TObject* /*Sender*/)
 {
-    if (FontDialog1->Execute())
-        Pendrax6->SetFace_Font(FontDialog1->Font());
+    if (FontDialog1->Execute()) Pendrax6->SetFace_Font(FontDialog1->Font());
 }
 
 void TForm1::Clock6ShowNumeralsClick(TObject* Sender)
@@ -83,6 +76,9 @@ void TForm1::Clock6TickClick(TObject* Sender)
         Pendrax6->SetOnClockTick(nullptr);
 }
 
-void TForm1::BeepOnTick(TObject* /*Sender*/) { MessageBeep(MB_OK); }
+void TForm1::BeepOnTick(TObject* /*Sender*/)
+{
+    MessageBeep(MB_OK);
+}
 
 } // namespace pendrax

@@ -7,7 +7,10 @@ namespace pendrax {
 TForm1* Form1 = nullptr;
 
 namespace {
-TComponent* CreateForm1(TComponent* AOwner) { return new TForm1(AOwner); }
+TComponent* CreateForm1(TComponent* AOwner)
+{
+    return new TForm1(AOwner);
+}
 } // namespace
 
 TClassInfo& TForm1::StaticClass()

@@ -2,12 +2,12 @@
 // The demonstration's main window: a page control of seven pages holding fifteen clocks,
 // built from the stored description compiled into the program.
 
+#include <pendrax/Pendrax.h>
 #include <pendrax/vcl/Buttons.h>
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/Dialogs.h>
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
-#include <pendrax/Pendrax.h>
 #include <pendrax/vcl/StdCtrls.h>
 
 #include <string_view>

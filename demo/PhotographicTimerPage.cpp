@@ -62,7 +62,8 @@ void TForm1::Clock7StopClick(TObject* /*Sender*/)
 void TForm1::DateTimePicker1Change(TObject* /*Sender*/)
 {
     if (TimePart(DateTimePicker1->Time()) != 0)
-        Pendrax7->SetOnClockTick(TNotifyEvent(this, &TForm1::Pendrax7ClockTick, "Pendrax7ClockTick"));
+        Pendrax7->SetOnClockTick(
+            TNotifyEvent(this, &TForm1::Pendrax7ClockTick, "Pendrax7ClockTick"));
     else
         Pendrax7->SetOnClockTick(nullptr);
     FAlarmInterval = TimePart(DateTimePicker1->Time());
@@ -80,8 +81,7 @@ void TForm1::Pendrax7ClockTick(TObject* Sender)
     // holds its date too, and comes back a few units in the last place off: compared as they
     // are, an alarm could sound a second late. Compare whole seconds.
     const auto Seconds = [](TDateTime Value) { return std::llround(Value * SecsPerDay); };
-    if (Seconds(Limit) > Seconds(Shown))
-        return;
+    if (Seconds(Limit) > Seconds(Shown)) return;
     SoundAlarm();
     if (Clock7AlarmMode->Checked()) {
         DateTimePicker1->SetTime(DateTimePicker1->Time() + FAlarmInterval);

@@ -4,6 +4,7 @@
 
 #include "FuzzHarness.h"
 
+#include <pendrax/Pendrax.h>
 #include <pendrax/vcl/Buttons.h>
 #include <pendrax/vcl/Classes.h>
 #include <pendrax/vcl/ComCtrls.h>
@@ -11,7 +12,6 @@
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Graphics.h>
-#include <pendrax/Pendrax.h>
 #include <pendrax/vcl/StdCtrls.h>
 #include <private/ClassesInternal.h>
 #include <private/ControlImpl.h>
@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -95,10 +95,9 @@ TClassInfo& TFuzzForm::StaticClass()
             TMethodEntry { "FormClose",
                 [](TComponent& Form) -> std::any {
                     auto* Self = static_cast<F*>(&Form);
-                    return TCloseEvent::Function(
-                        [Self](TObject* Sender, TCloseAction& Action) {
-                            Self->FormClose(Sender, Action);
-                        });
+                    return TCloseEvent::Function([Self](TObject* Sender, TCloseAction& Action) {
+                        Self->FormClose(Sender, Action);
+                    });
                 },
                 "TCloseEvent" } });
         return I;
@@ -224,7 +223,7 @@ public:
     TScopedQuietApplication()
         : FPrevious(Application->OnException)
     {
-        Application->OnException = TExceptionEvent([](TObject*, const Exception&) { });
+        Application->OnException = TExceptionEvent([](TObject*, const Exception&) {});
     }
     ~TScopedQuietApplication() { Application->OnException = FPrevious; }
     TScopedQuietApplication(const TScopedQuietApplication&) = delete;

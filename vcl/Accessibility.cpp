@@ -4,11 +4,11 @@
 // (a form, a page control, a panel, a graphic control such as a clock) gets an interface that
 // asks the control for its role, name and value.
 
+#include "private/QtBackend.h"
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/StdCtrls.h>
-#include "private/QtBackend.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,9 +1,9 @@
 // The application object: the Qt application, the message loop, and the reporting of
 // exceptions that reach the loop.
 
+#include "private/QtBackend.h"
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Windows.h>
-#include "private/QtBackend.h"
 
 #include <QEventLoop>
 #include <QMessageBox>

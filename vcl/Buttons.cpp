@@ -3,11 +3,11 @@
 // together, 4 pixels apart, the glyph's bottom-left colour transparent, the pressed content
 // shifted by a pixel, a disabled caption etched.
 
-#include <pendrax/vcl/Buttons.h>
-#include <pendrax/vcl/Forms.h>
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/Buttons.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -2,9 +2,9 @@
 // platform's pixel rules and no antialiasing. No QPainter is opened per primitive; text is
 // rendered once per (font, string) into a mask and blitted afterwards.
 
-#include <pendrax/vcl/Graphics.h>
 #include "private/CanvasImpl.h"
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/Graphics.h>
 
 #include <QFontMetrics>
 #include <QGuiApplication>

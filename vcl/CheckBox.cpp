@@ -2,10 +2,10 @@
 // control keeps the state, and every change of state, the user's or the program's, ends in
 // OnClick, as on the platform.
 
-#include <pendrax/vcl/Forms.h>
-#include <pendrax/vcl/StdCtrls.h>
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
 
 #include <QCheckBox>
 #include <QSignalBlocker>

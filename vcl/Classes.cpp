@@ -1,8 +1,8 @@
 // The component model: TObject, TPersistent, TComponent with its owner list, the string
 // lists, and property access by name.
 
-#include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
+#include <pendrax/vcl/Classes.h>
 
 #include <filesystem>
 #include <fstream>
@@ -368,8 +368,8 @@ void TStrings::LoadFromFile(const std::string& FileName)
     const std::uintmax_t Size = std::filesystem::file_size(FileName, Ec);
     if (Ec) throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));
     if (Size > MaxTextFileSize)
-        throw EFOpenError(Format("File %s is too large: %llu bytes, at most %llu",
-            FileName.c_str(), static_cast<unsigned long long>(Size),
+        throw EFOpenError(Format("File %s is too large: %llu bytes, at most %llu", FileName.c_str(),
+            static_cast<unsigned long long>(Size),
             static_cast<unsigned long long>(MaxTextFileSize)));
     std::ifstream In(FileName, std::ios::binary);
     if (!In.is_open() || !In) throw EFOpenError(Format("Cannot open file %s", FileName.c_str()));

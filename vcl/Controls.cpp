@@ -2,12 +2,12 @@
 // parent; the child and tab lists of windowed controls; the canvases of painted controls; and
 // the published rows that descendants share. The widgets behind controls are in QtBackend.cpp.
 
-#include <pendrax/vcl/Controls.h>
-#include <pendrax/vcl/Forms.h>
 #include "private/CanvasImpl.h"
 #include "private/ClassesInternal.h"
 #include "private/ControlImpl.h"
 #include "private/QtBackend.h"
+#include <pendrax/vcl/Controls.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QApplication>
 
@@ -246,8 +246,7 @@ TClassInfo& TControl::StaticClass()
             Prop<TControl>("Left", TypeInfoCoordinate, &TControl::Left, &TControl::SetLeft),
             Prop<TControl>("Top", TypeInfoCoordinate, &TControl::Top, &TControl::SetTop),
             Prop<TControl>("Width", TypeInfoControlSize, &TControl::Width, &TControl::SetWidth),
-            Prop<TControl>(
-                "Height", TypeInfoControlSize, &TControl::Height, &TControl::SetHeight),
+            Prop<TControl>("Height", TypeInfoControlSize, &TControl::Height, &TControl::SetHeight),
             Prop<TControl>(
                 "Cursor", TypeInfoCursor, &TControl::Cursor, &TControl::SetCursor, crDefault),
             Prop<TControl>("Hint", TypeInfoString, &TControl::Hint, &TControl::SetHint),

@@ -2,16 +2,16 @@
 // The control keeps the whole value; the edit shows the part its kind is about and reports the
 // user's edits, and the program's writes reach it with its signals blocked.
 
-#include <pendrax/vcl/ComCtrls.h>
-#include <pendrax/vcl/Forms.h>
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 

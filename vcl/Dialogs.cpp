@@ -4,9 +4,9 @@
 // a nested loop, so timers and posted calls go on while the dialog is open; they reach our
 // code through their own guarded calls.
 
-#include <pendrax/vcl/Dialogs.h>
 #include "private/GraphicsImpl.h"
 #include "private/QtBackend.h"
+#include <pendrax/vcl/Dialogs.h>
 
 #include <QApplication>
 #include <QColorDialog>

@@ -3,8 +3,8 @@
 // over the text, so reading time grows linearly with its size.
 
 #include "private/FormParser.h"
-#include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
+#include <pendrax/vcl/Classes.h>
 
 #include <array>
 #include <limits>

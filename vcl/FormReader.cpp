@@ -2,10 +2,10 @@
 // owned by the root, with their properties, fields and handlers bound by name. A failure
 // anywhere destroys everything this read created.
 
-#include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
 #include "private/FormParser.h"
 #include "private/PictureBudget.h"
+#include <pendrax/vcl/Classes.h>
 
 #include <charconv>
 #include <limits>

@@ -2,8 +2,8 @@
 // their defaults, and the components it owns, nested by parent. The text reads back into the
 // same form, and writing that form again gives the same text.
 
-#include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
+#include <pendrax/vcl/Classes.h>
 
 #include <charconv>
 #include <cmath>

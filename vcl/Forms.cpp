@@ -1,8 +1,8 @@
 // Forms: top-level windows read from stored descriptions, closing, palettes.
 
-#include <pendrax/vcl/Forms.h>
 #include "private/ControlImpl.h"
 #include "private/QtBackend.h"
+#include <pendrax/vcl/Forms.h>
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,8 +1,8 @@
 // Colours and their identifiers, the graphics property types, fonts, pens and brushes.
 
-#include <pendrax/vcl/Graphics.h>
 #include "private/ClassesInternal.h"
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/Graphics.h>
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -181,7 +181,8 @@ std::int32_t MulDiv(std::int32_t A, std::int32_t B, std::int32_t C)
     const std::int64_t P = std::int64_t(A) * B;
     const std::int64_t D = C < 0 ? -std::int64_t(C) : C;
     const std::int64_t Q = (P >= 0 ? (P + D / 2) / D : -((-P + D / 2) / D)) * (C < 0 ? -1 : 1);
-    if (Q < std::numeric_limits<std::int32_t>::min() || Q > std::numeric_limits<std::int32_t>::max())
+    if (Q < std::numeric_limits<std::int32_t>::min()
+        || Q > std::numeric_limits<std::int32_t>::max())
         return -1;
     return static_cast<std::int32_t>(Q);
 }

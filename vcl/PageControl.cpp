@@ -2,12 +2,12 @@
 // platform lays out a multi-line tab control, and drawn with the style's tab primitives; the
 // pages are the TTabSheet children, of which only the active one is shown.
 
-#include <pendrax/vcl/ComCtrls.h>
-#include <pendrax/vcl/Forms.h>
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 #include "private/QtBackend.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -565,13 +565,13 @@ TClassInfo& TTabSheet::StaticClass()
             return Row;
         };
         I.Publish({
-            Unstored(Prop<TControl>("Left", TypeInfoCoordinate, &TControl::Left, &TControl::SetLeft)),
+            Unstored(
+                Prop<TControl>("Left", TypeInfoCoordinate, &TControl::Left, &TControl::SetLeft)),
             Unstored(Prop<TControl>("Top", TypeInfoCoordinate, &TControl::Top, &TControl::SetTop)),
-            Unstored(
-                Prop<TControl>("Width", TypeInfoControlSize, &TControl::Width, &TControl::SetWidth)),
-            Unstored(
-                Prop<TControl>(
-                    "Height", TypeInfoControlSize, &TControl::Height, &TControl::SetHeight)),
+            Unstored(Prop<TControl>(
+                "Width", TypeInfoControlSize, &TControl::Width, &TControl::SetWidth)),
+            Unstored(Prop<TControl>(
+                "Height", TypeInfoControlSize, &TControl::Height, &TControl::SetHeight)),
             ControlProp("Caption"),
             ControlProp("Enabled"),
             ControlProp("Font"),

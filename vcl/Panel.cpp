@@ -1,11 +1,11 @@
 // Panels: a windowed container drawn with an outer and an inner bevel and a centred caption.
 // The client area, where aligned children go, lies inside the bevels and the border.
 
-#include <pendrax/vcl/ExtCtrls.h>
-#include <pendrax/vcl/Forms.h>
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 #include "private/QtBackend.h"
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,11 +1,11 @@
 // Graphics and pictures: TGraphic, TBitmap, TIcon, TMetafile and TPicture. Images are decoded
 // by Qt's image readers; sizes are checked from the headers before anything is decoded.
 
-#include <pendrax/vcl/Graphics.h>
 #include "private/CanvasImpl.h"
 #include "private/ClassesInternal.h"
 #include "private/GraphicsImpl.h"
 #include "private/PictureBudget.h"
+#include <pendrax/vcl/Graphics.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -380,9 +380,9 @@ std::uint64_t CheckSelfContainedSvg(TBytes Data)
         if (Token != QXmlStreamReader::StartElement) continue;
         Parts += 1 + PathParts(Xml.attributes());
         if (Parts > MaxMetafileParts)
-            throw EInvalidGraphic(Format(
-                "Metafile has too many parts (elements, path commands, points; at most %zu)",
-                MaxMetafileParts));
+            throw EInvalidGraphic(
+                Format("Metafile has too many parts (elements, path commands, points; at most %zu)",
+                    MaxMetafileParts));
         const bool Image
             = LocalName(Xml.qualifiedName()).compare(u"image", Qt::CaseInsensitive) == 0;
         for (const QXmlStreamAttribute& A : Xml.attributes()) {

@@ -6,8 +6,8 @@
 #include "private/QtHost.h"
 
 #include <QCloseEvent>
-#include <QDialog>
 #include <QCursor>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -417,7 +417,8 @@ bool TVclApplication::notify(QObject* Receiver, QEvent* Event)
             TraceFirstPaint = false;
             const auto Now = std::chrono::system_clock::now().time_since_epoch();
             std::fprintf(stderr, "first paint at %lld us\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(Now).count()));
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(Now).count()));
         }
         return Result;
     } catch (...) {
@@ -604,12 +605,12 @@ void TControlImpl::WindowGeometryChanged()
     const std::int64_t FrameY = std::int64_t(Control.FHeight) - Client.Height();
     // What the window system reports is taken within the bounds a control may have.
     const auto Coordinate = [](std::int64_t V) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(V, -MaxControlCoordinate,
-            MaxControlCoordinate));
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(V, -MaxControlCoordinate, MaxControlCoordinate));
     };
     const auto Extent = [](std::int64_t V) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(V, -MaxControlSize,
-            MaxControlSize));
+        return static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(V, -MaxControlSize, MaxControlSize));
     };
     const QPoint At(Coordinate(Widget->pos().x()), Coordinate(Widget->pos().y()));
     const QSize Size = Widget->size();

@@ -11,8 +11,8 @@ void SaveControlImage(TControl& Control, const std::string& FileName)
 {
     QWidget* Widget = Control.Impl() ? Control.Impl()->Widget.data() : nullptr;
     if (!Widget)
-        throw EInvalidOperation(Format("Control '%s' has no window to take a picture of",
-            Control.Name().c_str()));
+        throw EInvalidOperation(
+            Format("Control '%s' has no window to take a picture of", Control.Name().c_str()));
     QApplication::processEvents();
     const QPixmap Picture = Widget->grab();
     if (!Picture.save(QString::fromStdString(FileName), "PNG"))

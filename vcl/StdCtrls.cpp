@@ -1,12 +1,12 @@
 // Labels, static texts and memos, and the enumeration types the standard controls share.
 // (Check boxes are in CheckBox.cpp.)
 
-#include <pendrax/vcl/StdCtrls.h>
-#include <pendrax/vcl/Forms.h>
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 #include "private/QtBackend.h"
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -23,8 +23,7 @@ std::string Format(const char* Fmt, ...)
     const int Len = std::vsnprintf(nullptr, 0, Fmt, Copy);
     va_end(Copy);
     std::string Result(Len > 0 ? static_cast<std::size_t>(Len) : 0, '\0');
-    if (Len > 0)
-        std::vsnprintf(Result.data(), Result.size() + 1, Fmt, Args);
+    if (Len > 0) std::vsnprintf(Result.data(), Result.size() + 1, Fmt, Args);
     va_end(Args);
     return Result;
 }
@@ -42,7 +41,10 @@ TTimeSource& CurrentTimeSource()
 constexpr std::array<std::uint16_t, 12> DaysInMonth { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30,
     31 };
 
-bool IsLeapYear(int Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
+bool IsLeapYear(int Year)
+{
+    return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
+}
 
 } // namespace
 
@@ -54,8 +56,10 @@ TDateTime SystemNow()
     const std::time_t Seconds = Tv.tv_sec;
     localtime_r(&Seconds, &Local);
     return EncodeDate(static_cast<std::uint16_t>(Local.tm_year + 1900),
-               static_cast<std::uint16_t>(Local.tm_mon + 1), static_cast<std::uint16_t>(Local.tm_mday))
-        + EncodeTime(static_cast<std::uint16_t>(Local.tm_hour), static_cast<std::uint16_t>(Local.tm_min),
+               static_cast<std::uint16_t>(Local.tm_mon + 1),
+               static_cast<std::uint16_t>(Local.tm_mday))
+        + EncodeTime(static_cast<std::uint16_t>(Local.tm_hour),
+            static_cast<std::uint16_t>(Local.tm_min),
             static_cast<std::uint16_t>(std::min(Local.tm_sec, 59)),
             static_cast<std::uint16_t>(Tv.tv_usec / 1000));
 }
@@ -66,7 +70,10 @@ TDateTime Now()
     return Source ? Source() : SystemNow();
 }
 
-void SetTimeSource(TTimeSource Source) { CurrentTimeSource() = std::move(Source); }
+void SetTimeSource(TTimeSource Source)
+{
+    CurrentTimeSource() = std::move(Source);
+}
 
 void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::uint16_t& Sec,
     std::uint16_t& MSec)
@@ -77,8 +84,7 @@ void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::ui
     std::int64_t MS = static_cast<std::int64_t>(std::llround(Fraction * MSecsPerDay));
     if (MS >= static_cast<std::int64_t>(MSecsPerDay))
         MS = static_cast<std::int64_t>(MSecsPerDay) - 1;
-    if (MS < 0 || !std::isfinite(Time))
-        MS = 0;
+    if (MS < 0 || !std::isfinite(Time)) MS = 0;
     Hour = static_cast<std::uint16_t>(MS / 3600000);
     Min = static_cast<std::uint16_t>(MS / 60000 % 60);
     Sec = static_cast<std::uint16_t>(MS / 1000 % 60);
@@ -97,8 +103,7 @@ TDateTime EncodeDate(std::uint16_t Year, std::uint16_t Month, std::uint16_t Day)
     if (Year < 1 || Year > 9999 || Month < 1 || Month > 12)
         throw EConvertError("Invalid argument to date encode");
     const int MonthDays = DaysInMonth[Month - 1] + (Month == 2 && IsLeapYear(Year) ? 1 : 0);
-    if (Day < 1 || Day > MonthDays)
-        throw EConvertError("Invalid argument to date encode");
+    if (Day < 1 || Day > MonthDays) throw EConvertError("Invalid argument to date encode");
     int Days = Day;
     for (int M = 1; M < Month; ++M)
         Days += DaysInMonth[M - 1] + (M == 2 && IsLeapYear(Year) ? 1 : 0);
@@ -123,11 +128,17 @@ std::int64_t Round(double Value)
     return static_cast<std::int64_t>(std::nearbyint(Value)); // default mode: ties to even
 }
 
-double Frac(double Value) { return Value - std::trunc(Value); }
+double Frac(double Value)
+{
+    return Value - std::trunc(Value);
+}
 
 // ---- Strings and files ------------------------------------------------------------------------
 
-std::string IntToStr(std::int64_t Value) { return std::to_string(Value); }
+std::string IntToStr(std::int64_t Value)
+{
+    return std::to_string(Value);
+}
 
 std::int32_t StrToInt(const std::string& S)
 {
@@ -136,8 +147,7 @@ std::int32_t StrToInt(const std::string& S)
     const char* Last = S.data() + S.size();
     while (First < Last && *First == ' ')
         ++First;
-    if (First < Last && *First == '+')
-        ++First;
+    if (First < Last && *First == '+') ++First;
     const auto [Ptr, Ec] = std::from_chars(First, Last, Value);
     if (Ec != std::errc() || Ptr != Last || First == Last)
         throw EConvertError(Format("'%s' is not a valid integer value", S.c_str()));
@@ -176,12 +186,14 @@ std::string ParamStr(int Index)
         const auto Exe = std::filesystem::read_symlink("/proc/self/exe", Ec);
         return Ec ? std::string() : Exe.string();
     }
-    if (Index < 0 || static_cast<std::size_t>(Index) >= Args.size())
-        return {};
+    if (Index < 0 || static_cast<std::size_t>(Index) >= Args.size()) return {};
     return Args[static_cast<std::size_t>(Index)];
 }
 
-int ParamCount() { return Arguments().empty() ? 0 : static_cast<int>(Arguments().size()) - 1; }
+int ParamCount()
+{
+    return Arguments().empty() ? 0 : static_cast<int>(Arguments().size()) - 1;
+}
 
 std::string ExtractFilePath(const std::string& FileName)
 {

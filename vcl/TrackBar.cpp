@@ -2,9 +2,9 @@
 // slider tells it about every scroll the user makes, including those that leave the position
 // where it was, and the program's writes reach the slider without telling anyone.
 
+#include "private/ControlImpl.h"
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/Forms.h>
-#include "private/ControlImpl.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

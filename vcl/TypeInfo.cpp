@@ -1,8 +1,8 @@
 // Run-time type information: the common property types, the class information records with
 // their published property, handler and field tables, and the class registry.
 
-#include <pendrax/vcl/Classes.h>
 #include "private/ClassesInternal.h"
+#include <pendrax/vcl/Classes.h>
 
 #include <algorithm>
 #include <atomic>

@@ -60,12 +60,17 @@ protected:
         TPendrax::DoClockTick(Sender);
         FRefreshed = true;
         if (FTickDepth == 0)
-            QMetaObject::invokeMethod(&FWidget, [this] { Announce(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &FWidget, [this] { Announce(); }, Qt::QueuedConnection);
     }
 
 private:
     struct TTickScope {
-        explicit TTickScope(THostedClock& C) : Clock(C) { ++Clock.FTickDepth; }
+        explicit TTickScope(THostedClock& C)
+            : Clock(C)
+        {
+            ++Clock.FTickDepth;
+        }
         ~TTickScope() { --Clock.FTickDepth; }
         THostedClock& Clock;
     };
@@ -119,7 +124,8 @@ QColor ClockWidget::faceColor() const
 void ClockWidget::setFaceColor(const QColor& color)
 {
     const QColor c = color.toRgb();
-    d->Clock->SetFace_Color((RGB)(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())));
+    d->Clock->SetFace_Color(
+        (RGB)(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())));
 }
 
 bool ClockWidget::numerals() const

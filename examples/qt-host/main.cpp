@@ -40,7 +40,8 @@ int main(int argc, char** argv)
         grid->addWidget(clock, 1, column);
         grid->addWidget(button, 3, column);
         QObject::connect(button, &QPushButton::clicked, clock, [clock, &window] {
-            const QColor colour = QColorDialog::getColor(clock->faceColor(), &window, "Face colour");
+            const QColor colour
+                = QColorDialog::getColor(clock->faceColor(), &window, "Face colour");
             if (colour.isValid()) clock->setFaceColor(colour);
         });
         clocks.push_back(clock);
@@ -68,9 +69,12 @@ int main(int argc, char** argv)
         int waiting = 2;
         QEventLoop loop;
         for (pendrax::ClockWidget* clock : { clocks[0], clocks[1] })
-            QObject::connect(clock, &pendrax::ClockWidget::ticked, &loop, [&] {
-                if (--waiting == 0) loop.quit();
-            }, Qt::SingleShotConnection);
+            QObject::connect(
+                clock, &pendrax::ClockWidget::ticked, &loop,
+                [&] {
+                    if (--waiting == 0) loop.quit();
+                },
+                Qt::SingleShotConnection);
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
         for (std::size_t n = 0; n < clocks.size(); ++n) {

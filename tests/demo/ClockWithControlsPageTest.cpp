@@ -483,7 +483,9 @@ THandDraw HandsDrawnAt(const std::vector<std::string>& Log)
     for (const auto& Op : Log) {
         // A triangle: Polygon(x1,y1,x2,y2,x3,y3), the apex second.
         int X1, Y1, X2, Y2, X3, Y3, End = 0;
-        if (std::sscanf(Op.c_str(), "Polygon(%d,%d,%d,%d,%d,%d)%n", &X1, &Y1, &X2, &Y2, &X3, &Y3, &End) != 6
+        if (std::sscanf(
+                Op.c_str(), "Polygon(%d,%d,%d,%d,%d,%d)%n", &X1, &Y1, &X2, &Y2, &X3, &Y3, &End)
+                != 6
             || End != static_cast<int>(Op.size()))
             continue;
         const double CX = (X1 + X3) / 2.0;

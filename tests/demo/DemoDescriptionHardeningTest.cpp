@@ -77,7 +77,8 @@ bool ParsePlace(const std::string& Message, int& Line, int& Column, std::string&
 
 bool OnlyBlanks(std::string_view S)
 {
-    return std::all_of(S.begin(), S.end(), [](char C) { return std::isspace(static_cast<unsigned char>(C)); });
+    return std::all_of(
+        S.begin(), S.end(), [](char C) { return std::isspace(static_cast<unsigned char>(C)); });
 }
 
 class DemoDescriptionHardening : public testing::Test {
@@ -148,8 +149,7 @@ TEST_F(DemoDescriptionHardening, EveryTruncationFailsCleanlyOrIsStillComplete)
             const std::string Kind = What.substr(0, What.find(':'));
             ++Faults[Kind.empty() ? What : Kind];
         } catch (const std::exception& E) {
-            ADD_FAILURE() << "cut at byte " << Point << ": " << typeid(E).name() << " "
-                          << E.what();
+            ADD_FAILURE() << "cut at byte " << Point << ": " << typeid(E).name() << " " << E.what();
         }
         const TCounts After;
         if (!(After == Before)) {

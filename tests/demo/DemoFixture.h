@@ -39,7 +39,8 @@ public:
         fs::remove_all(Folder);
         fs::create_directories(Folder);
         if (WithReadMe)
-            fs::copy_file(fs::path(PENDRAX_SOURCE_DIR) / "demo" / "ReadMe.txt", Folder / "ReadMe.txt");
+            fs::copy_file(
+                fs::path(PENDRAX_SOURCE_DIR) / "demo" / "ReadMe.txt", Folder / "ReadMe.txt");
         Program = (Folder / "PendraxDemo").string();
         char* Args[] = { Program.data(), nullptr };
         SetCommandLine(1, Args);

@@ -14,8 +14,8 @@
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 
-#include <pendrax/vcl/Controls.h>
 #include <pendrax/Pendrax.h>
+#include <pendrax/vcl/Controls.h>
 
 #include <QApplication>
 #include <QColor>

@@ -105,8 +105,8 @@ struct TTimerRun {
     int Interval;
     bool Repeat;
 };
-constexpr TTimerRun TimerRuns[] = { { 45, true }, { 90, false }, { 61, true }, { 150, true },
-    { 37, false }, { 300, true } };
+constexpr TTimerRun TimerRuns[]
+    = { { 45, true }, { 90, false }, { 61, true }, { 150, true }, { 37, false }, { 300, true } };
 constexpr int TimerCycle = 20 * 60; // a run starts every 20 minutes...
 constexpr int TimerRunLength = 15 * 60 + 30; // ...and is stopped after 15 1/2
 constexpr int ChessSwitchEvery = 7 * 60;
@@ -187,7 +187,8 @@ TEST_F(DemoSoak, SimulatedHoursKeepEveryClockOnTimeSoundTheAlarmsAndHoldMemory)
             Frozen.erase(P);
             const TPendrax* Refresher = Mode == cmSlave ? Form->Pendrax1 : P;
             const int Period = std::max<int>(1, Refresher->Timer()->Interval() / 1000);
-            const int Lag = (DialSeconds(Now() + P->Offset()) - ShownSeconds(*P) + HalfDay) % HalfDay;
+            const int Lag
+                = (DialSeconds(Now() + P->Offset()) - ShownSeconds(*P) + HalfDay) % HalfDay;
             MaxLag = std::max(MaxLag, Lag);
             if (Lag > Period) {
                 ADD_FAILURE() << P->Name() << " is " << Lag << " s behind at second " << Second;
@@ -319,9 +320,9 @@ TEST_F(DemoRunTimeFaults, AThrowingTickHandlerIsReportedOncePerTickAndTheClockKe
         EXPECT_EQ(Errors.Count(), Calls);
         EXPECT_TRUE(std::all_of(Errors.Messages().begin(), Errors.Messages().end(),
             [](const std::string& M) { return M == "The tick handler failed"; }));
-        EXPECT_TRUE(std::all_of(Errors.Senders().begin(), Errors.Senders().end(),
-            [&](TObject* S) { return S == Pendrax->Timer(); }))
-            << "reported as the timer's";
+        EXPECT_TRUE(std::all_of(Errors.Senders().begin(), Errors.Senders().end(), [&](TObject* S) {
+            return S == Pendrax->Timer();
+        })) << "reported as the timer's";
         EXPECT_EQ(ShownSeconds(*Pendrax), Start);
         ASSERT_NE(Pendrax->Timer(), nullptr);
         EXPECT_TRUE(Pendrax->Timer()->Running());

@@ -330,8 +330,7 @@ TEST_F(DemoTest, EverySlaveFollowsTheMasterOnEveryPage)
     std::vector<TPendrax*> Slaves;
     for (int I = 0; I < Form->ComponentCount(); ++I)
         if (auto* Clock = dynamic_cast<TPendrax*>(Form->Components(I)))
-            if (Clock->ClockMode() == cmSlave)
-                Slaves.push_back(Clock);
+            if (Clock->ClockMode() == cmSlave) Slaves.push_back(Clock);
     ASSERT_EQ(Slaves.size(), 9u);
     Time.Set(At(14, 25, 50));
     Form->Pendrax1->TimerTick(Form->Pendrax1->Timer());

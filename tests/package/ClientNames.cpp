@@ -10,15 +10,24 @@
 
 class Exception {
 public:
-    explicit Exception(std::string what) : What(std::move(what)) { }
+    explicit Exception(std::string what)
+        : What(std::move(what))
+    {
+    }
     std::string What;
 };
 struct TObject {
     int Tag = 7;
 };
 using TColor = unsigned;
-int Random(int n) { return n - 1; }
-double Now() { return 42.0; }
+int Random(int n)
+{
+    return n - 1;
+}
+double Now()
+{
+    return 42.0;
+}
 
 #include <pendrax/Pendrax.h>
 #include <pendrax/Version.h>
@@ -45,7 +54,8 @@ int main(int argc, char** argv)
 {
     // The client's own names.
     if (RGB(1, 2, 3) != 0xFF010203u) return Fail("the client's RGB macro changed");
-    if (Random(10) != 9 || Now() != 42.0 || TObject {}.Tag != 7) return Fail("client names changed");
+    if (Random(10) != 9 || Now() != 42.0 || TObject {}.Tag != 7)
+        return Fail("client names changed");
     try {
         throw Exception("mine");
     } catch (const Exception& e) {
@@ -55,7 +65,8 @@ int main(int argc, char** argv)
     // The package's names, qualified.
     if ((pendrax::RGB)(1, 2, 3) != 0x030201) return Fail("pendrax::RGB is wrong");
     pendrax::RandSeed = 0;
-    if (pendrax::Random(255) != 0 || pendrax::Random(255) != 8) return Fail("pendrax::Random is wrong");
+    if (pendrax::Random(255) != 0 || pendrax::Random(255) != 8)
+        return Fail("pendrax::Random is wrong");
     try {
         throw pendrax::EConvertError("theirs");
     } catch (const pendrax::Exception& e) {
@@ -74,7 +85,8 @@ int main(int argc, char** argv)
     clock->SetParent(form);
     form->Show();
     pendrax::Application->ProcessMessages();
-    if (clock->Width() != 105 || clock->Height() != 105) return Fail("a default clock is not 105 x 105");
+    if (clock->Width() != 105 || clock->Height() != 105)
+        return Fail("a default clock is not 105 x 105");
     std::puts("client-names: ok");
     return 0;
 }

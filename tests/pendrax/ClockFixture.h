@@ -3,8 +3,8 @@
 
 #include "TestSupport.h"
 
-#include <pendrax/vcl/Forms.h>
 #include <pendrax/Pendrax.h>
+#include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/SysUtils.h>
 
 #include <gtest/gtest.h>
@@ -19,15 +19,15 @@ using namespace pendrax;
 // A clock that lets a test read its layout and time fields and counts invalidations.
 class TProbeClock : public TPendrax {
 public:
-    using TPendrax::TPendrax;
+    using TPendrax::FBitmap;
     using TPendrax::FDiameter;
+    using TPendrax::FHour;
+    using TPendrax::FMinute;
     using TPendrax::FOriginX;
     using TPendrax::FOriginY;
     using TPendrax::FRadius;
-    using TPendrax::FHour;
-    using TPendrax::FMinute;
     using TPendrax::FSecond;
-    using TPendrax::FBitmap;
+    using TPendrax::TPendrax;
 
     void Invalidate() override
     {
@@ -48,8 +48,9 @@ public:
 // 2026-12-15 at the given time of day.
 inline TDateTime At(int H, int M, int S, int MS = 0)
 {
-    return EncodeDate(2026, 12, 15) + EncodeTime(static_cast<std::uint16_t>(H), static_cast<std::uint16_t>(M),
-               static_cast<std::uint16_t>(S), static_cast<std::uint16_t>(MS));
+    return EncodeDate(2026, 12, 15)
+        + EncodeTime(static_cast<std::uint16_t>(H), static_cast<std::uint16_t>(M),
+            static_cast<std::uint16_t>(S), static_cast<std::uint16_t>(MS));
 }
 
 // A shown form owning clocks created on it.
@@ -59,7 +60,8 @@ protected:
     void TearDown() override { Form.reset(); }
 
     template <class T = TProbeClock>
-    T* NewClock(const std::string& Name, int Width = 105, int Height = 105, TComponent* Owner = nullptr)
+    T* NewClock(
+        const std::string& Name, int Width = 105, int Height = 105, TComponent* Owner = nullptr)
     {
         auto* Clock = new T(Owner ? Owner : Form.get()); // owned by the form, freed with it
         Clock->SetName(Name);
@@ -69,19 +71,18 @@ protected:
     }
 
     // The recorded operations of one draw of the clock's bitmap, filtered to the names given.
-    static std::vector<std::string> TraceDraw(TProbeClock* Clock, std::vector<std::string> Only = {})
+    static std::vector<std::string> TraceDraw(
+        TProbeClock* Clock, std::vector<std::string> Only = {})
     {
         std::vector<std::string> Log;
         Clock->BitmapCanvas()->SetTrace(&Log);
         Clock->DrawClock();
         Clock->BitmapCanvas()->SetTrace(nullptr);
-        if (Only.empty())
-            return Log;
+        if (Only.empty()) return Log;
         std::vector<std::string> Kept;
         for (const auto& Op : Log)
             for (const auto& Name : Only)
-                if (Op.rfind(Name + "(", 0) == 0)
-                    Kept.push_back(Op);
+                if (Op.rfind(Name + "(", 0) == 0) Kept.push_back(Op);
         return Kept;
     }
 

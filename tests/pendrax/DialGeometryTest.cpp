@@ -139,8 +139,7 @@ TEST_F(ClockTest, GetTimeReadsTheHands)
         std::uint16_t H, M, S;
     };
     const Row Rows[] = {
-        { 34, 45, 7, 6, 45, 7 },
-        { 60, 0, 0, 0, 0, 0 },
+        { 34, 45, 7, 6, 45, 7 }, { 60, 0, 0, 0, 0, 0 },
         { 60, 60, 60, 10, 60, 60 }, // a hand at 60 reads 60
         { 0, 59, 0, 11, 59, 0 }, // a hand placed by a program: the hour before, not a wrap
     };

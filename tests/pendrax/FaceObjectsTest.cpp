@@ -119,7 +119,8 @@ TEST_F(FaceTest, NumeralsSitOnTheRingAndTheDotsMoveInsideThem)
     EXPECT_EQ(Text[11], Centred(12, 200 * R / 200 + Origin, 0 + Origin));
     const Ops Dots = TraceDraw(Clock, { "Ellipse" });
     const int DotOrigin = (105 - 2 * (R - W)) / 2;
-    EXPECT_EQ(Dots[0], "Ellipse(" + std::to_string(200 * (R - W) / 200 + DotOrigin) + ","
+    EXPECT_EQ(Dots[0],
+        "Ellipse(" + std::to_string(200 * (R - W) / 200 + DotOrigin) + ","
             + std::to_string(DotOrigin) + "," + std::to_string(200 * (R - W) / 200 + DotOrigin + 2)
             + "," + std::to_string(DotOrigin + 2) + ")");
 }
@@ -129,7 +130,8 @@ TEST_F(FaceTest, DesignerFrameComesBeforeThePicture)
     Clock->Picture()->Bitmap()->SetSize(10, 10);
     Clock->SetDesigning(true);
     const Ops Log = TraceDraw(Clock, { "FillRect", "Rectangle", "StretchDraw" });
-    const Ops Expected = { "FillRect(0,0,105,105)", "Rectangle(0,0,105,105)", "StretchDraw(0,0,10,10)" };
+    const Ops Expected
+        = { "FillRect(0,0,105,105)", "Rectangle(0,0,105,105)", "StretchDraw(0,0,10,10)" };
     EXPECT_EQ(Log, Expected);
     EXPECT_EQ(Clock->BitmapCanvas()->Pen()->Style(), psSolid);
 }
@@ -179,8 +181,8 @@ TEST_F(ClockTest, FaceObjectsStartWithTheirCreationSizesAndDefaults)
     EXPECT_EQ(Clock->HourHand()->Size(), -30);
     EXPECT_EQ(Clock->MinuteHand()->Size(), -20);
     EXPECT_EQ(Clock->SecondHand()->Size(), -15);
-    for (TFaceObject* F : std::initializer_list<TFaceObject*> { Clock->Bezel(), Clock->HourHand(),
-             Clock->MinuteHand(), Clock->SecondHand() }) {
+    for (TFaceObject* F : std::initializer_list<TFaceObject*> {
+             Clock->Bezel(), Clock->HourHand(), Clock->MinuteHand(), Clock->SecondHand() }) {
         EXPECT_EQ(F->Pen_Color(), clBlack);
         EXPECT_EQ(F->Brush_Color(), clWhite);
         EXPECT_EQ(F->Clock(), Clock);

@@ -21,7 +21,8 @@ TClassInfo& TClockForm::StaticClass()
 {
     static TClassInfo Info = [] {
         TClassInfo I("TClockForm", &TForm::StaticClass());
-        I.PublishFields({ Field("Pendrax1", &TClockForm::Pendrax1), Field("Pendrax2", &TClockForm::Pendrax2) });
+        I.PublishFields(
+            { Field("Pendrax1", &TClockForm::Pendrax1), Field("Pendrax2", &TClockForm::Pendrax2) });
         I.PublishMethods({ NotifyHandler("Pendrax2ClockTick", &TClockForm::Pendrax2ClockTick) });
         return I;
     }();

@@ -32,8 +32,7 @@ TEST_F(ClockTest, DeclaredDefaultsAreTheConstructorsValues)
     Clock->SetParent(nullptr);
     int Checked = 0;
     for (const TPropInfo* P : TPendrax::StaticClass().Properties()) {
-        if (!P->Default)
-            continue;
+        if (!P->Default) continue;
         SCOPED_TRACE(P->Name);
         EXPECT_EQ(P->Get(*Clock).Ordinal, *P->Default);
         ++Checked;
@@ -55,8 +54,10 @@ TEST_F(ClockTest, CompareFirstWritersIgnoreAnEqualValue)
         std::function<void()> Other;
     };
     const std::vector<Row> Rows = {
-        { "Face_Color", [&] { Clock->SetFace_Color(clBtnFace); }, [&] { Clock->SetFace_Color(clRed); } },
-        { "Center", [&] { Clock->SetCenter(Clock->Center()); }, [&] { Clock->SetCenter(!Clock->Center()); } },
+        { "Face_Color", [&] { Clock->SetFace_Color(clBtnFace); },
+            [&] { Clock->SetFace_Color(clRed); } },
+        { "Center", [&] { Clock->SetCenter(Clock->Center()); },
+            [&] { Clock->SetCenter(!Clock->Center()); } },
         { "Stretch", [&] { Clock->SetStretch(Clock->Stretch()); },
             [&] { Clock->SetStretch(!Clock->Stretch()); } },
         { "Transparent", [&] { Clock->SetTransparent(Clock->Transparent()); },
@@ -235,7 +236,8 @@ TEST_F(ClockTest, FaceObjectsCanOnlyBeReplacedByOnesMadeForTheClock)
     Clock->SetHourHand(std::make_unique<THandObject>(Clock, Clock->BitmapCanvas(), 40));
     EXPECT_EQ(Clock->HourHand()->Size(), 40);
     EXPECT_THROW(Clock->SetBezel(nullptr), EInvalidOperation);
-    EXPECT_THROW(Clock->SetSecondHand(std::make_unique<TSecondHandObject>(Other, Other->BitmapCanvas(), 3)),
+    EXPECT_THROW(
+        Clock->SetSecondHand(std::make_unique<TSecondHandObject>(Other, Other->BitmapCanvas(), 3)),
         EInvalidOperation);
     EXPECT_EQ(Clock->SecondHand()->Size(), -15);
     Clock->DrawClock(); // the new hand draws on the clock's bitmap

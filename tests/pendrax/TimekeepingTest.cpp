@@ -33,9 +33,10 @@ TEST_F(ClockTest, RefreshRatesReadBack)
         std::uint32_t Interval;
         TRRate ReadBack;
     };
-    const Row Rows[] = { { rr10ms, 10, rr10ms }, { rr100ms, 100, rr100ms }, { rr1second, 1000, rr1second },
-        { rr10seconds, 10000, rr10seconds }, { rr1minute, 60000, rr1minute },
-        { static_cast<TRRate>(5), 1000, rr1second }, { static_cast<TRRate>(200), 1000, rr1second } };
+    const Row Rows[] = { { rr10ms, 10, rr10ms }, { rr100ms, 100, rr100ms },
+        { rr1second, 1000, rr1second }, { rr10seconds, 10000, rr10seconds },
+        { rr1minute, 60000, rr1minute }, { static_cast<TRRate>(5), 1000, rr1second },
+        { static_cast<TRRate>(200), 1000, rr1second } };
     for (const Row& R : Rows) {
         Clock->SetRefreshInterval(R.Rate);
         EXPECT_EQ(Clock->RefreshInterval(), R.ReadBack) << int(R.Rate);

@@ -3,13 +3,13 @@
 // hint as the description, and a value where it has one; value changes are told at most once
 // per AccessibleValueInterval.
 
+#include "TestSupport.h"
+#include "private/ControlImpl.h"
 #include <pendrax/vcl/Buttons.h>
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/StdCtrls.h>
-#include "TestSupport.h"
-#include "private/ControlImpl.h"
 
 #include <QAccessible>
 #include <QMouseEvent>

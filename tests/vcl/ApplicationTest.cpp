@@ -1,11 +1,11 @@
 // The application object: its title, the reporting of exceptions, the real error box with
 // its nested loop, the main form and the message loop, beeps and the last-resort net.
 
+#include "TestSupport.h"
+#include "private/ControlImpl.h"
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
-#include "TestSupport.h"
 #include <pendrax/vcl/Windows.h>
-#include "private/ControlImpl.h"
 
 #include <QAbstractButton>
 #include <QApplication>

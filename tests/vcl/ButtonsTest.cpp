@@ -3,14 +3,14 @@
 // back unchanged. Also: the published defaults of the demonstration's controls and dialogs
 // are the values their constructors give.
 
+#include "TestSupport.h"
+#include "private/ControlImpl.h"
+#include "private/GraphicsImpl.h"
 #include <pendrax/vcl/Buttons.h>
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/Dialogs.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/StdCtrls.h>
-#include "TestSupport.h"
-#include "private/ControlImpl.h"
-#include "private/GraphicsImpl.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,8 +1,8 @@
 // The canvas's pixel rules, checked on the pixels of off-screen bitmaps.
 
+#include "private/GraphicsImpl.h"
 #include <pendrax/vcl/Graphics.h>
 #include <pendrax/vcl/Windows.h>
-#include "private/GraphicsImpl.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -457,13 +457,16 @@ TEST(CanvasText, HugeTextDrawsWhatTheCanvasShowsAsSmallTextWould)
         C->TextOut(X, Y, Text);
         return Pixels(*B);
     };
-    for (const auto& [X, Y] : { std::pair { 0, 0 }, std::pair { -37, -21 }, std::pair { 50, 90 } }) {
+    for (const auto& [X, Y] :
+        { std::pair { 0, 0 }, std::pair { -37, -21 }, std::pair { 50, 90 } }) {
         SCOPED_TRACE(std::to_string(X) + "," + std::to_string(Y));
         const std::vector<std::string> Kept = Draw(std::string(4, 'H'), X, Y, -150);
         const std::vector<std::string> Huge = Draw(std::string(400, 'H'), X, Y, -150);
         EXPECT_EQ(Huge, Kept);
         const auto Ink = std::accumulate(Huge.begin(), Huge.end(), std::ptrdiff_t(0),
-            [](std::ptrdiff_t N, const std::string& Row) { return N + std::ranges::count(Row, '#'); });
+            [](std::ptrdiff_t N, const std::string& Row) {
+                return N + std::ranges::count(Row, '#');
+            });
         EXPECT_GT(Ink, 500) << "a letter's stems show";
     }
     // The largest font, far beyond the canvas: the ink that shows, and no more.

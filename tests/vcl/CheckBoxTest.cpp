@@ -2,10 +2,10 @@
 // OnClick only when the state changes (and not while a form is read); a stored check box
 // reads and writes back unchanged.
 
-#include <pendrax/vcl/Forms.h>
-#include <pendrax/vcl/StdCtrls.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
 
 #include <QApplication>
 #include <QCheckBox>

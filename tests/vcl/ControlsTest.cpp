@@ -1,11 +1,11 @@
 // Controls: widgets, bounds and alignment, inherited font, colour and hints, painting through
 // the retained surface, mouse input, tab order, window handles and destruction in every order.
 
-#include <pendrax/vcl/Controls.h>
-#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/Controls.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QApplication>
 #include <QHelpEvent>

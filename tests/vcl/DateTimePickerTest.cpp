@@ -3,10 +3,10 @@
 // milliseconds; a stored picker reads (in either order of Date and Time) and writes back
 // unchanged.
 
-#include <pendrax/vcl/ComCtrls.h>
-#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QApplication>
 #include <QDateEdit>

@@ -3,12 +3,12 @@
 // one is open, and stored dialogs read and write back unchanged. The dialogs are real modal
 // dialogs, answered from the loop they run.
 
-#include <pendrax/vcl/Dialogs.h>
-#include <pendrax/vcl/ExtCtrls.h>
-#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/Dialogs.h>
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,8 +1,8 @@
 // Fonts, pens and brushes: attributes, change notification, published properties, colour and
 // charset identifiers, and the Qt fonts that draw them.
 
-#include <pendrax/vcl/Graphics.h>
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/Graphics.h>
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -1,13 +1,13 @@
 // Forms: the window and its frame, showing and closing, palettes and posted messages, and a
 // form read from, written to and read again from its stored description.
 
-#include <pendrax/vcl/Forms.h>
-#include <pendrax/vcl/Controls.h>
-#include <pendrax/vcl/ExtCtrls.h>
 #include "TestSupport.h"
-#include <pendrax/vcl/Windows.h>
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/Controls.h>
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Windows.h>
 
 #include <QBuffer>
 #include <QImage>

@@ -1,13 +1,13 @@
 // Labels, static texts and memos: sizes that follow the text, word wrapping, drawing on the
 // parent's colour, a memo's lines as its widget's text both ways, and their stored forms.
 
+#include "TestSupport.h"
+#include "private/ControlImpl.h"
+#include "private/GraphicsImpl.h"
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/StdCtrls.h>
-#include "TestSupport.h"
-#include "private/ControlImpl.h"
-#include "private/GraphicsImpl.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

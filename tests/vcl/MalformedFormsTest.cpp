@@ -4,6 +4,7 @@
 // on plain components; these cases add truncations, real controls, pictures and their limits,
 // and the counting of lines and columns.
 
+#include "private/ClassesInternal.h"
 #include <pendrax/vcl/Classes.h>
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/Controls.h>
@@ -11,7 +12,6 @@
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Graphics.h>
 #include <pendrax/vcl/StdCtrls.h>
-#include "private/ClassesInternal.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -104,16 +104,15 @@ TClassInfo& THardForm::StaticClass()
         using F = THardForm;
         I.PublishFields(
             { Field("Timer1", &F::Timer1), Field("Box1", &F::Box1), Field("Box2", &F::Box2) });
-        I.PublishMethods({ NotifyHandler("TimerFired", &F::TimerFired),
-            NotifyHandler("BoxClick", &F::BoxClick),
-            TMethodEntry { "FormClose",
-                [](TComponent& Form) -> std::any {
-                    auto* Self = static_cast<F*>(&Form);
-                    return TCloseEvent::Function([Self](TObject* S, TCloseAction& A) {
-                        Self->FormClose(S, A);
-                    });
-                },
-                "TCloseEvent" } });
+        I.PublishMethods(
+            { NotifyHandler("TimerFired", &F::TimerFired), NotifyHandler("BoxClick", &F::BoxClick),
+                TMethodEntry { "FormClose",
+                    [](TComponent& Form) -> std::any {
+                        auto* Self = static_cast<F*>(&Form);
+                        return TCloseEvent::Function(
+                            [Self](TObject* S, TCloseAction& A) { Self->FormClose(S, A); });
+                    },
+                    "TCloseEvent" } });
         return I;
     }();
     return Info;
@@ -233,7 +232,8 @@ std::vector<std::uint8_t> BmpHeader(std::uint32_t W, std::uint32_t H)
 }
 
 // A picture's stored data: the graphic's class name, then its own data.
-std::vector<std::uint8_t> Stored(const std::string& ClassName, const std::vector<std::uint8_t>& Data)
+std::vector<std::uint8_t> Stored(
+    const std::string& ClassName, const std::vector<std::uint8_t>& Data)
 {
     std::vector<std::uint8_t> Out(1 + ClassName.size() + Data.size());
     Out[0] = std::uint8_t(ClassName.size());
@@ -307,16 +307,16 @@ std::vector<TMalformed> MalformedCases()
             "Unexpected end of file: Set element (an identifier) expected" },
         { "inside a list", Truncated("    Lines.Strings = (\n      'one'\n"), L + 2, 1,
             "Unexpected end of file: Value expected" },
-        { "inside binary data", Truncated("    Picture.Data = {\n      07544269746D6170\n"),
-            L + 2, 1, "Unexpected end of file in binary data" },
+        { "inside binary data", Truncated("    Picture.Data = {\n      07544269746D6170\n"), L + 2,
+            1, "Unexpected end of file in binary data" },
         { "after #", Truncated("    Caption = 'a'#"), L, 18,
             "Invalid character code: digits expected after #" },
         { "after +", Truncated("    Caption = 'a' +"), L, 20,
             "Unexpected end of file: String after '+' expected" },
         { "inside end", Truncated("  en"), L, 5, "Unexpected end of file: '=' expected" },
         // Unbalanced 'end'.
-        { "an end too many", Prefix.substr(0, Prefix.rfind("  object Box2")) + "  end\n  end\n",
-            L, 3, "Text after the final 'end': identifier end found" },
+        { "an end too many", Prefix.substr(0, Prefix.rfind("  object Box2")) + "  end\n  end\n", L,
+            3, "Text after the final 'end': identifier end found" },
         { "end alone", "end\n", 1, 1, "'object' expected but identifier end found" },
         { "an end too few", Prefix + "    Width = 5\n  object Box3: THardBox\n  end\nend\n", L + 4,
             1, "Unexpected end of file: 'end' expected" },
@@ -361,8 +361,7 @@ std::vector<TMalformed> MalformedCases()
             "Wrong value type in list of property Lines.Strings: string expected but set found" },
         { "string for a list", Faulty("Lines.Strings = 'a'"), L, 21,
             "list of strings expected but string found" },
-        { "list for a string", Faulty("Caption = ('a')"), L, 15,
-            "string expected but list found" },
+        { "list for a string", Faulty("Caption = ('a')"), L, 15, "string expected but list found" },
         // Classes.
         { "unknown class in a box", Prefix + "    object Inner2: THardBoxx\n    end\n  end\nend\n",
             L, 20, "Class THardBoxx not found" },
@@ -428,17 +427,20 @@ std::vector<TMalformed> MalformedCases()
         { "Boolean 2", Faulty("Visible = 2"), L, 15,
             "Value 2 out of range for property Visible (0..1)" },
         // Pictures.
-        { "picture wider than allowed", WithPicture(Stored("TBitmap", BitmapData(BmpHeader(16385, 1), 54))),
-            L, 20, "Bitmap image is too large (16385 x 1 pixels; at most 16384 a side)" },
+        { "picture wider than allowed",
+            WithPicture(Stored("TBitmap", BitmapData(BmpHeader(16385, 1), 54))), L, 20,
+            "Bitmap image is too large (16385 x 1 pixels; at most 16384 a side)" },
         { "picture larger than allowed",
             WithPicture(Stored("TBitmap", BitmapData(BmpHeader(16384, 1025), 54))), L, 20,
             "Bitmap image is too large (16384 x 1025 pixels; at most 64 MB decoded)" },
         { "metafile larger than allowed", WithPicture(Stored("TMetafile", Bytes(Svg))), L, 20,
             "Metafile is too large (20000 x 10 pixels" },
-        { "bitmap without its rows", WithPicture(Stored("TBitmap", BitmapData(BmpHeader(100, 100), 54))),
-            L, 20, "Bitmap image is not valid" },
-        { "bitmap data cut short", WithPicture(Stored("TBitmap", BitmapData(BmpHeader(2, 2), 1000))),
-            L, 20, "Bitmap data is truncated (1000 bytes announced, 54 present)" },
+        { "bitmap without its rows",
+            WithPicture(Stored("TBitmap", BitmapData(BmpHeader(100, 100), 54))), L, 20,
+            "Bitmap image is not valid" },
+        { "bitmap data cut short",
+            WithPicture(Stored("TBitmap", BitmapData(BmpHeader(2, 2), 1000))), L, 20,
+            "Bitmap data is truncated (1000 bytes announced, 54 present)" },
         { "unknown graphic class", WithPicture(Stored("TFooBar", Bytes("abc"))), L, 20,
             "Unknown picture format TFooBar" },
         { "class name longer than the data", WithPicture({ 32, 'T', 'B', 'i', 't' }), L, 20,
@@ -452,8 +454,10 @@ std::vector<TMalformed> MalformedCases()
             "integer expected but string found" },
         { "tab indentation", Prefix + "\t\tWidth = 'x'\n  end\nend\n", L, 11,
             "integer expected but string found" },
-        { "characters beyond ASCII", Faulty("Caption = 'Gr\xC3\xBC\xC3\x9F" "e' + 5"), L, 25,
-            "String after '+' expected but number 5 found" },
+        { "characters beyond ASCII",
+            Faulty("Caption = 'Gr\xC3\xBC\xC3\x9F"
+                   "e' + 5"),
+            L, 25, "String after '+' expected but number 5 found" },
         { "bytes that are no UTF-8", Faulty("Caption = '\x80\xF9' + 5"), L, 22,
             "String after '+' expected but number 5 found" },
         // Bytes that cannot be printed are named by their codes, never copied into the message.
@@ -467,8 +471,8 @@ std::vector<TMalformed> MalformedCases()
             "Identifier too long: " + std::string(MaxQuotedLength, 'W') + "... (300 characters, "
                 + "at most 255)" },
         { "component name longer than allowed",
-            Prefix + "    object " + std::string(256, 'B') + ": THardBox\n    end\n  end\nend\n",
-            L, 12, "Identifier too long: " + std::string(MaxQuotedLength, 'B') + "... (256" },
+            Prefix + "    object " + std::string(256, 'B') + ": THardBox\n    end\n  end\nend\n", L,
+            12, "Identifier too long: " + std::string(MaxQuotedLength, 'B') + "... (256" },
         { "number of a thousand digits", Faulty("Width = " + std::string(1000, '7') + "x"), L, 13,
             "Invalid number " + std::string(MaxQuotedLength, '7') + "..." },
         { "set of more elements than allowed",
@@ -489,11 +493,15 @@ std::vector<TMalformed> MalformedCases()
                   "      Height = 16384\n    end\n  end\nend\n",
             L, 5, "Control 'Label9' is too large to draw on (16384 x 16384 pixels)" },
         // Dates beyond the calendar.
-        { "date of 1e19", Prefix + "    object Picker9: TDateTimePicker\n      Date = 1e19\n"
-                                   "    end\n  end\nend\n",
+        { "date of 1e19",
+            Prefix
+                + "    object Picker9: TDateTimePicker\n      Date = 1e19\n"
+                  "    end\n  end\nend\n",
             L + 1, 14, "Date and time value 1e+19 out of range" },
-        { "time of -1e300", Prefix + "    object Picker9: TDateTimePicker\n      Time = -1e300\n"
-                                     "    end\n  end\nend\n",
+        { "time of -1e300",
+            Prefix
+                + "    object Picker9: TDateTimePicker\n      Time = -1e300\n"
+                  "    end\n  end\nend\n",
             L + 1, 14, "Date and time value -1e+300 out of range" },
     };
 }
@@ -631,8 +639,8 @@ TEST_F(MalformedForms, AFaultAtAnyStepOfTheReadLeavesNothingBehind)
     struct TInjected : Exception {
         using Exception::Exception;
     };
-    const std::string Text = Faulty("Picture.Data = {"
-        + Hex(Stored("TBitmap", BitmapData(BmpHeader(1, 1), 58))) + "00000000}");
+    const std::string Text = Faulty(
+        "Picture.Data = {" + Hex(Stored("TBitmap", BitmapData(BmpHeader(1, 1), 58))) + "00000000}");
     std::vector<std::string> Steps;
     vcl_internal::SetReadFaultInjector([&](std::string_view What) { Steps.emplace_back(What); });
     {
@@ -755,12 +763,17 @@ TEST_F(MalformedForms, ObjectsAndValuesBeyondTheirLimitsAreRefusedBeforeAnything
         int Line;
         std::string Fault;
     } const Cases[] = {
-        { "objects", "object HardForm1: THardForm\n" + Repeated("  object TTimer\n  end\n", MaxFormObjects) + "end\n",
-            2 * static_cast<int>(MaxFormObjects), "More than 65536 objects in one form description" },
-        { "items of a list", Faulty("Lines.Strings = (" + Repeated("'' ", MaxFormValues) + ")"), FaultLine,
+        { "objects",
+            "object HardForm1: THardForm\n" + Repeated("  object TTimer\n  end\n", MaxFormObjects)
+                + "end\n",
+            2 * static_cast<int>(MaxFormObjects),
+            "More than 65536 objects in one form description" },
+        { "items of a list", Faulty("Lines.Strings = (" + Repeated("'' ", MaxFormValues) + ")"),
+            FaultLine, "More than 262144 values in one form description" },
+        { "properties",
+            "object HardForm1: THardForm\n" + Repeated("  Tag = 1\n", MaxFormValues + 1) + "end\n",
+            static_cast<int>(MaxFormValues) + 2,
             "More than 262144 values in one form description" },
-        { "properties", "object HardForm1: THardForm\n" + Repeated("  Tag = 1\n", MaxFormValues + 1) + "end\n",
-            static_cast<int>(MaxFormValues) + 2, "More than 262144 values in one form description" },
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -771,7 +784,8 @@ TEST_F(MalformedForms, ObjectsAndValuesBeyondTheirLimitsAreRefusedBeforeAnything
             ReadComponentRes(Case.Text, Form);
             ADD_FAILURE() << "no exception";
         } catch (const EReadError& E) {
-            EXPECT_EQ(E.Message().rfind(Format("Line %d, column ", Case.Line), 0), 0u) << E.Message();
+            EXPECT_EQ(E.Message().rfind(Format("Line %d, column ", Case.Line), 0), 0u)
+                << E.Message();
             EXPECT_NE(E.Message().find(Case.Fault), std::string::npos) << E.Message();
         }
         ExpectSameCounts(WithForm, "after the failed read");
@@ -794,8 +808,8 @@ TEST_F(MalformedForms, ManyComponentsAreReadFreedAndTakenBack)
     ExpectSameCounts(Before, "after the form of many timers went");
     THardForm Form(Application);
     const TCounts WithForm;
-    const std::string Named = Repeated("  object TTimer\n  end\n", 20000) + "  object Timer1: TTimer\n  end\n"
-        + "  object Late: TNoSuchClass\n  end\n";
+    const std::string Named = Repeated("  object TTimer\n  end\n", 20000)
+        + "  object Timer1: TTimer\n  end\n" + "  object Late: TNoSuchClass\n  end\n";
     try {
         ReadComponentRes("object HardForm1: THardForm\n" + Named + "end\n", Form);
         ADD_FAILURE() << "no exception";

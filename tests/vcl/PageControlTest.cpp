@@ -1,19 +1,19 @@
 // Page controls: tabs that wrap into rows, the row of the selected tab next to the page, user
 // clicks that switch pages, the page area, stored page controls and the life of their pages.
 
-#include <pendrax/vcl/ComCtrls.h>
-#include <pendrax/vcl/Forms.h>
-#include <pendrax/vcl/StdCtrls.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
 
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Panels and images: a panel's client area inside its bevels, the bevels' pixels and its
 // caption; an image's size, placement, stretching and transparency; both as stored forms.
 
-#include <pendrax/vcl/ExtCtrls.h>
-#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/ExtCtrls.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QImage>
 #include <QWidget>

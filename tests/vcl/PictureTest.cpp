@@ -1,8 +1,8 @@
 // Bitmaps, icons, metafiles and pictures: decoding through Qt's readers, limits checked before
 // decoding, the stored data format, and change and progress notification.
 
-#include <pendrax/vcl/Graphics.h>
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/Graphics.h>
 
 #include <QBuffer>
 #include <QImage>

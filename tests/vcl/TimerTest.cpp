@@ -2,9 +2,9 @@
 // destroyed by its own tick. Ticks are waited for in a bounded loop of short runs, so that a
 // slow machine only makes the test take longer, never fail.
 
+#include "TestSupport.h"
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // (repeats of the current position included), the properties reach the slider, and a stored
 // track bar reads and writes back unchanged.
 
-#include <pendrax/vcl/ComCtrls.h>
-#include <pendrax/vcl/Forms.h>
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
+#include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Forms.h>
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -99,7 +99,8 @@ TEST_F(ClockWidgetTest, TicksOnItsOwnTimerAndSignalsAfterOnClockTickAndTheHands)
     Time = At(10, 8, 38);
     W->clock()->Timer()->Tick();
     EXPECT_EQ(Order,
-        (std::vector<std::string> { "OnClockTick", "ticked 10:8:37", "OnClockTick", "ticked 10:8:38" }));
+        (std::vector<std::string> {
+            "OnClockTick", "ticked 10:8:37", "OnClockTick", "ticked 10:8:38" }));
 }
 
 TEST_F(ClockWidgetTest, DrawsTheHandsWhereTheTimeSays)
@@ -139,18 +140,20 @@ TEST_F(ClockWidgetTest, AnExceptionInATickReachesTheApplicationsHandling)
     W->clock()->SetOnClockTick(TNotifyEvent([](TObject*) { throw EInvalidOperation("Boom"); }));
 
     std::vector<std::string> Reported;
-    Application->OnException = TExceptionEvent([&](TObject*, const Exception& E) { Reported.push_back(E.Message()); });
+    Application->OnException
+        = TExceptionEvent([&](TObject*, const Exception& E) { Reported.push_back(E.Message()); });
     W->clock()->Timer()->Tick();
     EXPECT_EQ(Reported, std::vector<std::string> { "Boom" });
 
     // With no handler of the program's, the standard error box.
     Application->OnException = {};
     std::vector<std::string> Boxes;
-    Application->SetMessageBoxHook([&](const std::string& Text, const std::string&, std::uint32_t Flags) {
-        Boxes.push_back(Text);
-        EXPECT_EQ(Flags & MB_ICONERROR, MB_ICONERROR);
-        return IDOK;
-    });
+    Application->SetMessageBoxHook(
+        [&](const std::string& Text, const std::string&, std::uint32_t Flags) {
+            Boxes.push_back(Text);
+            EXPECT_EQ(Flags & MB_ICONERROR, MB_ICONERROR);
+            return IDOK;
+        });
     W->clock()->Timer()->Tick();
     EXPECT_EQ(Boxes, std::vector<std::string> { "Boom." });
     EXPECT_EQ(Signals, 0);

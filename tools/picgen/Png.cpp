@@ -58,7 +58,8 @@ Bytes Zlib(const Bytes& raw)
         out.push_back(std::uint8_t(n >> 8));
         out.push_back(std::uint8_t(~n));
         out.push_back(std::uint8_t(~n >> 8));
-        out.insert(out.end(), raw.begin() + std::ptrdiff_t(pos), raw.begin() + std::ptrdiff_t(pos + n));
+        out.insert(
+            out.end(), raw.begin() + std::ptrdiff_t(pos), raw.begin() + std::ptrdiff_t(pos + n));
         pos += n;
     } while (pos < raw.size());
     std::uint32_t a = 1, b = 0;
@@ -137,8 +138,7 @@ Bytes IconPng(int size)
             // Pixels mostly outside the disc stay transparent: the mask has no partial alpha to
             // give, and a hard edge matches the icon's own.
             clear[o] = sum.a < area / 2;
-            if (!clear[o])
-                out.Set(x, y, ToRgb({ sum.r / sum.a, sum.g / sum.a, sum.b / sum.a }));
+            if (!clear[o]) out.Set(x, y, ToRgb({ sum.r / sum.a, sum.g / sum.a, sum.b / sum.a }));
         }
     }
     return EncodePng(out, clear);

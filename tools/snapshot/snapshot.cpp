@@ -27,7 +27,8 @@ std::string FileNameOf(int Index, const std::string& Caption)
 {
     std::string Name = "page-" + std::to_string(Index + 1) + "-";
     for (char C : Caption)
-        Name += std::isalnum(static_cast<unsigned char>(C)) ? static_cast<char>(std::tolower(C)) : '-';
+        Name += std::isalnum(static_cast<unsigned char>(C)) ? static_cast<char>(std::tolower(C))
+                                                            : '-';
     return Name + ".png";
 }
 
@@ -47,9 +48,10 @@ int main(int argc, char** argv)
         return 2;
     }
     TDateTime Clock = EncodeDate(2026, 12, 15)
-        + EncodeTime(static_cast<std::uint16_t>(H), static_cast<std::uint16_t>(M), static_cast<std::uint16_t>(S), 0);
+        + EncodeTime(static_cast<std::uint16_t>(H), static_cast<std::uint16_t>(M),
+            static_cast<std::uint16_t>(S), 0);
     SetTimeSource([&Clock] { return Clock; });
-    SetSoundSink([](UINT) { });
+    SetSoundSink([](UINT) {});
 
     // The read-me file lies beside the demonstration program, not beside this tool.
     static char Program[] = PENDRAX_DEMO_PROGRAM;

@@ -3,8 +3,8 @@
 // the event bridge that turns widget events into the control's events, the application
 // object with its safety net, and the window handle registry.
 
-#include <pendrax/vcl/Forms.h>
 #include "ControlImpl.h"
+#include <pendrax/vcl/Forms.h>
 
 #include <QApplication>
 #include <QObject>

@@ -23,8 +23,8 @@ extern const TTypeInfo TypeInfoBezelNumerals;
 class TFaceObject;
 // A face class's constructor as a value, so that any face class can be created with the same
 // three arguments.
-using TFaceObjectClass = std::unique_ptr<TFaceObject> (*)(TComponent* AOwner, TCanvas* ACanvas,
-    std::int32_t ASize);
+using TFaceObjectClass
+    = std::unique_ptr<TFaceObject> (*)(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
 
 // Size: 0 hides the object, a positive value is a radius in pixels, a negative value an inset
 // from half the dial's diameter. Defaults: black pen, white brush; the declared default of
@@ -74,7 +74,8 @@ class TBezel : public TFaceObject {
     PENDRAX_CLASS(TBezel)
 public:
     TBezel(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
-    static std::unique_ptr<TFaceObject> Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
+    static std::unique_ptr<TFaceObject> Create(
+        TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
     void Draw() override;
 
     // Written straight into the field: a new style shows at the clock's next draw.
@@ -89,7 +90,8 @@ class THandObject : public TFaceObject {
     PENDRAX_CLASS(THandObject)
 public:
     THandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
-    static std::unique_ptr<TFaceObject> Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
+    static std::unique_ptr<TFaceObject> Create(
+        TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
     void Draw() override;
 
     std::int32_t Position() const { return FPosition; }
@@ -108,7 +110,8 @@ class TSecondHandObject : public THandObject {
     PENDRAX_CLASS(TSecondHandObject)
 public:
     TSecondHandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
-    static std::unique_ptr<TFaceObject> Create(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
+    static std::unique_ptr<TFaceObject> Create(
+        TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
     void Draw() override;
     void MoveToCenter();
 };

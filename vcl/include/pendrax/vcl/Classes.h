@@ -74,7 +74,9 @@ public:
     using Function = std::function<void(Args...)>;
     TEvent() = default;
     TEvent(std::nullptr_t) { }
-    TEvent(Function Code, std::string Name = {}) : FCode(std::move(Code)), FName(std::move(Name))
+    TEvent(Function Code, std::string Name = {})
+        : FCode(std::move(Code))
+        , FName(std::move(Name))
     {
     }
     template <class C>
@@ -87,8 +89,7 @@ public:
     bool Assigned() const { return static_cast<bool>(FCode); }
     void operator()(Args... A) const
     {
-        if (FCode)
-            FCode(A...);
+        if (FCode) FCode(A...);
     }
     const std::string& Name() const { return FName; }
     const Function& Code() const { return FCode; }
@@ -242,13 +243,16 @@ using TBaseNotification = void (TComponent::*)(TComponent*, TOperation);
 } // namespace vcl_internal
 
 // Declares the class information of a class inside its body.
-#define PENDRAX_CLASS(ClassT)                                                                          \
+#define PENDRAX_CLASS(ClassT)                                                                      \
 public:                                                                                            \
     static TClassInfo& StaticClass();                                                              \
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }                         \
+    const TClassInfo& ClassInfo() const override                                                   \
+    {                                                                                              \
+        return StaticClass();                                                                      \
+    }                                                                                              \
                                                                                                    \
 protected:                                                                                         \
-    bool OverridesNotification() const override                                                   \
+    bool OverridesNotification() const override                                                    \
     {                                                                                              \
         return DeclaresOwnNotification<ClassT>();                                                  \
     }                                                                                              \
@@ -256,7 +260,7 @@ protected:                                                                      
     {                                                                                              \
         if constexpr (requires { &Self::Notification; })                                           \
             return !std::is_same_v<decltype(&Self::Notification),                                  \
-                ::pendrax::vcl_internal::TBaseNotification>;                                      \
+                ::pendrax::vcl_internal::TBaseNotification>;                                       \
         else                                                                                       \
             return false;                                                                          \
     }                                                                                              \
@@ -482,8 +486,10 @@ void SetOrdProp(TPersistent& Instance, std::string_view Path, std::int64_t Value
 // TSet<E>. ObjectProp declares a Class-kind property, EventProp an event.
 
 namespace vcl_detail {
-template <class T> struct IsSet : std::false_type { };
-template <class E> struct IsSet<TSet<E>> : std::true_type { };
+template <class T> struct IsSet : std::false_type {
+};
+template <class E> struct IsSet<TSet<E>> : std::true_type {
+};
 
 template <class T> TPropValue ToValue(const T& V)
 {
@@ -515,8 +521,7 @@ template <class T> T FromValue(const TPropValue& V)
 
 template <class T> std::optional<std::int64_t> DefaultOf(const std::optional<T>& D)
 {
-    if (!D)
-        return std::nullopt;
+    if (!D) return std::nullopt;
     return ToValue<T>(*D).Ordinal;
 }
 } // namespace vcl_detail
@@ -542,7 +547,8 @@ TPropInfo Prop(std::string Name, const TTypeInfo& Type, G (C::*Getter)() const,
         };
     P.Default = vcl_detail::DefaultOf<V>(Default);
     if (StoredFn)
-        P.Stored = [StoredFn](const TPersistent& O) { return (static_cast<const C&>(O).*StoredFn)(); };
+        P.Stored
+            = [StoredFn](const TPersistent& O) { return (static_cast<const C&>(O).*StoredFn)(); };
     return P;
 }
 
@@ -558,7 +564,8 @@ TPropInfo ObjectProp(std::string Name, const TClassInfo& Class, Obj* (C::*Getter
     };
     P.Get = [](const TPersistent&) { return TPropValue {}; };
     if (StoredFn)
-        P.Stored = [StoredFn](const TPersistent& O) { return (static_cast<const C&>(O).*StoredFn)(); };
+        P.Stored
+            = [StoredFn](const TPersistent& O) { return (static_cast<const C&>(O).*StoredFn)(); };
     P.Default = std::nullopt;
     P.Type = &ClassTypeInfo(Class);
     return P;
@@ -586,19 +593,19 @@ TPropInfo EventProp(std::string Name, const TTypeInfo& Type, TEvent<Args...> C::
             return;
         }
         const auto* Fn = std::any_cast<typename Ev::Function>(&V.Method.Code);
-        if (!Fn)
-            throw EConvertError("Handler " + V.Method.Name + " does not fit this event");
+        if (!Fn) throw EConvertError("Handler " + V.Method.Name + " does not fit this event");
         E = Ev(*Fn, V.Method.Name);
     };
-    P.Stored = [Member](const TPersistent& O) { return (static_cast<const C&>(O).*Member).Assigned(); };
+    P.Stored
+        = [Member](const TPersistent& O) { return (static_cast<const C&>(O).*Member).Assigned(); };
     return P;
 }
 
 // A reference to another component of the form. The reader resolves the name once every
 // component of the form exists, so a reference may name a component that comes later.
 template <class C, class T>
-TPropInfo ComponentProp(std::string Name, const TTypeInfo& Type, T* (C::*Getter)() const,
-    void (C::*Setter)(T*))
+TPropInfo ComponentProp(
+    std::string Name, const TTypeInfo& Type, T* (C::*Getter)() const, void (C::*Setter)(T*))
 {
     TPropInfo P;
     P.Name = std::move(Name);
@@ -622,13 +629,13 @@ TPropInfo ComponentProp(std::string Name, const TTypeInfo& Type, T* (C::*Getter)
 }
 
 // A handler table entry for a notify-event method of a form class.
-template <class F>
-TMethodEntry NotifyHandler(std::string Name, void (F::*Method)(TObject*))
+template <class F> TMethodEntry NotifyHandler(std::string Name, void (F::*Method)(TObject*))
 {
     return TMethodEntry { std::move(Name),
         [Method](TComponent& Form) -> std::any {
             F* Self = static_cast<F*>(&Form);
-            return TNotifyEvent::Function([Self, Method](TObject* Sender) { (Self->*Method)(Sender); });
+            return TNotifyEvent::Function(
+                [Self, Method](TObject* Sender) { (Self->*Method)(Sender); });
         },
         "TNotifyEvent" };
 }

@@ -79,8 +79,8 @@ public:
     // Raises EInvalidOperation for a parent that is not a page control.
     void SetParent(TWinControl* AParent) override;
     // A page always covers its page control's display rectangle.
-    void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
-        std::int32_t AHeight) override;
+    void SetBounds(
+        std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight) override;
 
 protected:
     // The caption is the tab's text.

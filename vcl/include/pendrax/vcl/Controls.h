@@ -129,8 +129,8 @@ public:
     void SetTop(std::int32_t Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
     void SetWidth(std::int32_t Value) { SetBounds(FLeft, FTop, Value, FHeight); }
     void SetHeight(std::int32_t Value) { SetBounds(FLeft, FTop, FWidth, Value); }
-    virtual void SetBounds(std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth,
-        std::int32_t AHeight);
+    virtual void SetBounds(
+        std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight);
     TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
     // (0, 0, Width, Height) unless a control has a frame of its own.
     virtual TRect ClientRect() const;

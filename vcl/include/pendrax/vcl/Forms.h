@@ -10,8 +10,21 @@
 
 namespace pendrax {
 
-enum TBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
-enum TPosition : std::uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+enum TBorderStyle : std::uint8_t {
+    bsNone,
+    bsSingle,
+    bsSizeable,
+    bsDialog,
+    bsToolWindow,
+    bsSizeToolWin
+};
+enum TPosition : std::uint8_t {
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter
+};
 extern const TTypeInfo TypeInfoPosition;
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
@@ -76,8 +89,8 @@ public:
 using TExceptionEvent = TEvent<TObject*, const Exception&>;
 
 // Replaceable message box, so tests never block on one.
-using TMessageBoxHook = std::function<int(const std::string& Text, const std::string& Caption,
-    std::uint32_t Flags)>;
+using TMessageBoxHook
+    = std::function<int(const std::string& Text, const std::string& Caption, std::uint32_t Flags)>;
 
 struct TApplicationImpl;
 

@@ -19,7 +19,10 @@ namespace pendrax {
 // the application's palette when drawn.
 using TColor = std::int32_t;
 
-constexpr TColor TColorOf(std::uint32_t V) { return static_cast<TColor>(V); }
+constexpr TColor TColorOf(std::uint32_t V)
+{
+    return static_cast<TColor>(V);
+}
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -143,7 +146,15 @@ private:
     std::uint64_t FGeneration = 0;
 };
 
-enum TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TPenStyle : std::uint8_t {
+    psSolid,
+    psDash,
+    psDot,
+    psDashDot,
+    psDashDotDot,
+    psClear,
+    psInsideFrame
+};
 extern const TTypeInfo TypeInfoPenStyle;
 
 class TPen : public TGraphicsObject {
@@ -313,8 +324,8 @@ private:
 // ---- Graphics and pictures --------------------------------------------------------------------
 
 enum TProgressStage : std::uint8_t { psStarting, psRunning, psEnding };
-using TProgressEvent = TEvent<TObject*, TProgressStage, std::uint8_t, bool, const TRect&,
-    const std::string&>;
+using TProgressEvent
+    = TEvent<TObject*, TProgressStage, std::uint8_t, bool, const TRect&, const std::string&>;
 extern const TTypeInfo TypeInfoProgressEvent;
 
 // An image of some format. Width and Height are 0 when empty.
@@ -363,7 +374,17 @@ protected:
     std::uint64_t FGeneration = 0;
 };
 
-enum TPixelFormat : std::uint8_t { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TPixelFormat : std::uint8_t {
+    pfDevice,
+    pf1bit,
+    pf4bit,
+    pf8bit,
+    pf15bit,
+    pf16bit,
+    pf24bit,
+    pf32bit,
+    pfCustom
+};
 
 struct TBitmapImpl;
 
@@ -498,7 +519,7 @@ private:
 };
 
 // Graphic classes by stored class name and by file extension, for TPicture.
-void RegisterGraphicClass(const std::string& Extension, const TClassInfo& Class,
-    std::unique_ptr<TGraphic> (*Create)());
+void RegisterGraphicClass(
+    const std::string& Extension, const TClassInfo& Class, std::unique_ptr<TGraphic> (*Create)());
 
 } // namespace pendrax

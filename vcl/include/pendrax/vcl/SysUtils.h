@@ -12,7 +12,10 @@ namespace pendrax {
 // application's error box shows (followed by a full stop).
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string Msg) : FMessage(std::move(Msg)) { }
+    explicit Exception(std::string Msg)
+        : FMessage(std::move(Msg))
+    {
+    }
     const std::string& Message() const { return FMessage; }
     void SetMessage(std::string Value) { FMessage = std::move(Value); }
     const char* what() const noexcept override { return FMessage.c_str(); }
@@ -21,7 +24,7 @@ private:
     std::string FMessage;
 };
 
-#define PENDRAX_DECLARE_EXCEPTION(Name, Base)                                                          \
+#define PENDRAX_DECLARE_EXCEPTION(Name, Base)                                                      \
     class Name : public Base {                                                                     \
     public:                                                                                        \
         using Base::Base;                                                                          \
@@ -68,7 +71,7 @@ TDateTime SystemNow();
 // Splits the time-of-day part of Time. A negative value decodes the magnitude of its
 // fraction, so -0.25 gives 06:00:00.
 void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::uint16_t& Sec,
-                std::uint16_t& MSec);
+    std::uint16_t& MSec);
 // Hour 0..23, Min and Sec 0..59, MSec 0..999; anything else raises EConvertError.
 TDateTime EncodeTime(std::uint16_t Hour, std::uint16_t Min, std::uint16_t Sec, std::uint16_t MSec);
 // Year 1..9999, Month 1..12, Day within the month; anything else raises EConvertError.

@@ -23,7 +23,10 @@ struct TRect {
     constexpr bool operator==(const TRect&) const = default;
 };
 
-constexpr TPoint Point(std::int32_t X, std::int32_t Y) { return TPoint { X, Y }; }
+constexpr TPoint Point(std::int32_t X, std::int32_t Y)
+{
+    return TPoint { X, Y };
+}
 constexpr TRect Rect(std::int32_t Left, std::int32_t Top, std::int32_t Right, std::int32_t Bottom)
 {
     return TRect { Left, Top, Right, Bottom };

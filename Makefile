@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build demo check check-package bench clean
+.PHONY: all deps configure build demo check check-format check-package bench clean
 
 all: build
 
@@ -19,10 +19,16 @@ build: configure
 demo: build
 	@$(BUILD)/demo/PendraxDemo
 
-check: build
+# The check build treats warnings as errors; the option stays in the build's cache afterwards.
+check: CMAKE_FLAGS += -DPENDRAX_WERROR=ON
+check: check-format build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-package
 	@$(MAKE) --no-print-directory fuzz-smoke check-sanitizers
+
+# Every C++ file as .clang-format lays it out (scripts/check-format --fix rewrites them).
+check-format: deps
+	@bash scripts/check-format
 
 # The installed package, seen from a client program (scripts/check-package).
 check-package: build

@@ -16,10 +16,7 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -404,23 +401,13 @@ void TWidgetBridge::Mouse(QMouseEvent* Event)
 
 TVclApplication::TVclApplication(int& Argc, char** Argv)
     : QApplication(Argc, Argv)
-    , TraceFirstPaint(std::getenv("PENDRAX_TRACE_FIRST_PAINT") != nullptr)
 {
 }
 
 bool TVclApplication::notify(QObject* Receiver, QEvent* Event)
 {
     try {
-        const bool Result = QApplication::notify(Receiver, Event);
-        if (TraceFirstPaint && Event->type() == QEvent::Paint) {
-            // The first paint of a window's widgets is over: the window is on the screen.
-            TraceFirstPaint = false;
-            const auto Now = std::chrono::system_clock::now().time_since_epoch();
-            std::fprintf(stderr, "first paint at %lld us\n",
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::microseconds>(Now).count()));
-        }
-        return Result;
+        return QApplication::notify(Receiver, Event);
     } catch (...) {
         if (Application) Application->HandleException(nullptr);
         return false;

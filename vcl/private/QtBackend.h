@@ -61,15 +61,10 @@ private:
 
 // QApplication with a last net: anything that still escapes an event handler is reported
 // through Application->HandleException instead of unwinding through Qt.
-// With PENDRAX_TRACE_FIRST_PAINT set in the environment, the end of the first paint prints the
-// wall-clock time ("first paint at N us") on standard error, for scripts/measure-demo.
 class TVclApplication : public QApplication {
 public:
     TVclApplication(int& Argc, char** Argv);
     bool notify(QObject* Receiver, QEvent* Event) override;
-
-private:
-    bool TraceFirstPaint;
 };
 
 // Whether a control of W x H pixels can have a surface to draw on (MaxPictureBytes).

@@ -6,8 +6,8 @@
 
 namespace pendrax {
 
-const TTypeInfo TypeInfoBezelNumerals { "TBezelNumerals", TTypeKind::Enumeration, 0, 1,
-    { "bnNone", "bnArabic" } };
+const TTypeInfo TypeInfoBezelNumerals
+    = EnumTypeInfo<bnArabic>("TBezelNumerals", { "bnNone", "bnArabic" });
 
 // ---- TFaceObject ------------------------------------------------------------------------------
 
@@ -17,11 +17,11 @@ TClassInfo& TFaceObject::StaticClass()
         TClassInfo I("TFaceObject", &TPersistent::StaticClass());
         I.Publish({
             Prop<TFaceObject>("Pen_Color", TypeInfoColor, &TFaceObject::Pen_Color,
-                &TFaceObject::SetPen_Color, std::optional<TColor>(clBlack)),
+                &TFaceObject::SetPen_Color, clBlack),
             Prop<TFaceObject>("Brush_Color", TypeInfoColor, &TFaceObject::Brush_Color,
-                &TFaceObject::SetBrush_Color, std::optional<TColor>(clWhite)),
-            Prop<TFaceObject>("Size", TypeInfoInteger, &TFaceObject::Size, &TFaceObject::SetSize,
-                std::optional<std::int32_t>(-20)),
+                &TFaceObject::SetBrush_Color, clWhite),
+            Prop<TFaceObject>(
+                "Size", TypeInfoInteger, &TFaceObject::Size, &TFaceObject::SetSize, -20),
         });
         return I;
     }();
@@ -111,8 +111,7 @@ TClassInfo& TBezel::StaticClass()
     static TClassInfo Info = [] {
         TClassInfo I("TBezel", &TFaceObject::StaticClass());
         I.Publish({
-            Prop<TBezel>("Style", TypeInfoBezelNumerals, &TBezel::Style, &TBezel::SetStyle,
-                std::optional<TBezelNumerals>(bnNone)),
+            Prop<TBezel>("Style", TypeInfoBezelNumerals, &TBezel::Style, &TBezel::SetStyle, bnNone),
         });
         return I;
     }();

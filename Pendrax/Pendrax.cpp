@@ -8,17 +8,12 @@
 
 namespace pendrax {
 
-const TTypeInfo TypeInfoRRate { "TRRate", TTypeKind::Enumeration, 0, 4,
-    { "rr10ms", "rr100ms", "rr1second", "rr10seconds", "rr1minute" } };
-const TTypeInfo TypeInfoClockMode { "TClockMode", TTypeKind::Enumeration, 0, 3,
-    { "cmNormal", "cmMaster", "cmSlave", "cmManual" } };
+const TTypeInfo TypeInfoRRate = EnumTypeInfo<rr1minute>(
+    "TRRate", { "rr10ms", "rr100ms", "rr1second", "rr10seconds", "rr1minute" });
+const TTypeInfo TypeInfoClockMode
+    = EnumTypeInfo<cmManual>("TClockMode", { "cmNormal", "cmMaster", "cmSlave", "cmManual" });
 
 namespace {
-
-TComponent* CreatePendrax(TComponent* AOwner)
-{
-    return new TPendrax(AOwner);
-}
 
 // Restores a flag when the scope ends, also when an exception leaves it.
 class TFlagRestorer {
@@ -55,30 +50,30 @@ constexpr TRateInterval RateIntervals[] = {
 TClassInfo& TPendrax::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TPendrax", &TGraphicControl::StaticClass(), &CreatePendrax);
+        TClassInfo I("TPendrax", &TGraphicControl::StaticClass(), CreateComponent<TPendrax>);
         I.Publish({
             // Republished with the size the constructor gives.
-            Prop<TControl>("Height", TypeInfoControlSize, &TControl::Height, &TControl::SetHeight,
-                std::optional<std::int32_t>(105)),
-            Prop<TControl>("Width", TypeInfoControlSize, &TControl::Width, &TControl::SetWidth,
-                std::optional<std::int32_t>(105)),
+            Prop<TControl>(
+                "Height", TypeInfoControlSize, &TControl::Height, &TControl::SetHeight, 105),
+            Prop<TControl>(
+                "Width", TypeInfoControlSize, &TControl::Width, &TControl::SetWidth, 105),
             ControlProp("Align"),
-            Prop<TPendrax>("AutoSize", TypeInfoBoolean, &TPendrax::AutoSize, &TPendrax::SetAutoSize,
-                std::optional<bool>(false)),
-            Prop<TPendrax>("Center", TypeInfoBoolean, &TPendrax::Center, &TPendrax::SetCenter,
-                std::optional<bool>(false)),
+            Prop<TPendrax>(
+                "AutoSize", TypeInfoBoolean, &TPendrax::AutoSize, &TPendrax::SetAutoSize, false),
+            Prop<TPendrax>(
+                "Center", TypeInfoBoolean, &TPendrax::Center, &TPendrax::SetCenter, false),
             ControlProp("DragCursor"),
             ControlProp("DragMode"),
             ControlProp("Enabled"),
             Prop<TPendrax>("IncrementalDisplay", TypeInfoBoolean, &TPendrax::IncrementalDisplay,
-                &TPendrax::SetIncrementalDisplay, std::optional<bool>(false)),
+                &TPendrax::SetIncrementalDisplay, false),
             ControlProp("ParentShowHint"),
             ObjectProp<TPendrax, TPicture>("Picture", TPicture::StaticClass(), &TPendrax::Picture),
             ControlProp("ShowHint"),
-            Prop<TPendrax>("Stretch", TypeInfoBoolean, &TPendrax::Stretch, &TPendrax::SetStretch,
-                std::optional<bool>(false)),
+            Prop<TPendrax>(
+                "Stretch", TypeInfoBoolean, &TPendrax::Stretch, &TPendrax::SetStretch, false),
             Prop<TPendrax>("Transparent", TypeInfoBoolean, &TPendrax::Transparent,
-                &TPendrax::SetTransparent, std::optional<bool>(false)),
+                &TPendrax::SetTransparent, false),
             ControlProp("Visible"),
             ControlProp("OnClick"),
             ControlProp("OnDblClick"),
@@ -92,7 +87,7 @@ TClassInfo& TPendrax::StaticClass()
             EventProp("OnClockTick", TypeInfoNotifyEvent, &TPendrax::FOnClockTick),
             ControlProp("OnStartDrag"),
             Prop<TPendrax>("Face_Color", TypeInfoColor, &TPendrax::Face_Color,
-                &TPendrax::SetFace_Color, std::optional<TColor>(clBtnFace)),
+                &TPendrax::SetFace_Color, clBtnFace),
             ObjectProp<TPendrax, TFont>("Face_Font", TFont::StaticClass(), &TPendrax::GetFace_Font),
             ObjectProp<TPendrax, TBezel>("Bezel", TBezel::StaticClass(), &TPendrax::Bezel),
             ObjectProp<TPendrax, TSecondHandObject>(
@@ -102,17 +97,19 @@ TClassInfo& TPendrax::StaticClass()
             ObjectProp<TPendrax, THandObject>(
                 "HourHand", THandObject::StaticClass(), &TPendrax::HourHand),
             Prop<TPendrax>("RefreshInterval", TypeInfoRRate, &TPendrax::GetRefreshInterval,
-                &TPendrax::SetRefreshInterval, std::optional<TRRate>(rr1second)),
+                &TPendrax::SetRefreshInterval, rr1second),
             Prop<TPendrax>("Offset", TypeInfoDouble, &TPendrax::Offset, &TPendrax::SetOffset),
             Prop<TPendrax>("ClockMode", TypeInfoClockMode, &TPendrax::GetClockMode,
-                &TPendrax::SetClockMode, std::optional<TClockMode>(cmNormal)),
+                &TPendrax::SetClockMode, cmNormal),
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
+
+namespace {
+const TRegisteredClasses<TPendrax> Registered;
+} // namespace
 
 // ---- Lifecycle --------------------------------------------------------------------------------
 

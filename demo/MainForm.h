@@ -17,6 +17,80 @@ namespace pendrax {
 // The stored description of TForm1.
 extern const std::string_view MainFormDescription;
 
+// The form's components, bound by name from the description. This one list declares the
+// members of TForm1 and its table of published fields.
+// clang-format off
+#define PENDRAX_DEMO_FORM1_FIELDS(Field) \
+    Field(TPageControl, PageControl1) \
+    Field(TTabSheet, Welcome) \
+    Field(TLabel, Label1) \
+    Field(TLabel, Label2) \
+    Field(TLabel, Label3) \
+    Field(TImage, Image1) \
+    Field(TPendrax, Pendrax1) \
+    Field(TMemo, Memo1) \
+    Field(TStaticText, StaticText3) \
+    Field(TTabSheet, SimpleClocks) \
+    Field(TPendrax, Pendrax2) \
+    Field(TPendrax, Pendrax3) \
+    Field(TPendrax, Pendrax4) \
+    Field(TPendrax, Pendrax5) \
+    Field(TStaticText, StaticText2) \
+    Field(TTabSheet, Clockwithcontrols) \
+    Field(TPendrax, Pendrax6) \
+    Field(TStaticText, StaticText4) \
+    Field(TBitBtn, Clock6FaceColor) \
+    Field(TBitBtn, Clock6SecondColor) \
+    Field(TBitBtn, Clock6MinuteColor) \
+    Field(TBitBtn, Clock6HourColor) \
+    Field(TBitBtn, Clock6BezelColor) \
+    Field(TBitBtn, Clock6AllPensColor) \
+    Field(TTrackBar, Clock6HoursLength) \
+    Field(TTrackBar, Clock6MinutesLength) \
+    Field(TTrackBar, Clock6SecondsLength) \
+    Field(TStaticText, StaticText9) \
+    Field(TStaticText, StaticText10) \
+    Field(TStaticText, StaticText11) \
+    Field(TCheckBox, Clock6ShowNumerals) \
+    Field(TBitBtn, Clock6FaceFont) \
+    Field(TCheckBox, Clock6Tick) \
+    Field(TTabSheet, Aphotographictimer) \
+    Field(TPendrax, Pendrax7) \
+    Field(TStaticText, StaticText5) \
+    Field(TBitBtn, Clock7Go) \
+    Field(TBitBtn, Clock7Stop) \
+    Field(TBitBtn, Clock7Reset) \
+    Field(TStaticText, StaticText12) \
+    Field(TCheckBox, Clock7AlarmMode) \
+    Field(TDateTimePicker, DateTimePicker1) \
+    Field(TTabSheet, Chessclock) \
+    Field(TPendrax, Pendrax8) \
+    Field(TPendrax, Pendrax9) \
+    Field(TStaticText, StaticText6) \
+    Field(TStaticText, StaticText13) \
+    Field(TStaticText, StaticText14) \
+    Field(TBitBtn, Clock89Switch) \
+    Field(TBitBtn, Clock89Reset) \
+    Field(TTabSheet, PicturesPanelsandBevels) \
+    Field(TPendrax, Pendrax13) \
+    Field(TPendrax, Pendrax12) \
+    Field(TStaticText, StaticText7) \
+    Field(TPanel, Panel1) \
+    Field(TPendrax, Pendrax10) \
+    Field(TPanel, Panel2) \
+    Field(TPendrax, Pendrax11) \
+    Field(TTabSheet, Sillyclocks) \
+    Field(TPendrax, Pendrax15) \
+    Field(TStaticText, StaticText8) \
+    Field(TPanel, Panel3) \
+    Field(TPendrax, Pendrax14) \
+    Field(TStaticText, StaticText15) \
+    Field(TBitBtn, BitBtn1) \
+    Field(TStaticText, StaticText1) \
+    Field(TColorDialog, ColorDialog1) \
+    Field(TFontDialog, FontDialog1)
+// clang-format on
+
 class TForm1 : public TForm {
     PENDRAX_CLASS(TForm1)
 public:
@@ -25,75 +99,10 @@ public:
     // Reads the given description instead (tests read back what a form wrote).
     TForm1(TComponent* AOwner, std::string_view Description);
 
-    // ---- Components, bound by name from the description ----
-    TPageControl* PageControl1 = nullptr;
-    TTabSheet* Welcome = nullptr;
-    TLabel* Label1 = nullptr;
-    TLabel* Label2 = nullptr;
-    TLabel* Label3 = nullptr;
-    TImage* Image1 = nullptr;
-    TPendrax* Pendrax1 = nullptr;
-    TMemo* Memo1 = nullptr;
-    TStaticText* StaticText3 = nullptr;
-    TTabSheet* SimpleClocks = nullptr;
-    TPendrax* Pendrax2 = nullptr;
-    TPendrax* Pendrax3 = nullptr;
-    TPendrax* Pendrax4 = nullptr;
-    TPendrax* Pendrax5 = nullptr;
-    TStaticText* StaticText2 = nullptr;
-    TTabSheet* Clockwithcontrols = nullptr;
-    TPendrax* Pendrax6 = nullptr;
-    TStaticText* StaticText4 = nullptr;
-    TBitBtn* Clock6FaceColor = nullptr;
-    TBitBtn* Clock6SecondColor = nullptr;
-    TBitBtn* Clock6MinuteColor = nullptr;
-    TBitBtn* Clock6HourColor = nullptr;
-    TBitBtn* Clock6BezelColor = nullptr;
-    TBitBtn* Clock6AllPensColor = nullptr;
-    TTrackBar* Clock6HoursLength = nullptr;
-    TTrackBar* Clock6MinutesLength = nullptr;
-    TTrackBar* Clock6SecondsLength = nullptr;
-    TStaticText* StaticText9 = nullptr;
-    TStaticText* StaticText10 = nullptr;
-    TStaticText* StaticText11 = nullptr;
-    TCheckBox* Clock6ShowNumerals = nullptr;
-    TBitBtn* Clock6FaceFont = nullptr;
-    TCheckBox* Clock6Tick = nullptr;
-    TTabSheet* Aphotographictimer = nullptr;
-    TPendrax* Pendrax7 = nullptr;
-    TStaticText* StaticText5 = nullptr;
-    TBitBtn* Clock7Go = nullptr;
-    TBitBtn* Clock7Stop = nullptr;
-    TBitBtn* Clock7Reset = nullptr;
-    TStaticText* StaticText12 = nullptr;
-    TCheckBox* Clock7AlarmMode = nullptr;
-    TDateTimePicker* DateTimePicker1 = nullptr;
-    TTabSheet* Chessclock = nullptr;
-    TPendrax* Pendrax8 = nullptr;
-    TPendrax* Pendrax9 = nullptr;
-    TStaticText* StaticText6 = nullptr;
-    TStaticText* StaticText13 = nullptr;
-    TStaticText* StaticText14 = nullptr;
-    TBitBtn* Clock89Switch = nullptr;
-    TBitBtn* Clock89Reset = nullptr;
-    TTabSheet* PicturesPanelsandBevels = nullptr;
-    TPendrax* Pendrax13 = nullptr;
-    TPendrax* Pendrax12 = nullptr;
-    TStaticText* StaticText7 = nullptr;
-    TPanel* Panel1 = nullptr;
-    TPendrax* Pendrax10 = nullptr;
-    TPanel* Panel2 = nullptr;
-    TPendrax* Pendrax11 = nullptr;
-    TTabSheet* Sillyclocks = nullptr;
-    TPendrax* Pendrax15 = nullptr;
-    TStaticText* StaticText8 = nullptr;
-    TPanel* Panel3 = nullptr;
-    TPendrax* Pendrax14 = nullptr;
-    TStaticText* StaticText15 = nullptr;
-    TBitBtn* BitBtn1 = nullptr;
-    TStaticText* StaticText1 = nullptr;
-    TColorDialog* ColorDialog1 = nullptr;
-    TFontDialog* FontDialog1 = nullptr;
+    // ---- Components ----
+#define PENDRAX_DECLARE_FIELD(Type, Name) Type* Name = nullptr;
+    PENDRAX_DEMO_FORM1_FIELDS(PENDRAX_DECLARE_FIELD)
+#undef PENDRAX_DECLARE_FIELD
 
     // ---- Start-up ----
     void FormCreate(TObject* Sender);
@@ -127,10 +136,22 @@ public:
     void Pendrax14ClockTick(TObject* Sender);
 
     // The page state, readable for tests.
-    double AlarmInterval() const { return FAlarmInterval; }
-    bool TimerReset() const { return FTimerReset; }
-    bool WhiteReset() const { return FWhiteReset; }
-    bool BlackReset() const { return FBlackReset; }
+    double AlarmInterval() const
+    {
+        return FAlarmInterval;
+    }
+    bool TimerReset() const
+    {
+        return FTimerReset;
+    }
+    bool WhiteReset() const
+    {
+        return FWhiteReset;
+    }
+    bool BlackReset() const
+    {
+        return FBlackReset;
+    }
 
 private:
     double FAlarmInterval = 0;

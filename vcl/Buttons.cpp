@@ -22,18 +22,12 @@
 
 namespace pendrax {
 
-const TTypeInfo TypeInfoBitBtnKind { .Name = "TBitBtnKind",
-    .Kind = TTypeKind::Enumeration,
-    .MinValue = bkCustom,
-    .MaxValue = bkAll,
-    .Names = { "bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort",
-        "bkRetry", "bkIgnore", "bkAll" } };
+const TTypeInfo TypeInfoBitBtnKind = EnumTypeInfo<bkAll>("TBitBtnKind",
+    { "bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort", "bkRetry",
+        "bkIgnore", "bkAll" });
 
-const TTypeInfo TypeInfoButtonLayout { .Name = "TButtonLayout",
-    .Kind = TTypeKind::Enumeration,
-    .MinValue = blGlyphLeft,
-    .MaxValue = blGlyphBottom,
-    .Names = { "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom" } };
+const TTypeInfo TypeInfoButtonLayout = EnumTypeInfo<blGlyphBottom>(
+    "TButtonLayout", { "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom" });
 
 namespace {
 
@@ -217,8 +211,7 @@ TBitBtnWidget* WidgetOf(const TBitBtn& Button)
 TClassInfo& TBitBtn::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TBitBtn", &TWinControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TBitBtn(Owner); });
+        TClassInfo I("TBitBtn", &TWinControl::StaticClass(), CreateComponent<TBitBtn>);
         // The glyph and the button's own rows come after the events, as the platform's
         // stored forms have them.
         I.Publish({
@@ -244,13 +237,11 @@ TClassInfo& TBitBtn::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
 namespace {
-const bool BitBtnRegistered = (TBitBtn::StaticClass(), true);
+const TRegisteredClasses<TBitBtn> Registered;
 }
 
 TBitBtn::TBitBtn(TComponent* AOwner)

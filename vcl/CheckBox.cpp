@@ -12,11 +12,8 @@
 
 namespace pendrax {
 
-const TTypeInfo TypeInfoCheckBoxState { .Name = "TCheckBoxState",
-    .Kind = TTypeKind::Enumeration,
-    .MinValue = cbUnchecked,
-    .MaxValue = cbGrayed,
-    .Names = { "cbUnchecked", "cbChecked", "cbGrayed" } };
+const TTypeInfo TypeInfoCheckBoxState
+    = EnumTypeInfo<cbGrayed>("TCheckBoxState", { "cbUnchecked", "cbChecked", "cbGrayed" });
 
 namespace {
 
@@ -75,8 +72,7 @@ TCheckBoxWidget* WidgetOf(const TCheckBox& Box)
 TClassInfo& TCheckBox::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TCheckBox", &TWinControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TCheckBox(Owner); });
+        TClassInfo I("TCheckBox", &TWinControl::StaticClass(), CreateComponent<TCheckBox>);
         // Checked and State are both written, as the platform's stored forms have them; State
         // follows Checked, so a grayed box reads back grayed.
         I.Publish({
@@ -99,13 +95,11 @@ TClassInfo& TCheckBox::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
 namespace {
-const bool CheckBoxRegistered = (TCheckBox::StaticClass(), true);
+const TRegisteredClasses<TCheckBox> Registered;
 }
 
 TCheckBox::TCheckBox(TComponent* AOwner)

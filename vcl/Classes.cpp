@@ -45,8 +45,7 @@ void TPersistent::AssignTo(TPersistent* Dest)
 TClassInfo& TComponent::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TComponent", &TPersistent::StaticClass(),
-            [](TComponent* Owner) { return new TComponent(Owner); });
+        TClassInfo I("TComponent", &TPersistent::StaticClass(), CreateComponent<TComponent>);
         TPropInfo Name
             = Prop<TComponent>("Name", TypeInfoString, &TComponent::Name, &TComponent::SetName);
         // The writer puts the name in the object's header line, so the row itself is never

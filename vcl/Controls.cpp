@@ -25,11 +25,11 @@ const TTypeInfo TypeInfoCoordinate { "Integer", TTypeKind::Integer, -MaxControlC
     MaxControlCoordinate };
 const TTypeInfo TypeInfoControlSize { "Integer", TTypeKind::Integer, -MaxControlSize,
     MaxControlSize };
-const TTypeInfo TypeInfoAlign { "TAlign", TTypeKind::Enumeration, alNone, alCustom,
-    { "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom" } };
+const TTypeInfo TypeInfoAlign = EnumTypeInfo<alCustom>(
+    "TAlign", { "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom" });
 
-const TTypeInfo TypeInfoDragMode { "TDragMode", TTypeKind::Enumeration, dmManual, dmAutomatic,
-    { "dmManual", "dmAutomatic" } };
+const TTypeInfo TypeInfoDragMode
+    = EnumTypeInfo<dmAutomatic>("TDragMode", { "dmManual", "dmAutomatic" });
 
 namespace {
 
@@ -97,106 +97,47 @@ const TTypeInfo TypeInfoStartDragEvent { "TStartDragEvent", TTypeKind::Method };
 
 TPropInfo ControlProp(std::string_view Name, std::optional<std::int64_t> Default)
 {
-    using TRowMaker = TPropInfo (*)();
-    static constexpr std::array<std::pair<std::string_view, TRowMaker>, 23> Rows { {
-        { "Align",
-            [] {
-                return Prop<TControl>(
-                    "Align", TypeInfoAlign, &TControl::Align, &TControl::SetAlign, alNone);
-            } },
-        { "Caption",
-            [] {
-                return Prop<TControl>(
-                    "Caption", TypeInfoString, &TControl::Caption, &TControl::SetCaption);
-            } },
-        { "Color",
-            [] {
-                return Prop<TControl>("Color", TypeInfoColor, &TControl::Color, &TControl::SetColor,
-                    std::nullopt, &TControl::IsColorStored);
-            } },
-        { "DragCursor",
-            [] {
-                return Prop<TControl>("DragCursor", TypeInfoCursor, &TControl::DragCursor,
-                    &TControl::SetDragCursor, crDrag);
-            } },
-        { "DragMode",
-            [] {
-                return Prop<TControl>("DragMode", TypeInfoDragMode, &TControl::DragMode,
-                    &TControl::SetDragMode, dmManual);
-            } },
-        { "Enabled",
-            [] {
-                return Prop<TControl>(
-                    "Enabled", TypeInfoBoolean, &TControl::Enabled, &TControl::SetEnabled, true);
-            } },
-        { "Font",
-            [] {
-                return ObjectProp<TControl>(
-                    "Font", TFont::StaticClass(), &TControl::Font, &TControl::IsFontStored);
-            } },
-        { "ParentColor",
-            [] {
-                return Prop<TControl>("ParentColor", TypeInfoBoolean, &TControl::ParentColor,
-                    &TControl::SetParentColor, false);
-            } },
-        { "ParentFont",
-            [] {
-                return Prop<TControl>("ParentFont", TypeInfoBoolean, &TControl::ParentFont,
-                    &TControl::SetParentFont, true);
-            } },
-        { "ParentShowHint",
-            [] {
-                return Prop<TControl>("ParentShowHint", TypeInfoBoolean, &TControl::ParentShowHint,
-                    &TControl::SetParentShowHint, true);
-            } },
-        { "ShowHint",
-            [] {
-                return Prop<TControl>("ShowHint", TypeInfoBoolean, &TControl::ShowHint,
-                    &TControl::SetShowHint, std::nullopt, &TControl::IsShowHintStored);
-            } },
-        { "Visible",
-            [] {
-                return Prop<TControl>(
-                    "Visible", TypeInfoBoolean, &TControl::Visible, &TControl::SetVisible, true);
-            } },
-        { "TabOrder",
-            [] {
-                return Prop<TWinControl>("TabOrder", TypeInfoSmallInt, &TWinControl::TabOrder,
-                    &TWinControl::SetTabOrder, -1);
-            } },
-        { "TabStop",
-            [] {
-                return Prop<TWinControl>("TabStop", TypeInfoBoolean, &TWinControl::TabStop,
-                    &TWinControl::SetTabStop, false);
-            } },
-        { "OnClick", [] { return EventProp("OnClick", TypeInfoNotifyEvent, &TControl::OnClick); } },
-        { "OnDblClick",
-            [] { return EventProp("OnDblClick", TypeInfoNotifyEvent, &TControl::OnDblClick); } },
-        { "OnMouseDown",
-            [] { return EventProp("OnMouseDown", TypeInfoMouseEvent, &TControl::OnMouseDown); } },
-        { "OnMouseMove",
-            [] {
-                return EventProp("OnMouseMove", TypeInfoMouseMoveEvent, &TControl::OnMouseMove);
-            } },
-        { "OnMouseUp",
-            [] { return EventProp("OnMouseUp", TypeInfoMouseEvent, &TControl::OnMouseUp); } },
-        { "OnDragDrop",
-            [] { return EventProp("OnDragDrop", TypeInfoDragDropEvent, &TControl::OnDragDrop); } },
-        { "OnDragOver",
-            [] { return EventProp("OnDragOver", TypeInfoDragOverEvent, &TControl::OnDragOver); } },
-        { "OnEndDrag",
-            [] { return EventProp("OnEndDrag", TypeInfoEndDragEvent, &TControl::OnEndDrag); } },
-        { "OnStartDrag",
-            [] {
-                return EventProp("OnStartDrag", TypeInfoStartDragEvent, &TControl::OnStartDrag);
-            } },
-    } };
+    static const std::vector<TPropInfo> Rows {
+        Prop<TControl>("Align", TypeInfoAlign, &TControl::Align, &TControl::SetAlign, alNone),
+        Prop<TControl>("Caption", TypeInfoString, &TControl::Caption, &TControl::SetCaption),
+        Prop<TControl>("Color", TypeInfoColor, &TControl::Color, &TControl::SetColor, std::nullopt,
+            &TControl::IsColorStored),
+        Prop<TControl>(
+            "DragCursor", TypeInfoCursor, &TControl::DragCursor, &TControl::SetDragCursor, crDrag),
+        Prop<TControl>(
+            "DragMode", TypeInfoDragMode, &TControl::DragMode, &TControl::SetDragMode, dmManual),
+        Prop<TControl>("Enabled", TypeInfoBoolean, &TControl::Enabled, &TControl::SetEnabled, true),
+        ObjectProp<TControl>(
+            "Font", TFont::StaticClass(), &TControl::Font, &TControl::IsFontStored),
+        Prop<TControl>("ParentColor", TypeInfoBoolean, &TControl::ParentColor,
+            &TControl::SetParentColor, false),
+        Prop<TControl>(
+            "ParentFont", TypeInfoBoolean, &TControl::ParentFont, &TControl::SetParentFont, true),
+        Prop<TControl>("ParentShowHint", TypeInfoBoolean, &TControl::ParentShowHint,
+            &TControl::SetParentShowHint, true),
+        Prop<TControl>("ShowHint", TypeInfoBoolean, &TControl::ShowHint, &TControl::SetShowHint,
+            std::nullopt, &TControl::IsShowHintStored),
+        Prop<TControl>("Visible", TypeInfoBoolean, &TControl::Visible, &TControl::SetVisible, true),
+        Prop<TWinControl>(
+            "TabOrder", TypeInfoSmallInt, &TWinControl::TabOrder, &TWinControl::SetTabOrder, -1),
+        Prop<TWinControl>(
+            "TabStop", TypeInfoBoolean, &TWinControl::TabStop, &TWinControl::SetTabStop, false),
+        EventProp("OnClick", TypeInfoNotifyEvent, &TControl::OnClick),
+        EventProp("OnDblClick", TypeInfoNotifyEvent, &TControl::OnDblClick),
+        EventProp("OnMouseDown", TypeInfoMouseEvent, &TControl::OnMouseDown),
+        EventProp("OnMouseMove", TypeInfoMouseMoveEvent, &TControl::OnMouseMove),
+        EventProp("OnMouseUp", TypeInfoMouseEvent, &TControl::OnMouseUp),
+        EventProp("OnDragDrop", TypeInfoDragDropEvent, &TControl::OnDragDrop),
+        EventProp("OnDragOver", TypeInfoDragOverEvent, &TControl::OnDragOver),
+        EventProp("OnEndDrag", TypeInfoEndDragEvent, &TControl::OnEndDrag),
+        EventProp("OnStartDrag", TypeInfoStartDragEvent, &TControl::OnStartDrag),
+    };
     const auto It = std::find_if(
-        Rows.begin(), Rows.end(), [&](const auto& Row) { return SameText(Row.first, Name); });
+        Rows.begin(), Rows.end(), [&](const TPropInfo& Row) { return SameText(Row.Name, Name); });
     if (It == Rows.end())
         throw EConvertError(Format("TControl has no property %.*s to publish",
             static_cast<int>(Name.size()), Name.data()));
-    TPropInfo Row = It->second();
+    TPropInfo Row = *It;
     if (Default) Row.Default = Default;
     return Row;
 }

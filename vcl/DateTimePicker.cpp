@@ -20,29 +20,17 @@
 
 namespace pendrax {
 
-const TTypeInfo TypeInfoDateTimeKind { .Name = "TDateTimeKind",
-    .Kind = TTypeKind::Enumeration,
-    .MinValue = dtkDate,
-    .MaxValue = dtkTime,
-    .Names = { "dtkDate", "dtkTime" } };
+const TTypeInfo TypeInfoDateTimeKind
+    = EnumTypeInfo<dtkTime>("TDateTimeKind", { "dtkDate", "dtkTime" });
 
-const TTypeInfo TypeInfoDTCalAlignment { .Name = "TDTCalAlignment",
-    .Kind = TTypeKind::Enumeration,
-    .MinValue = dtaLeft,
-    .MaxValue = dtaRight,
-    .Names = { "dtaLeft", "dtaRight" } };
+const TTypeInfo TypeInfoDTCalAlignment
+    = EnumTypeInfo<dtaRight>("TDTCalAlignment", { "dtaLeft", "dtaRight" });
 
-const TTypeInfo TypeInfoDTDateFormat { .Name = "TDTDateFormat",
-    .Kind = TTypeKind::Enumeration,
-    .MinValue = dfShort,
-    .MaxValue = dfLong,
-    .Names = { "dfShort", "dfLong" } };
+const TTypeInfo TypeInfoDTDateFormat
+    = EnumTypeInfo<dfLong>("TDTDateFormat", { "dfShort", "dfLong" });
 
-const TTypeInfo TypeInfoDTDateMode { .Name = "TDTDateMode",
-    .Kind = TTypeKind::Enumeration,
-    .MinValue = dmComboBox,
-    .MaxValue = dmUpDown,
-    .Names = { "dmComboBox", "dmUpDown" } };
+const TTypeInfo TypeInfoDTDateMode
+    = EnumTypeInfo<dmUpDown>("TDTDateMode", { "dmComboBox", "dmUpDown" });
 
 namespace {
 
@@ -242,8 +230,8 @@ struct TDateTimePickerBridge {
 TClassInfo& TDateTimePicker::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TDateTimePicker", &TWinControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TDateTimePicker(Owner); });
+        TClassInfo I(
+            "TDateTimePicker", &TWinControl::StaticClass(), CreateComponent<TDateTimePicker>);
         // CalAlignment, DateFormat, DateMode and ParseInput declare no default: the platform
         // writes them always, and so do its stored forms. Date and Time are both written (the
         // date, then the whole value); either order reads back to the same value.
@@ -268,13 +256,11 @@ TClassInfo& TDateTimePicker::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
 namespace {
-const bool DateTimePickerRegistered = (TDateTimePicker::StaticClass(), true);
+const TRegisteredClasses<TDateTimePicker> Registered;
 }
 
 TDateTimePicker::TDateTimePicker(TComponent* AOwner)

@@ -32,8 +32,7 @@ void RequireApplication()
 TClassInfo& TColorDialog::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TColorDialog", &TComponent::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TColorDialog(Owner); });
+        TClassInfo I("TColorDialog", &TComponent::StaticClass(), CreateComponent<TColorDialog>);
         // Ctl3D declares no default: the platform writes it always, as its stored forms show.
         I.Publish({
             Prop<TColorDialog>(
@@ -43,13 +42,7 @@ TClassInfo& TColorDialog::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
-}
-
-namespace {
-const bool ColorDialogRegistered = (TColorDialog::StaticClass(), true);
 }
 
 TColorDialog::TColorDialog(TComponent* AOwner)
@@ -77,8 +70,7 @@ bool TColorDialog::Execute()
 TClassInfo& TFontDialog::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TFontDialog", &TComponent::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TFontDialog(Owner); });
+        TClassInfo I("TFontDialog", &TComponent::StaticClass(), CreateComponent<TFontDialog>);
         // The size limits declare no default: the platform writes them always.
         I.Publish({
             ObjectProp<TFontDialog>("Font", TFont::StaticClass(), &TFontDialog::Font),
@@ -89,13 +81,11 @@ TClassInfo& TFontDialog::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
 namespace {
-const bool FontDialogRegistered = (TFontDialog::StaticClass(), true);
+const TRegisteredClasses<TColorDialog, TFontDialog> Registered;
 
 // Pixels and points at the platform's 96 pixels per inch.
 constexpr double PointsPerPixel = 72.0 / 96.0;

@@ -89,8 +89,7 @@ struct TTimerImpl {
 TClassInfo& TTimer::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TTimer", &TComponent::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TTimer(Owner); });
+        TClassInfo I("TTimer", &TComponent::StaticClass(), CreateComponent<TTimer>);
         TPropInfo OnTimer;
         OnTimer.Name = "OnTimer";
         OnTimer.Type = &TypeInfoNotifyEvent;
@@ -318,10 +317,7 @@ void TTimer::Deliver(bool FromLoop)
 }
 
 namespace {
-const bool TimerRegistered = [] {
-    RegisterClass(TTimer::StaticClass());
-    return true;
-}();
+const TRegisteredClasses<TTimer> Registered;
 } // namespace
 
 } // namespace pendrax

@@ -41,8 +41,8 @@ void ApplyIcon(const TCustomForm& Form)
 
 } // namespace
 
-const TTypeInfo TypeInfoPosition { "TPosition", TTypeKind::Enumeration, poDesigned, poScreenCenter,
-    { "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter" } };
+const TTypeInfo TypeInfoPosition = EnumTypeInfo<poScreenCenter>("TPosition",
+    { "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter" });
 
 const TTypeInfo TypeInfoCloseEvent { "TCloseEvent", TTypeKind::Method };
 
@@ -222,8 +222,7 @@ bool TCustomForm::QueryNewPalette()
 
 TClassInfo& TForm::StaticClass()
 {
-    static TClassInfo Info("TForm", &TCustomForm::StaticClass(),
-        [](TComponent* Owner) -> TComponent* { return new TForm(Owner); });
+    static TClassInfo Info("TForm", &TCustomForm::StaticClass(), CreateComponent<TForm>);
     return Info;
 }
 
@@ -233,10 +232,7 @@ TForm::TForm(TComponent* AOwner)
 }
 
 namespace {
-const bool FormRegistered = [] {
-    RegisterClass(TForm::StaticClass());
-    return true;
-}();
+const TRegisteredClasses<TForm> Registered;
 } // namespace
 
 } // namespace pendrax

@@ -254,13 +254,13 @@ const TTypeInfo TypeInfoFontCharset { "TFontCharset", TTypeKind::Integer, 0, 255
     IdentToCharset, CharsetToIdent };
 const TTypeInfo TypeInfoFontStyles { "TFontStyles", TTypeKind::Set, 0, 3,
     { "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut" } };
-const TTypeInfo TypeInfoFontPitch { "TFontPitch", TTypeKind::Enumeration, 0, 2,
-    { "fpDefault", "fpVariable", "fpFixed" } };
-const TTypeInfo TypeInfoPenStyle { "TPenStyle", TTypeKind::Enumeration, 0, 6,
-    { "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame" } };
-const TTypeInfo TypeInfoBrushStyle { "TBrushStyle", TTypeKind::Enumeration, 0, 7,
+const TTypeInfo TypeInfoFontPitch
+    = EnumTypeInfo<fpFixed>("TFontPitch", { "fpDefault", "fpVariable", "fpFixed" });
+const TTypeInfo TypeInfoPenStyle = EnumTypeInfo<psInsideFrame>("TPenStyle",
+    { "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame" });
+const TTypeInfo TypeInfoBrushStyle = EnumTypeInfo<bsDiagCross>("TBrushStyle",
     { "bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross",
-        "bsDiagCross" } };
+        "bsDiagCross" });
 const TTypeInfo TypeInfoProgressEvent { "TProgressEvent", TTypeKind::Method };
 
 // ---- TGraphicsObject --------------------------------------------------------------------------

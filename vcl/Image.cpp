@@ -8,8 +8,7 @@ namespace pendrax {
 TClassInfo& TImage::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TImage", &TGraphicControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TImage(Owner); });
+        TClassInfo I("TImage", &TGraphicControl::StaticClass(), CreateComponent<TImage>);
         I.Publish({
             ControlProp("Align"),
             Prop<TImage>(
@@ -33,8 +32,6 @@ TClassInfo& TImage::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
@@ -114,10 +111,7 @@ void TImage::Paint()
 }
 
 namespace {
-const bool ImageRegistered = [] {
-    TImage::StaticClass();
-    return true;
-}();
+const TRegisteredClasses<TImage> Registered;
 } // namespace
 
 } // namespace pendrax

@@ -277,8 +277,7 @@ void TPageControlBridge::Paint(const TPageControl& Control, QWidget& Widget)
 TClassInfo& TPageControl::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TPageControl", &TWinControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TPageControl(Owner); });
+        TClassInfo I("TPageControl", &TWinControl::StaticClass(), CreateComponent<TPageControl>);
         I.Publish({
             ComponentProp<TPageControl, TTabSheet>("ActivePage", TypeInfoTabSheet,
                 &TPageControl::ActivePage, &TPageControl::SetActivePage),
@@ -300,8 +299,6 @@ TClassInfo& TPageControl::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
@@ -557,8 +554,7 @@ void TPageControl::TabsChanged()
 TClassInfo& TTabSheet::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TTabSheet", &TWinControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TTabSheet(Owner); });
+        TClassInfo I("TTabSheet", &TWinControl::StaticClass(), CreateComponent<TTabSheet>);
         // A page's bounds follow its page control, so they are not stored.
         auto Unstored = [](TPropInfo Row) {
             Row.Stored = [](const TPersistent&) { return false; };
@@ -584,8 +580,6 @@ TClassInfo& TTabSheet::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
@@ -649,11 +643,7 @@ void TTabSheet::TextChanged()
 }
 
 namespace {
-const bool PageControlsRegistered = [] {
-    TPageControl::StaticClass();
-    TTabSheet::StaticClass();
-    return true;
-}();
+const TRegisteredClasses<TPageControl, TTabSheet> Registered;
 } // namespace
 
 } // namespace pendrax

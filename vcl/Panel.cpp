@@ -15,8 +15,8 @@
 
 namespace pendrax {
 
-const TTypeInfo TypeInfoBevelCut { "TBevelCut", TTypeKind::Enumeration, bvNone, bvSpace,
-    { "bvNone", "bvLowered", "bvRaised", "bvSpace" } };
+const TTypeInfo TypeInfoBevelCut
+    = EnumTypeInfo<bvSpace>("TBevelCut", { "bvNone", "bvLowered", "bvRaised", "bvSpace" });
 
 namespace {
 
@@ -103,8 +103,7 @@ private:
 TClassInfo& TPanel::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TPanel", &TWinControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TPanel(Owner); });
+        TClassInfo I("TPanel", &TWinControl::StaticClass(), CreateComponent<TPanel>);
         I.Publish({
             ControlProp("Align"),
             Prop<TPanel>("BevelInner", TypeInfoBevelCut, &TPanel::BevelInner,
@@ -136,8 +135,6 @@ TClassInfo& TPanel::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
@@ -209,10 +206,7 @@ void TPanel::FrameChanged()
 }
 
 namespace {
-const bool PanelRegistered = [] {
-    TPanel::StaticClass();
-    return true;
-}();
+const TRegisteredClasses<TPanel> Registered;
 } // namespace
 
 } // namespace pendrax

@@ -24,14 +24,14 @@
 
 namespace pendrax {
 
-const TTypeInfo TypeInfoAlignment { "TAlignment", TTypeKind::Enumeration, taLeftJustify, taCenter,
-    { "taLeftJustify", "taRightJustify", "taCenter" } };
+const TTypeInfo TypeInfoAlignment
+    = EnumTypeInfo<taCenter>("TAlignment", { "taLeftJustify", "taRightJustify", "taCenter" });
 
-const TTypeInfo TypeInfoScrollStyle { "TScrollStyle", TTypeKind::Enumeration, ssNone, ssBoth,
-    { "ssNone", "ssHorizontal", "ssVertical", "ssBoth" } };
+const TTypeInfo TypeInfoScrollStyle
+    = EnumTypeInfo<ssBoth>("TScrollStyle", { "ssNone", "ssHorizontal", "ssVertical", "ssBoth" });
 
-const TTypeInfo TypeInfoStaticBorderStyle { "TStaticBorderStyle", TTypeKind::Enumeration, sbsNone,
-    sbsSunken, { "sbsNone", "sbsSingle", "sbsSunken" } };
+const TTypeInfo TypeInfoStaticBorderStyle
+    = EnumTypeInfo<sbsSunken>("TStaticBorderStyle", { "sbsNone", "sbsSingle", "sbsSunken" });
 
 namespace {
 
@@ -136,8 +136,7 @@ std::string LabelText(const TLabel& Label)
 TClassInfo& TLabel::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TLabel", &TGraphicControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TLabel(Owner); });
+        TClassInfo I("TLabel", &TGraphicControl::StaticClass(), CreateComponent<TLabel>);
         I.Publish({
             ControlProp("Align"),
             Prop<TLabel>("Alignment", TypeInfoAlignment, &TLabel::Alignment, &TLabel::SetAlignment,
@@ -167,8 +166,6 @@ TClassInfo& TLabel::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
@@ -303,8 +300,7 @@ protected:
 TClassInfo& TStaticText::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TStaticText", &TWinControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TStaticText(Owner); });
+        TClassInfo I("TStaticText", &TWinControl::StaticClass(), CreateComponent<TStaticText>);
         I.Publish({
             ControlProp("Align"),
             Prop<TStaticText>("Alignment", TypeInfoAlignment, &TStaticText::Alignment,
@@ -334,8 +330,6 @@ TClassInfo& TStaticText::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
@@ -658,8 +652,7 @@ struct TMemoBridge {
 TClassInfo& TMemo::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TMemo", &TWinControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TMemo(Owner); });
+        TClassInfo I("TMemo", &TWinControl::StaticClass(), CreateComponent<TMemo>);
         I.Publish({
             ControlProp("Align"),
             ControlProp("Color", clWindow),
@@ -688,8 +681,6 @@ TClassInfo& TMemo::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
@@ -787,12 +778,7 @@ void TMemo::ColorChanged()
 }
 
 namespace {
-const bool StandardControlsRegistered = [] {
-    TLabel::StaticClass();
-    TStaticText::StaticClass();
-    TMemo::StaticClass();
-    return true;
-}();
+const TRegisteredClasses<TLabel, TStaticText, TMemo> Registered;
 } // namespace
 
 } // namespace pendrax

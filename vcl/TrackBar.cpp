@@ -22,23 +22,14 @@
 
 namespace pendrax {
 
-const TTypeInfo TypeInfoTrackBarOrientation { .Name = "TTrackBarOrientation",
-    .Kind = TTypeKind::Enumeration,
-    .MinValue = trHorizontal,
-    .MaxValue = trVertical,
-    .Names = { "trHorizontal", "trVertical" } };
+const TTypeInfo TypeInfoTrackBarOrientation
+    = EnumTypeInfo<trVertical>("TTrackBarOrientation", { "trHorizontal", "trVertical" });
 
-const TTypeInfo TypeInfoTickMark { .Name = "TTickMark",
-    .Kind = TTypeKind::Enumeration,
-    .MinValue = tmBottomRight,
-    .MaxValue = tmBoth,
-    .Names = { "tmBottomRight", "tmTopLeft", "tmBoth" } };
+const TTypeInfo TypeInfoTickMark
+    = EnumTypeInfo<tmBoth>("TTickMark", { "tmBottomRight", "tmTopLeft", "tmBoth" });
 
-const TTypeInfo TypeInfoTickStyle { .Name = "TTickStyle",
-    .Kind = TTypeKind::Enumeration,
-    .MinValue = tsNone,
-    .MaxValue = tsManual,
-    .Names = { "tsNone", "tsAuto", "tsManual" } };
+const TTypeInfo TypeInfoTickStyle
+    = EnumTypeInfo<tsManual>("TTickStyle", { "tsNone", "tsAuto", "tsManual" });
 
 struct TTrackBarBridge {
     static void Scrolled(TTrackBar& Bar, std::int32_t Position) { Bar.UserScrolled(Position); }
@@ -277,8 +268,7 @@ TTrackBarSlider* WidgetOf(const TTrackBar& Bar)
 TClassInfo& TTrackBar::StaticClass()
 {
     static TClassInfo Info = [] {
-        TClassInfo I("TTrackBar", &TWinControl::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TTrackBar(Owner); });
+        TClassInfo I("TTrackBar", &TWinControl::StaticClass(), CreateComponent<TTrackBar>);
         // Orientation, Frequency, Position, the selection and the tick rows declare no
         // default: the platform writes them always, and so do its stored forms.
         I.Publish({
@@ -312,13 +302,11 @@ TClassInfo& TTrackBar::StaticClass()
         });
         return I;
     }();
-    static const bool Registered = (RegisterClass(Info), true);
-    (void)Registered;
     return Info;
 }
 
 namespace {
-const bool TrackBarRegistered = (TTrackBar::StaticClass(), true);
+const TRegisteredClasses<TTrackBar> Registered;
 }
 
 TTrackBar::TTrackBar(TComponent* AOwner)

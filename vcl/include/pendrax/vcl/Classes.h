@@ -134,6 +134,19 @@ struct TTypeInfo {
     bool IsBoolean() const { return Kind == TTypeKind::Enumeration && Name == "Boolean"; }
 };
 
+// The type information of an enumeration from 0 to Last: its members' names in declaration
+// order. The range comes from the names, and the compiler checks that there is one for each.
+template <auto Last, std::size_t N>
+TTypeInfo EnumTypeInfo(std::string_view Name, const std::string_view (&Names)[N])
+{
+    static_assert(N == static_cast<std::size_t>(Last) + 1, "one name for each member");
+    return { .Name = Name,
+        .Kind = TTypeKind::Enumeration,
+        .MinValue = 0,
+        .MaxValue = static_cast<std::int64_t>(N) - 1,
+        .Names = { std::begin(Names), std::end(Names) } };
+}
+
 // Common types.
 extern const TTypeInfo TypeInfoInteger; // 32-bit signed
 extern const TTypeInfo TypeInfoSmallInt; // 16-bit signed
@@ -272,6 +285,18 @@ void RegisterClass(const TClassInfo& Class);
 const TClassInfo* FindClass(std::string_view Name);
 // Raises EClassNotFound "Class %s not found".
 const TClassInfo& GetClass(std::string_view Name);
+
+// The factory a component class hands to its TClassInfo: how the reader creates one.
+template <class T> TComponent* CreateComponent(TComponent* AOwner)
+{
+    return new T(AOwner);
+}
+
+// Registers a unit's classes when the program starts, so that stored forms may name them:
+// one namespace-scope `const TRegisteredClasses<TPanel> Registered;` per unit.
+template <class... T> struct TRegisteredClasses {
+    TRegisteredClasses() { (RegisterClass(T::StaticClass()), ...); }
+};
 
 // ---- TObject, TPersistent ---------------------------------------------------------------------
 

@@ -134,15 +134,28 @@ protected:
         QRect Content = rect().adjusted(2, 2, -2, -2);
         const bool Pressed = isDown() || isChecked();
         if (Pressed) Content.translate(1, 1);
-
         const QPixmap& Glyph = !isEnabled() ? Disabled : (Pressed && !Down.isNull() ? Down : Up);
         const QString Caption = text();
-        const QSize GlyphSize = Glyph.isNull() ? QSize(0, 0) : Glyph.size();
         const QSize TextSize
             = Caption.isEmpty() ? QSize(0, 0) : fontMetrics().size(Qt::TextShowMnemonic, Caption);
-        const int Gap = GlyphSize.isEmpty() || TextSize.isEmpty() ? 0 : GlyphSpacing;
+        const TFaceLayout Face
+            = LayOut(Content, Glyph.isNull() ? QSize(0, 0) : Glyph.size(), TextSize);
 
-        // Glyph and caption as one block, centred in the button.
+        if (!Glyph.isNull()) Painter.drawPixmap(Face.GlyphAt, Glyph);
+        if (!Caption.isEmpty()) DrawCaption(Painter, QRect(Face.TextAt, TextSize), Caption);
+        if (hasFocus()) DrawFocus(Painter);
+    }
+
+private:
+    struct TFaceLayout {
+        QPoint GlyphAt;
+        QPoint TextAt;
+    };
+
+    // Glyph and caption as one block, centred in Content, the glyph on the Layout side.
+    TFaceLayout LayOut(const QRect& Content, QSize GlyphSize, QSize TextSize) const
+    {
+        const int Gap = GlyphSize.isEmpty() || TextSize.isEmpty() ? 0 : GlyphSpacing;
         const bool Across = Layout == blGlyphLeft || Layout == blGlyphRight;
         const QSize Block = Across ? QSize(GlyphSize.width() + Gap + TextSize.width(),
                                 std::max(GlyphSize.height(), TextSize.height()))
@@ -150,54 +163,44 @@ protected:
                                        GlyphSize.height() + Gap + TextSize.height());
         const QPoint Origin(Content.left() + (Content.width() - Block.width()) / 2,
             Content.top() + (Content.height() - Block.height()) / 2);
-        QPoint GlyphAt;
-        QPoint TextAt;
-        switch (Layout) {
-        case blGlyphLeft:
-            GlyphAt = Origin + QPoint(0, (Block.height() - GlyphSize.height()) / 2);
-            TextAt = Origin
-                + QPoint(GlyphSize.width() + Gap, (Block.height() - TextSize.height()) / 2);
-            break;
-        case blGlyphRight:
-            TextAt = Origin + QPoint(0, (Block.height() - TextSize.height()) / 2);
-            GlyphAt = Origin
-                + QPoint(TextSize.width() + Gap, (Block.height() - GlyphSize.height()) / 2);
-            break;
-        case blGlyphTop:
-            GlyphAt = Origin + QPoint((Block.width() - GlyphSize.width()) / 2, 0);
-            TextAt
-                = Origin + QPoint((Block.width() - TextSize.width()) / 2, GlyphSize.height() + Gap);
-            break;
-        case blGlyphBottom:
-            TextAt = Origin + QPoint((Block.width() - TextSize.width()) / 2, 0);
-            GlyphAt
-                = Origin + QPoint((Block.width() - GlyphSize.width()) / 2, TextSize.height() + Gap);
-            break;
-        }
+        // Where each part starts along the block, and how far it is centred across it.
+        const auto AcrossCentre = [&](QSize Part) {
+            return Across ? QPoint(0, (Block.height() - Part.height()) / 2)
+                          : QPoint((Block.width() - Part.width()) / 2, 0);
+        };
+        const auto Along = [&](QSize Before) {
+            return Across ? QPoint(Before.width() + Gap, 0) : QPoint(0, Before.height() + Gap);
+        };
+        const bool GlyphFirst = Layout == blGlyphLeft || Layout == blGlyphTop;
+        TFaceLayout Face;
+        Face.GlyphAt = Origin + AcrossCentre(GlyphSize) + (GlyphFirst ? QPoint() : Along(TextSize));
+        Face.TextAt = Origin + AcrossCentre(TextSize) + (GlyphFirst ? Along(GlyphSize) : QPoint());
+        return Face;
+    }
 
-        if (!Glyph.isNull()) Painter.drawPixmap(GlyphAt, Glyph);
-        const QRect TextRect(TextAt, TextSize);
-        if (!Caption.isEmpty()) {
-            constexpr int Flags = Qt::AlignCenter | Qt::TextShowMnemonic;
-            Painter.setFont(font());
-            if (isEnabled()) {
-                Painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
-                Painter.drawText(TextRect, Flags, Caption);
-            } else {
-                // Etched: the highlight one pixel down and right, the shadow on top.
-                Painter.setPen(palette().color(QPalette::Light));
-                Painter.drawText(TextRect.translated(1, 1), Flags, Caption);
-                Painter.setPen(palette().color(QPalette::Dark));
-                Painter.drawText(TextRect, Flags, Caption);
-            }
+    void DrawCaption(QPainter& Painter, const QRect& TextRect, const QString& Caption) const
+    {
+        constexpr int Flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+        Painter.setFont(font());
+        if (isEnabled()) {
+            Painter.setPen(palette().color(QPalette::Active, QPalette::ButtonText));
+            Painter.drawText(TextRect, Flags, Caption);
+        } else {
+            // Etched: the highlight one pixel down and right, the shadow on top.
+            Painter.setPen(palette().color(QPalette::Light));
+            Painter.drawText(TextRect.translated(1, 1), Flags, Caption);
+            Painter.setPen(palette().color(QPalette::Dark));
+            Painter.drawText(TextRect, Flags, Caption);
         }
-        if (hasFocus()) {
-            QStyleOptionFocusRect Focus;
-            Focus.initFrom(this);
-            Focus.rect = rect().adjusted(4, 4, -4, -4);
-            Focus.backgroundColor = palette().color(QPalette::Button);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Focus, &Painter, this);
-        }
+    }
+
+    void DrawFocus(QPainter& Painter)
+    {
+        QStyleOptionFocusRect Focus;
+        Focus.initFrom(this);
+        Focus.rect = rect().adjusted(4, 4, -4, -4);
+        Focus.backgroundColor = palette().color(QPalette::Button);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &Focus, &Painter, this);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 
 namespace pendrax {
@@ -46,6 +47,11 @@ const TTypeInfo TypeInfoPosition = EnumTypeInfo<poScreenCenter>("TPosition",
 
 const TTypeInfo TypeInfoCloseEvent { "TCloseEvent", TTypeKind::Method };
 
+namespace {
+const TTypeInfo TypeInfoDesignPixelsPerInch { "Integer", TTypeKind::Integer, MinDesignPixelsPerInch,
+    MaxDesignPixelsPerInch };
+} // namespace
+
 // ---- TCustomForm ------------------------------------------------------------------------------
 
 TClassInfo& TCustomForm::StaticClass()
@@ -68,8 +74,8 @@ TClassInfo& TCustomForm::StaticClass()
             ControlProp("OnMouseDown"),
             ControlProp("OnMouseMove"),
             ControlProp("OnMouseUp"),
-            Prop<TCustomForm>("PixelsPerInch", TypeInfoInteger, &TCustomForm::PixelsPerInch,
-                &TCustomForm::SetPixelsPerInch),
+            Prop<TCustomForm>("PixelsPerInch", TypeInfoDesignPixelsPerInch,
+                &TCustomForm::PixelsPerInch, &TCustomForm::SetPixelsPerInch),
             Prop<TCustomForm>("TextHeight", TypeInfoInteger, &TCustomForm::TextHeight,
                 &TCustomForm::SetTextHeight),
         });
@@ -102,6 +108,45 @@ TCustomForm::~TCustomForm()
             Handler(this);
         });
     FIcon->OnChange = nullptr;
+}
+
+namespace {
+
+// A length designed at Design pixels per inch, on the screen.
+std::int32_t ToScreen(std::int32_t Value, std::int32_t Design)
+{
+    return static_cast<std::int32_t>(
+        std::llround(double(Value) * TCustomForm::ScreenPixelsPerInch / Design));
+}
+
+// Scales a control and what it holds: its bounds, and its font unless it takes its parent's
+// (which then follows).
+void ScaleControl(TControl& Control, std::int32_t Design)
+{
+    Control.SetBounds(ToScreen(Control.Left(), Design), ToScreen(Control.Top(), Design),
+        ToScreen(Control.Width(), Design), ToScreen(Control.Height(), Design));
+    if (!Control.ParentFont())
+        Control.Font()->SetHeight(ToScreen(Control.Font()->Height(), Design));
+    if (auto* Parent = dynamic_cast<TWinControl*>(&Control))
+        for (int I = 0; I < Parent->ControlCount(); ++I)
+            ScaleControl(*Parent->Controls(I), Design);
+}
+
+} // namespace
+
+void TCustomForm::Loaded()
+{
+    TWinControl::Loaded();
+    if (FDesignPixelsPerInch == ScreenPixelsPerInch) return;
+    // The window keeps its place and frame; its client area, font and controls are scaled.
+    const std::int32_t Design = FDesignPixelsPerInch;
+    const std::int32_t NewClientWidth = ToScreen(ClientWidth(), Design);
+    const std::int32_t NewClientHeight = ToScreen(ClientHeight(), Design);
+    Font()->SetHeight(ToScreen(Font()->Height(), Design));
+    for (int I = 0; I < ControlCount(); ++I)
+        ScaleControl(*Controls(I), Design);
+    SetClientSize(NewClientWidth, NewClientHeight);
+    FDesignPixelsPerInch = ScreenPixelsPerInch;
 }
 
 void TCustomForm::InitFromDescription(std::string_view Text)

@@ -7,6 +7,7 @@
 #include <pendrax/vcl/Controls.h>
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/StdCtrls.h>
 #include <pendrax/vcl/Windows.h>
 
 #include <QBuffer>
@@ -677,4 +678,69 @@ TEST(StoredForms, PlainFormIsCreatedFromTheRegistry)
     EXPECT_THROW(
         ReadComponent("object Plain2: TForm\n  ClientWide = 1\nend\n", &Owner), EReadError);
     EXPECT_EQ(Owner.ComponentCount(), 1);
+}
+
+// A form designed at another resolution comes out scaled to the screen's 96 pixels per inch:
+// its client area, its font, and its controls' bounds and fonts (a control with its parent's
+// font follows the parent).
+TEST(StoredForms, FormDesignedAtAnotherResolutionIsScaledToTheScreen)
+{
+    struct TCase {
+        int DesignPixelsPerInch;
+        int ClientWidth, ClientHeight, FormFont, PanelLeft, PanelTop, PanelWidth, PanelHeight,
+            PanelFont, LabelLeft;
+    };
+    const TCase Cases[] = {
+        { 96, 480, 360, -15, 120, 60, 240, 120, -20, 10 },
+        { 120, 384, 288, -12, 96, 48, 192, 96, -16, 8 },
+        { 192, 240, 180, -8, 60, 30, 120, 60, -10, 5 },
+        { 48, 960, 720, -30, 240, 120, 480, 240, -40, 20 },
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.DesignPixelsPerInch);
+        TComponent Owner(nullptr);
+        const std::string Text = "object Scaled: TForm\n"
+                                 "  Width = 488\n  Height = 387\n  Font.Height = -15\n"
+                                 "  PixelsPerInch = "
+            + std::to_string(C.DesignPixelsPerInch)
+            + "\n"
+              "  object Panel1: TPanel\n"
+              "    Left = 120\n    Top = 60\n    Width = 240\n    Height = 120\n"
+              "    Font.Height = -20\n    ParentFont = False\n"
+              "    object Label1: TLabel\n      Left = 10\n      Top = 10\n    end\n"
+              "  end\n"
+              "end\n";
+        auto* Form = dynamic_cast<TForm*>(ReadComponent(Text, &Owner));
+        ASSERT_NE(Form, nullptr);
+        auto* Panel = dynamic_cast<TPanel*>(Form->FindComponent("Panel1"));
+        auto* Label = dynamic_cast<TLabel*>(Form->FindComponent("Label1"));
+        ASSERT_TRUE(Panel && Label);
+        EXPECT_EQ(Form->ClientWidth(), C.ClientWidth);
+        EXPECT_EQ(Form->ClientHeight(), C.ClientHeight);
+        EXPECT_EQ(Form->Font()->Height(), C.FormFont);
+        EXPECT_EQ(Panel->BoundsRect(),
+            Rect(C.PanelLeft, C.PanelTop, C.PanelLeft + C.PanelWidth, C.PanelTop + C.PanelHeight));
+        EXPECT_EQ(Panel->Font()->Height(), C.PanelFont);
+        EXPECT_EQ(Label->Left(), C.LabelLeft);
+        EXPECT_EQ(Label->Font()->Height(), C.PanelFont);
+        EXPECT_EQ(Form->PixelsPerInch(), 96); // as the form is now, and as it is written back
+    }
+}
+
+TEST(StoredForms, ResolutionOutsideTheLimitsIsRefusedWhereItIsWritten)
+{
+    for (const char* Value : { "0", "-96", "23", "385", "100000" }) {
+        TComponent Owner(nullptr);
+        const std::string Text
+            = std::string("object Scaled: TForm\n  PixelsPerInch = ") + Value + "\nend\n";
+        try {
+            ReadComponent(Text, &Owner);
+            ADD_FAILURE() << Value << " was accepted";
+        } catch (const EReadError& E) {
+            EXPECT_EQ(E.Message(),
+                std::string("Line 2, column 19: Value ") + Value
+                    + " out of range for property PixelsPerInch (24..384)");
+        }
+        EXPECT_EQ(Owner.ComponentCount(), 0);
+    }
 }

@@ -46,8 +46,12 @@ public:
     void SetClientSize(std::int32_t AWidth, std::int32_t AHeight) override;
     bool Active() const;
     TIcon* Icon() const { return FIcon.get(); }
-    std::int32_t PixelsPerInch() const { return 96; }
-    void SetPixelsPerInch(std::int32_t) { }
+    // The screen's resolution, 96 pixels per inch. A stored form names the one it was designed
+    // at; once read, it and its controls are scaled from that to the screen's: positions, sizes
+    // and fonts, as the platform scales forms.
+    std::int32_t PixelsPerInch() const { return ScreenPixelsPerInch; }
+    void SetPixelsPerInch(std::int32_t Value) { FDesignPixelsPerInch = Value; }
+    static constexpr std::int32_t ScreenPixelsPerInch = 96;
     std::int32_t TextHeight() const { return FTextHeight; }
     void SetTextHeight(std::int32_t Value) { FTextHeight = Value; }
     TPosition Position() const { return FPosition; }
@@ -73,9 +77,11 @@ protected:
     // Realises the palettes of the visible controls; see WM_QUERYNEWPALETTE.
     virtual bool QueryNewPalette();
     virtual void DoCreate();
+    void Loaded() override;
 
 private:
     std::unique_ptr<TIcon> FIcon;
+    std::int32_t FDesignPixelsPerInch = ScreenPixelsPerInch;
     std::int32_t FTextHeight = 13;
     TPosition FPosition = poDesigned;
 };

@@ -341,7 +341,6 @@ public:
     virtual void SetTransparent(bool Value);
     // 0 when the graphic has no colour table.
     virtual HPALETTE Palette() const { return 0; }
-    virtual void SetPalette(HPALETTE /*Value*/) { }
     bool PaletteModified() const { return FPaletteModified; }
     void SetPaletteModified(bool Value) { FPaletteModified = Value; }
     bool Modified() const { return FModified; }

@@ -36,6 +36,12 @@ constexpr std::size_t MaxQuotedLength = 64;
 constexpr std::int32_t MaxControlCoordinate = 16777215;
 constexpr std::int32_t MaxControlSize = 16384;
 
+// The resolutions a stored form may say it was designed at; a form is scaled from its own to
+// the screen's 96 pixels per inch (at most 4 times larger or smaller). "Value %s out of range
+// for property PixelsPerInch (24..384)".
+constexpr std::int32_t MinDesignPixelsPerInch = 24;
+constexpr std::int32_t MaxDesignPixelsPerInch = 384;
+
 // The dates a date-time value may name, strictly between the two: 1 January 0001 to the end of
 // 31 December 9999, as
 // day numbers from 30 December 1899. "Date and time value %g out of range".

@@ -36,6 +36,12 @@ constexpr std::size_t MaxQuotedLength = 64;
 constexpr std::int32_t MaxControlCoordinate = 16777215;
 constexpr std::int32_t MaxControlSize = 16384;
 
+// The controls one control holds side by side. Qt paints the widgets of one parent by
+// recursing once per widget (about 300 bytes of stack each), so that some 29,000 of them
+// overflow the main thread's 8 MiB stack at the first paint. "A control can hold at most %d
+// controls"; a form description that places more fails where the first too many is written.
+constexpr std::int32_t MaxControlsPerParent = 8192;
+
 // The dates a date-time value may name, strictly between the two: 1 January 0001 to the end of
 // 31 December 9999, as
 // day numbers from 30 December 1899. "Date and time value %g out of range".

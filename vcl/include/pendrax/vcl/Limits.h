@@ -77,6 +77,16 @@ constexpr std::uint64_t MetafileBytesPerTextByte = 64;
 constexpr std::size_t MaxMetafileSize = MaxPictureBytes / MetafileBytesPerTextByte;
 constexpr std::size_t MaxMetafileParts = 2000;
 
+// A dashed stroke is drawn one dash at a time, each outlined with its caps and joins (about
+// 1 KB each while it is drawn), so that one long path with tiny dashes, within the parts
+// above, takes seconds and hundreds of megabytes to draw. The dashes one document may make
+// when drawn once: the length of all its shapes (each <use> drawing again what it names) over
+// its finest dash pattern, which transforms and the size it is drawn at do not change. They
+// count as MetafileBytesPerDash each against the limits above. "Metafile has dash patterns too
+// fine for its shapes (about %.3g dashes; at most %zu)".
+constexpr std::size_t MaxMetafileDashes = 10000;
+constexpr std::uint64_t MetafileBytesPerDash = 1024;
+
 // ---- Screens -----------------------------------------------------------------------------------
 
 // The device pixel ratios a bitmap or a control's surface is drawn at; a screen reporting one

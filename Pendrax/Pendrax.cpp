@@ -134,13 +134,15 @@ TPendrax::TPendrax(TComponent* AOwner)
     FHourHand = std::make_unique<THandObject>(this, Canvas, -30);
     FMinuteHand = std::make_unique<THandObject>(this, Canvas, -20);
     FSecondHand = std::make_unique<TSecondHandObject>(this, Canvas, -15);
-    FBitmap->SetWidth(Width());
-    FBitmap->SetHeight(Height());
+    // The off-screen dial gets its pixels when it is first drawn, at the size it is drawn at:
+    // a clock read from a form is usually given another size before it paints.
     FFace_Color = clBtnFace;
     Canvas->Brush()->SetColor(FFace_Color);
     Canvas->Pen()->SetColor(FFace_Color);
     SetColor(FFace_Color);
-    FillDialPoints();
+    // The table is the same for every clock: computed once, by the first.
+    static const bool DialPointsFilled = (FillDialPoints(), true);
+    (void)DialPointsFilled;
     DecodeTime(Now(), FHour, FMinute, FSecond, FMSec);
     FOffset = 0;
     SetRefreshInterval(rr1second);
@@ -168,14 +170,15 @@ void TPendrax::Paint()
     // The off-screen dial is drawn at the screen's density, so that it is as sharp as the text
     // around it.
     FBitmap->SetDevicePixelRatio(Canvas()->DevicePixelRatio());
-    FBitmap->SetWidth(Width());
-    FBitmap->SetHeight(Height());
+    FBitmap->SetSize(Width(), Height());
     DrawClock();
 }
 
 void TPendrax::DrawClock()
 {
     TFlagRestorer Guard(FDrawing, true);
+    // Drawn before it was ever painted (a tick, a program's call): at the control's size.
+    if (FBitmap->Width() == 0 && FBitmap->Height() == 0) FBitmap->SetSize(Width(), Height());
     TCanvas* Bmp = FBitmap->Canvas();
     Bmp->Brush()->SetColor(FFace_Color);
     Bmp->Pen()->SetColor(FFace_Color);

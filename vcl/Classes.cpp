@@ -250,8 +250,13 @@ void TComponent::BecomeListener()
 
 void TComponent::Insert(TComponent* AComponent)
 {
-    FComponents.reserve(FComponents.size() + 1);
-    FUnclassified.reserve(FUnclassified.size() + 1);
+    // Room first, so that nothing below can fail halfway; grown by half each time, so that
+    // inserting n components copies the lists O(n) times in all, not O(n * n).
+    const auto MakeRoom = [](std::vector<TComponent*>& List) {
+        if (List.size() == List.capacity()) List.reserve(List.size() + List.size() / 2 + 8);
+    };
+    MakeRoom(FComponents);
+    MakeRoom(FUnclassified);
     if (!AComponent->FName.empty()) FNamed.emplace(LowerCase(AComponent->FName), AComponent);
     FComponents.push_back(AComponent);
     FUnclassified.push_back(AComponent);

@@ -237,6 +237,9 @@ void TControl::SetParent(TWinControl* AParent)
     if (AParent == FParent) return;
     for (const TControl* P = AParent; P; P = P->FParent)
         if (P == this) throw EInvalidOperation("A control cannot have itself as its parent");
+    if (AParent && AParent->ControlCount() >= MaxControlsPerParent)
+        throw EInvalidOperation(
+            Format("A control can hold at most %d controls", int(MaxControlsPerParent)));
     if (FParent) FParent->RemoveControl(this);
     if (AParent) AParent->InsertControl(this);
     FImpl->ParentChanged();

@@ -1,18 +1,23 @@
-// TTimer: a QTimer on the user-interface thread that calls OnTimer under the application's
+// TTimer: a timer on the user-interface thread that calls OnTimer under the application's
 // exception handler. A plain timer repeats; an aligned one is a single shot, armed again on every
-// tick for the next boundary of its clock.
+// tick for the next boundary of its clock. All of them wait in one queue on one QTimer.
 
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace pendrax {
 
@@ -70,8 +75,18 @@ void SetTimerSchedule(TTimerSchedule Schedule)
     CurrentSchedule() = std::move(Schedule);
 }
 
+using TTimerDeadline = std::chrono::steady_clock::time_point;
+// Where an armed timer waits: its deadline, then the order of arming among equal deadlines.
+using TTimerQueueKey = std::pair<TTimerDeadline, std::uint64_t>;
+struct TTimerImpl;
+using TTimerQueueMap = std::map<TTimerQueueKey, std::pair<TTimer*, TTimerImpl*>>;
+
 struct TTimerImpl {
-    std::unique_ptr<QTimer> Timer;
+    // The timer's place in the queue while it waits there.
+    std::optional<TTimerQueueMap::iterator> Queued;
+    // A plain timer comes back every Period once it has fired; an aligned one does not.
+    bool Repeats = false;
+    std::chrono::milliseconds Period { 0 };
     // > 0 while OnTimer runs; the handler may destroy the timer it runs from.
     int TickDepth = 0;
     // Cleared when the TTimer is destroyed, for a tick that is still on the stack.
@@ -85,6 +100,102 @@ struct TTimerImpl {
     // The tick came early once and waits for the rest: it does not wait twice.
     bool Waited = false;
 };
+
+namespace {
+
+// Every armed timer waits here, on one Qt timer set for the earliest deadline. Qt keeps its own
+// timers in a list that it searches whenever one starts or stops, so that a form of thousands
+// of clocks, each with its timer, would cost time in the square of their number; here each
+// costs a logarithm. A plain timer is put back a period after its last deadline (or a period
+// from now, when that has passed) before its tick is delivered, as a repeating Qt timer is.
+class TTimerQueue {
+public:
+    static TTimerQueue& Instance()
+    {
+        // Never destroyed: a timer may be disarmed while static objects are destroyed.
+        static TTimerQueue* Queue = new TTimerQueue;
+        return *Queue;
+    }
+
+    void Add(TTimer* Timer, TTimerImpl& Impl, std::int64_t DelayMs, bool Repeats)
+    {
+        Remove(Impl);
+        const std::chrono::milliseconds Delay(std::clamp<std::int64_t>(DelayMs, 0, INT32_MAX));
+        Impl.Repeats = Repeats;
+        Impl.Period = Delay;
+        Insert(Timer, Impl, std::chrono::steady_clock::now() + Delay);
+    }
+
+    void Remove(TTimerImpl& Impl)
+    {
+        if (!Impl.Queued) return;
+        const bool First = *Impl.Queued == FDue.begin();
+        FDue.erase(*Impl.Queued);
+        Impl.Queued.reset();
+        if (First) Reschedule();
+    }
+
+private:
+    void Insert(TTimer* Timer, TTimerImpl& Impl, TTimerDeadline Deadline)
+    {
+        Impl.Queued
+            = FDue.emplace(TTimerQueueKey(Deadline, FArmings++), std::pair(Timer, &Impl)).first;
+        if (*Impl.Queued == FDue.begin()) Reschedule();
+    }
+
+    void Reschedule()
+    {
+        if (!FTimer) {
+            if (FDue.empty() || !QCoreApplication::instance()) return;
+            // Owned by the application, so that it goes with the application's thread.
+            FTimer = new QTimer(QCoreApplication::instance());
+            FTimer->setSingleShot(true);
+            FTimer->setTimerType(Qt::PreciseTimer);
+            QObject::connect(FTimer, &QTimer::timeout, FTimer, [this] { Fire(); });
+        }
+        if (FDue.empty()) {
+            FTimer->stop();
+            return;
+        }
+        const auto Wait = std::chrono::ceil<std::chrono::milliseconds>(
+            FDue.begin()->first.first - std::chrono::steady_clock::now());
+        FTimer->start(int(std::clamp<std::int64_t>(Wait.count(), 0, INT32_MAX)));
+    }
+
+    // Delivers every tick that is due, earliest first; those armed while this runs wait for
+    // the next round, so that a timer of no period cannot keep it going.
+    void Fire()
+    {
+        const std::uint64_t Armed = FArmings;
+        while (!FDue.empty()) {
+            const auto It = FDue.begin();
+            const TTimerDeadline Deadline = It->first.first;
+            if (It->first.second >= Armed || Deadline > std::chrono::steady_clock::now()) break;
+            TTimer* Timer = It->second.first;
+            TTimerImpl& Impl = *It->second.second;
+            FDue.erase(It);
+            Impl.Queued.reset();
+            if (Impl.Repeats) {
+                const TTimerDeadline Now = std::chrono::steady_clock::now();
+                TTimerDeadline Next = Deadline + Impl.Period;
+                if (Next < Now) Next = Now + Impl.Period;
+                Impl.Queued
+                    = FDue.emplace(TTimerQueueKey(Next, FArmings++), std::pair(Timer, &Impl)).first;
+            }
+            // Set for the next deadline first: the tick may open a modal loop, in which the
+            // other timers go on.
+            Reschedule();
+            Timer->Expire(); // may arm, disarm or destroy any timer, this one included
+        }
+        Reschedule();
+    }
+
+    TTimerQueueMap FDue;
+    std::uint64_t FArmings = 0;
+    QPointer<QTimer> FTimer;
+};
+
+} // namespace
 
 TClassInfo& TTimer::StaticClass()
 {
@@ -133,12 +244,7 @@ TTimer::TTimer(TComponent* AOwner)
 TTimer::~TTimer()
 {
     *FImpl->Alive = false;
-    if (QTimer* T = FImpl->Timer.get()) {
-        T->stop();
-        QObject::disconnect(T, nullptr, nullptr, nullptr);
-        // Destroyed from its own tick: Qt is still delivering the timer event to it.
-        if (FImpl->TickDepth > 0) FImpl->Timer.release()->deleteLater();
-    }
+    TTimerQueue::Instance().Remove(*FImpl);
     if (FImpl->Armed && CurrentSchedule()) CurrentSchedule()(this, -1);
 }
 
@@ -210,26 +316,16 @@ void TTimer::Arm(std::int64_t DelayMs)
         Schedule(this, DelayMs);
         return;
     }
-    if (!Impl.Timer) {
-        if (!QCoreApplication::instance()) throw EOutOfResources("Not enough timers available");
-        Impl.Timer = std::make_unique<QTimer>();
-        QObject::connect(
-            Impl.Timer.get(), &QTimer::timeout, Impl.Timer.get(), [this] { Expire(); });
-    }
-    QTimer& T = *Impl.Timer;
-    T.setSingleShot(static_cast<bool>(FAlignClock));
-    // Sub-second rates need the precise timer; a coarse one may be 5 % late on each tick. An
-    // aligned tick is meant to come on its boundary, whatever the interval.
-    T.setTimerType(FAlignClock || FInterval < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
-    T.start(static_cast<int>(std::min<std::int64_t>(DelayMs, INT32_MAX)));
-    Impl.Armed = T.isActive();
-    if (!Impl.Armed) throw EOutOfResources("Not enough timers available");
+    if (!QCoreApplication::instance()) throw EOutOfResources("Not enough timers available");
+    // A plain timer repeats by itself; an aligned one is armed again on each tick.
+    TTimerQueue::Instance().Add(this, Impl, DelayMs, !FAlignClock);
+    Impl.Armed = true;
 }
 
 void TTimer::Disarm()
 {
     TTimerImpl& Impl = *FImpl;
-    if (Impl.Timer) Impl.Timer->stop();
+    TTimerQueue::Instance().Remove(Impl);
     if (!Impl.Armed) return;
     Impl.Armed = false;
     if (const TTimerSchedule& Schedule = CurrentSchedule()) Schedule(this, -1);
@@ -291,7 +387,8 @@ void TTimer::Deliver(bool FromLoop)
     // The handler stopped, restarted or realigned the timer: that stands.
     if (Impl.Arms != Arms || !ShouldRun()) return;
     if (!FAlignClock) {
-        // A Qt timer repeats by itself; a test's schedule is told of each next tick.
+        // The queue repeats a plain timer by itself; a test's schedule is told of each next
+        // tick.
         if (FromLoop && CurrentSchedule()) GuardedCall(this, [this] { Arm(FInterval); });
         return;
     }

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -16,8 +17,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#include <numbers>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -348,6 +352,363 @@ std::uint64_t CheckEmbeddedImage(QStringView Uri)
     return std::uint64_t(Size.width()) * std::uint64_t(Size.height()) * 4;
 }
 
+// The numbers of an SVG attribute value in order, each with what follows it up to the next
+// number (a unit, "%", separators). Arc flags written without separators ("a5 5 0 011 1 1")
+// are single digits; Flags says which positions of the command's argument list are flags.
+class TSvgNumbers {
+public:
+    explicit TSvgNumbers(QStringView Text)
+        : FText(Text)
+    {
+    }
+    void SkipSeparators()
+    {
+        while (FAt < FText.size() && (FText[FAt].isSpace() || FText[FAt] == u','))
+            ++FAt;
+    }
+    bool AtEnd()
+    {
+        SkipSeparators();
+        return FAt >= FText.size();
+    }
+    QChar Peek() const { return FText[FAt]; }
+    void Skip() { ++FAt; }
+    bool AtNumber()
+    {
+        SkipSeparators();
+        if (FAt >= FText.size()) return false;
+        const QChar C = FText[FAt];
+        return C.isDigit() || C == u'.' || C == u'-' || C == u'+';
+    }
+    // The next number; false when there is none (then nothing is taken).
+    bool Next(double& Value, bool Flag = false)
+    {
+        if (!AtNumber()) return false;
+        const qsizetype Start = FAt;
+        if (Flag) {
+            if (FText[FAt] != u'0' && FText[FAt] != u'1') return false;
+            Value = FText[FAt++] == u'1' ? 1 : 0;
+            return true;
+        }
+        if (FText[FAt] == u'-' || FText[FAt] == u'+') ++FAt;
+        bool Digits = false;
+        while (FAt < FText.size() && FText[FAt].isDigit())
+            ++FAt, Digits = true;
+        if (FAt < FText.size() && FText[FAt] == u'.') {
+            ++FAt;
+            while (FAt < FText.size() && FText[FAt].isDigit())
+                ++FAt, Digits = true;
+        }
+        if (!Digits) {
+            FAt = Start + 1; // a lone sign or point: skipped, as the renderer skips it
+            return false;
+        }
+        if (FAt < FText.size() && (FText[FAt] == u'e' || FText[FAt] == u'E')) {
+            qsizetype E = FAt + 1;
+            if (E < FText.size() && (FText[E] == u'-' || FText[E] == u'+')) ++E;
+            if (E < FText.size() && FText[E].isDigit()) {
+                FAt = E;
+                while (FAt < FText.size() && FText[FAt].isDigit())
+                    ++FAt;
+            }
+        }
+        bool Ok = false;
+        Value = FText.mid(Start, FAt - Start).toDouble(&Ok);
+        if (!Ok || !std::isfinite(Value))
+            Value = Start < FAt && FText[Start] == u'-' ? -1e300 : 1e300;
+        return true;
+    }
+    // What follows the number just read, up to a separator: its unit.
+    QStringView Unit()
+    {
+        const qsizetype Start = FAt;
+        while (FAt < FText.size() && (FText[FAt].isLetter() || FText[FAt] == u'%'))
+            ++FAt;
+        return FText.mid(Start, FAt - Start);
+    }
+
+private:
+    QStringView FText;
+    qsizetype FAt = 0;
+};
+
+double Distance(double X0, double Y0, double X1, double Y1)
+{
+    return std::hypot(X1 - X0, Y1 - Y0);
+}
+
+// No shorter than the path that the data of a <path> draws: lines exactly, curves by their
+// control polygons, arcs by the whole ellipse they lie on (its radii grown as the renderer
+// grows radii too small for the arc's ends).
+double PathLengthBound(QStringView D)
+{
+    TSvgNumbers In(D);
+    double Length = 0;
+    double X = 0, Y = 0, StartX = 0, StartY = 0, CtrlX = 0, CtrlY = 0;
+    QChar Command;
+    QChar Last;
+    while (!In.AtEnd()) {
+        if (!In.AtNumber()) {
+            Command = In.Peek();
+            In.Skip();
+            if (Command == u'Z' || Command == u'z') {
+                Length += Distance(X, Y, StartX, StartY);
+                X = StartX, Y = StartY;
+                Last = Command;
+                continue;
+            }
+            if (!QStringView(u"MmLlHhVvCcSsQqTtAa").contains(Command)) return Length;
+        } else if (Command.isNull() || Command == u'Z' || Command == u'z') {
+            return Length; // numbers with no command: the renderer stops here
+        }
+        const bool Relative = Command.isLower();
+        const double BaseX = Relative ? X : 0, BaseY = Relative ? Y : 0;
+        const QChar Upper = Command.toUpper();
+        const int Count = QStringView(u"MLHVCSQTA").indexOf(Upper);
+        constexpr int Arguments[] = { 2, 2, 1, 1, 6, 4, 4, 2, 7 };
+        double A[7] = {};
+        for (int I = 0; I < Arguments[Count]; ++I)
+            if (!In.Next(A[I], Upper == u'A' && (I == 3 || I == 4))) return Length;
+        const bool Smooth = (Upper == u'S' && QStringView(u"CcSs").contains(Last))
+            || (Upper == u'T' && QStringView(u"QqTt").contains(Last));
+        const double ReflectedX = Smooth ? 2 * X - CtrlX : X;
+        const double ReflectedY = Smooth ? 2 * Y - CtrlY : Y;
+        double NewX = X, NewY = Y;
+        switch (Upper.unicode()) {
+        case u'M':
+            NewX = BaseX + A[0], NewY = BaseY + A[1];
+            StartX = NewX, StartY = NewY;
+            Command = Relative ? u'l' : u'L'; // pairs that follow draw lines
+            break;
+        case u'L':
+            NewX = BaseX + A[0], NewY = BaseY + A[1];
+            Length += Distance(X, Y, NewX, NewY);
+            break;
+        case u'H':
+            NewX = BaseX + A[0];
+            Length += std::abs(NewX - X);
+            break;
+        case u'V':
+            NewY = BaseY + A[0];
+            Length += std::abs(NewY - Y);
+            break;
+        case u'C':
+            CtrlX = BaseX + A[2], CtrlY = BaseY + A[3];
+            NewX = BaseX + A[4], NewY = BaseY + A[5];
+            Length += Distance(X, Y, BaseX + A[0], BaseY + A[1])
+                + Distance(BaseX + A[0], BaseY + A[1], CtrlX, CtrlY)
+                + Distance(CtrlX, CtrlY, NewX, NewY);
+            break;
+        case u'S':
+            CtrlX = BaseX + A[0], CtrlY = BaseY + A[1];
+            NewX = BaseX + A[2], NewY = BaseY + A[3];
+            Length += Distance(X, Y, ReflectedX, ReflectedY)
+                + Distance(ReflectedX, ReflectedY, CtrlX, CtrlY)
+                + Distance(CtrlX, CtrlY, NewX, NewY);
+            break;
+        case u'Q':
+            CtrlX = BaseX + A[0], CtrlY = BaseY + A[1];
+            NewX = BaseX + A[2], NewY = BaseY + A[3];
+            Length += Distance(X, Y, CtrlX, CtrlY) + Distance(CtrlX, CtrlY, NewX, NewY);
+            break;
+        case u'T':
+            CtrlX = ReflectedX, CtrlY = ReflectedY;
+            NewX = BaseX + A[0], NewY = BaseY + A[1];
+            Length += Distance(X, Y, CtrlX, CtrlY) + Distance(CtrlX, CtrlY, NewX, NewY);
+            break;
+        case u'A': {
+            NewX = BaseX + A[5], NewY = BaseY + A[6];
+            const double Rx = std::abs(A[0]), Ry = std::abs(A[1]);
+            const double Chord = Distance(X, Y, NewX, NewY);
+            double Grow = 1;
+            if (Rx > 0 && Ry > 0) {
+                // The half chord in the ellipse's axes; radii that cannot reach it grow.
+                const double Turn = A[2] * std::numbers::pi / 180;
+                const double Dx = (X - NewX) / 2, Dy = (Y - NewY) / 2;
+                const double Px = std::cos(Turn) * Dx + std::sin(Turn) * Dy;
+                const double Py = -std::sin(Turn) * Dx + std::cos(Turn) * Dy;
+                Grow = std::max(1.0, std::sqrt(Px * Px / (Rx * Rx) + Py * Py / (Ry * Ry)));
+            }
+            Length += Chord + 2 * std::numbers::pi * std::max(Rx, Ry) * Grow;
+            break;
+        }
+        }
+        if (Upper != u'C' && Upper != u'S' && Upper != u'Q' && Upper != u'T')
+            CtrlX = NewX, CtrlY = NewY;
+        X = NewX, Y = NewY;
+        Last = Upper == u'M' ? u'M' : Command;
+        if (!std::isfinite(Length)) return std::numeric_limits<double>::max();
+    }
+    return Length;
+}
+
+// User units per unit of a length; a percentage is taken of the viewport's larger side.
+double UnitScale(QStringView Unit, double Viewport)
+{
+    if (Unit == u"%") return Viewport / 100;
+    if (Unit == u"in") return 96;
+    if (Unit == u"cm") return 96 / 2.54;
+    if (Unit == u"mm") return 96 / 25.4;
+    if (Unit == u"pt") return 96.0 / 72;
+    if (Unit == u"pc") return 16;
+    return 1; // px, none, and em and ex, taken as small
+}
+
+// How many dashes the dash patterns of an SVG document may make when it is drawn once: the
+// length of all its shapes (no shorter than what they draw, each <use> drawing again what it
+// names) over the finest pattern anywhere in it. A stroke is dashed in its own user units, in
+// which both its length and its pattern are given, so that neither transforms nor the size
+// the document is drawn at change the count. Fed the document's elements as they are read.
+class TSvgDashCount {
+public:
+    void StartElement(QStringView Name, const QXmlStreamAttributes& Attributes)
+    {
+        const int Index = int(FNodes.size());
+        TNode& N = FNodes.emplace_back();
+        N.Parent = FOpen.empty() ? -1 : FOpen.back();
+        N.Style = Name == u"style";
+        if (N.Parent >= 0)
+            FNodes[std::size_t(N.Parent)].Children.push_back(Index);
+        else if (FViewport == 0)
+            FViewport = RootViewport(Attributes);
+        FOpen.push_back(Index);
+        for (const QXmlStreamAttribute& A : Attributes) {
+            const QStringView Attribute = LocalName(A.qualifiedName());
+            if (Attribute == u"stroke-dasharray")
+                DashArray(A.value());
+            else if (Attribute == u"style")
+                StyleText(A.value());
+            else if (Attribute == u"id")
+                FIds.insert(A.value().toString(), Index);
+            else if (Attribute == u"href" && Name == u"use" && A.value().startsWith(u'#'))
+                FNodes.back().Use = A.value().mid(1).toString();
+        }
+        FNodes.back().Length = ShapeLength(Name, Attributes);
+    }
+    void EndElement()
+    {
+        if (!FOpen.empty()) FOpen.pop_back();
+    }
+    // Text of the document; style sheets may set dash patterns.
+    void Text(QStringView Text)
+    {
+        if (!FOpen.empty() && FNodes[std::size_t(FOpen.back())].Style) StyleText(Text);
+    }
+    double Count()
+    {
+        if (!(FFinestPeriod < std::numeric_limits<double>::infinity())) return 0;
+        double Length = 0;
+        for (std::size_t I = 0; I < FNodes.size(); ++I)
+            if (FNodes[I].Parent < 0) Length += Drawn(int(I));
+        return Length / FFinestPeriod;
+    }
+
+private:
+    struct TNode {
+        int Parent = -1;
+        bool Style = false;
+        double Length = 0;
+        std::vector<int> Children;
+        QString Use;
+        // The length drawn by the element and what it holds or uses; negative until known.
+        double Drawn = -1;
+        bool Visiting = false;
+    };
+
+    static double RootViewport(const QXmlStreamAttributes& Attributes)
+    {
+        double Side = 0;
+        for (const char* Name : { "width", "height", "viewBox" }) {
+            TSvgNumbers In(Attributes.value(QLatin1StringView(Name)));
+            double V = 0;
+            while (In.Next(V))
+                Side = std::max(Side, V);
+        }
+        return Side > 0 ? Side : MaxPictureSide;
+    }
+
+    double Length(const QXmlStreamAttributes& Attributes, const char* Name) const
+    {
+        TSvgNumbers In(Attributes.value(QLatin1StringView(Name)));
+        double V = 0;
+        if (!In.Next(V)) return 0;
+        return std::abs(V) * UnitScale(In.Unit(), FViewport);
+    }
+
+    double ShapeLength(QStringView Name, const QXmlStreamAttributes& Attributes) const
+    {
+        const auto L = [&](const char* Attribute) { return Length(Attributes, Attribute); };
+        if (Name == u"path") return PathLengthBound(Attributes.value(QLatin1StringView("d")));
+        if (Name == u"line") return std::hypot(L("x1") + L("x2"), L("y1") + L("y2"));
+        if (Name == u"rect") return 2 * (L("width") + L("height"));
+        if (Name == u"circle") return 2 * std::numbers::pi * L("r");
+        if (Name == u"ellipse") return 2 * std::numbers::pi * std::max(L("rx"), L("ry"));
+        if (Name != u"polyline" && Name != u"polygon") return 0;
+        TSvgNumbers In(Attributes.value(QLatin1StringView("points")));
+        double X0 = 0, Y0 = 0, X = 0, Y = 0, Length = 0;
+        for (bool First = true;; First = false) {
+            double Nx = 0, Ny = 0;
+            if (!In.Next(Nx) || !In.Next(Ny)) break;
+            if (First)
+                X0 = Nx, Y0 = Ny;
+            else
+                Length += Distance(X, Y, Nx, Ny);
+            X = Nx, Y = Ny;
+        }
+        return Length + Distance(X, Y, X0, Y0);
+    }
+
+    void StyleText(QStringView Css)
+    {
+        static const QString Property = QStringLiteral("stroke-dasharray");
+        for (qsizetype At = Css.indexOf(Property); At >= 0; At = Css.indexOf(Property, At + 1)) {
+            qsizetype Value = At + Property.size();
+            while (Value < Css.size() && Css[Value].isSpace())
+                ++Value;
+            if (Value >= Css.size() || Css[Value] != u':') continue;
+            qsizetype End = Value + 1;
+            while (End < Css.size() && Css[End] != u';' && Css[End] != u'}' && Css[End] != u'!')
+                ++End;
+            DashArray(Css.mid(Value + 1, End - Value - 1));
+        }
+    }
+
+    // A pattern of zero length draws solid (or nothing); others dash once per period.
+    void DashArray(QStringView Value)
+    {
+        TSvgNumbers In(Value);
+        double Period = 0, V = 0;
+        while (In.Next(V)) {
+            const QStringView Unit = In.Unit();
+            Period += std::max(V, 0.0) * (Unit == u"%" ? 1 : UnitScale(Unit, FViewport));
+        }
+        if (Period > 0) FFinestPeriod = std::min(FFinestPeriod, Period);
+    }
+
+    double Drawn(int Index)
+    {
+        TNode& N = FNodes[std::size_t(Index)];
+        if (N.Drawn >= 0) return N.Drawn;
+        if (N.Visiting) return 0; // a use of itself: the renderer draws none of it
+        N.Visiting = true;
+        double Sum = N.Length;
+        for (std::size_t I = 0; I < FNodes[std::size_t(Index)].Children.size(); ++I)
+            Sum += Drawn(FNodes[std::size_t(Index)].Children[I]);
+        if (const auto It = FIds.constFind(FNodes[std::size_t(Index)].Use); It != FIds.cend())
+            Sum += Drawn(*It);
+        TNode& Done = FNodes[std::size_t(Index)];
+        Done.Visiting = false;
+        Done.Drawn = std::isfinite(Sum) ? Sum : std::numeric_limits<double>::max();
+        return Done.Drawn;
+    }
+
+    std::vector<TNode> FNodes;
+    std::vector<int> FOpen;
+    QHash<QString, int> FIds;
+    double FViewport = 0;
+    double FFinestPeriod = std::numeric_limits<double>::infinity();
+};
+
 // Raises unless the SVG document is self-contained: the renderer would open any file that an
 // <image> names (relative to the current directory for a document held in memory, which
 // includes the document itself: that recursion has no end) and the style sheet of an
@@ -368,6 +729,7 @@ std::uint64_t CheckSelfContainedSvg(TBytes Data)
             Data.size() >> 10, MaxMetafileSize >> 10));
     std::uint64_t Cost = Data.size() * MetafileBytesPerTextByte;
     std::size_t Parts = 0;
+    TSvgDashCount Dashes;
     QXmlStreamReader Xml(Wrap(Data));
     Xml.setNamespaceProcessing(false); // as the renderer reads it: names with their prefixes
     while (!Xml.atEnd()) {
@@ -377,12 +739,15 @@ std::uint64_t CheckSelfContainedSvg(TBytes Data)
                 Format("Metafile has a processing instruction (<?%s?>); it may refer to "
                        "nothing outside itself",
                     Xml.processingInstructionTarget().toUtf8().left(40).constData()));
+        if (Token == QXmlStreamReader::Characters) Dashes.Text(Xml.text());
+        if (Token == QXmlStreamReader::EndElement) Dashes.EndElement();
         if (Token != QXmlStreamReader::StartElement) continue;
         Parts += 1 + PathParts(Xml.attributes());
         if (Parts > MaxMetafileParts)
             throw EInvalidGraphic(
                 Format("Metafile has too many parts (elements, path commands, points; at most %zu)",
                     MaxMetafileParts));
+        Dashes.StartElement(LocalName(Xml.qualifiedName()), Xml.attributes());
         const bool Image
             = LocalName(Xml.qualifiedName()).compare(u"image", Qt::CaseInsensitive) == 0;
         for (const QXmlStreamAttribute& A : Xml.attributes()) {
@@ -398,7 +763,13 @@ std::uint64_t CheckSelfContainedSvg(TBytes Data)
         }
     }
     if (Xml.hasError()) throw EInvalidGraphic("Metafile is not valid");
-    return Cost;
+    const double DashCount = Dashes.Count();
+    if (DashCount > double(MaxMetafileDashes))
+        throw EInvalidGraphic(
+            Format("Metafile has dash patterns too fine for its shapes (about %.3g dashes; at "
+                   "most %zu)",
+                DashCount, MaxMetafileDashes));
+    return Cost + std::uint64_t(DashCount) * MetafileBytesPerDash;
 }
 
 // ---- Graphic classes --------------------------------------------------------------------------

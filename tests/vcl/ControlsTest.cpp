@@ -6,6 +6,7 @@
 #include "private/GraphicsImpl.h"
 #include <pendrax/vcl/Controls.h>
 #include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Limits.h>
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -156,6 +157,30 @@ TEST(Controls, ParentCannotBeTheControlOrOneOfItsChildren)
     EXPECT_THROW(Outer->SetParent(Outer), EInvalidOperation);
     EXPECT_THROW(Outer->SetParent(Inner), EInvalidOperation);
     EXPECT_EQ(Outer->Parent(), &Form);
+}
+
+// The widgets of one parent are painted by recursing once per widget: a parent holds a bounded
+// number of controls, and one too many is refused before anything changes.
+TEST(Controls, AParentHoldsABoundedNumberOfControls)
+{
+    TForm Form(nullptr);
+    auto* Box = new TWinControl(&Form);
+    Box->SetParent(&Form);
+    for (int I = 0; I < MaxControlsPerParent; ++I)
+        (new TPaintProbe(&Form))->SetParent(Box);
+    auto* Extra = new TPaintProbe(&Form);
+    try {
+        Extra->SetParent(Box);
+        FAIL() << "a full parent took another control";
+    } catch (const EInvalidOperation& E) {
+        EXPECT_EQ(E.Message(), "A control can hold at most 8192 controls");
+    }
+    EXPECT_EQ(Extra->Parent(), nullptr);
+    EXPECT_EQ(Box->ControlCount(), MaxControlsPerParent);
+    // One that moves elsewhere makes room.
+    Box->Controls(0)->SetParent(&Form);
+    Extra->SetParent(Box);
+    EXPECT_EQ(Extra->Parent(), Box);
 }
 
 TEST(Controls, SetParentComponentAcceptsOnlyWindowedControls)

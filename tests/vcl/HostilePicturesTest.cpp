@@ -279,6 +279,115 @@ TEST(SelfContainedMetafile, CompressedAndMalformedDocumentsAreRefused)
     EXPECT_TRUE(M.Empty());
 }
 
+// ---- Dash patterns ----------------------------------------------------------------------------
+
+// A stroked path of Points points that runs to and fro across the 20-unit document: strokes
+// of 28.28 units each.
+std::string ZigZag(int Points, const std::string& Attributes)
+{
+    std::string D = "M0 0";
+    for (int I = 1; I < Points; ++I)
+        D += I % 2 ? " L20 20" : " L0 0";
+    return R"(<path fill="none" stroke="black" )" + Attributes + R"( d=")" + D + R"("/>)";
+}
+
+std::string Uses(const std::string& Id, int Count)
+{
+    std::string Out;
+    for (int I = 0; I < Count; ++I)
+        Out += R"(<use xlink:href="#)" + Id + R"("/>)";
+    return Out;
+}
+
+// Each would draw far more than 10,000 dashes, however its patterns are set and however its
+// length is made; each is refused before it is ever drawn.
+TEST(MetafileDashes, PatternsTooFineForTheShapesAreRefused)
+{
+    TMetafile M;
+    EXPECT_EQ(Message([&] { M.LoadFromData(Of(Svg(ZigZag(1001, R"(stroke-dasharray="1")")))); }),
+        "Metafile has dash patterns too fine for its shapes (about 2.83e+04 dashes; at most "
+        "10000)");
+    const struct {
+        const char* What;
+        std::string Body;
+    } Cases[] = {
+        { "style attribute", ZigZag(1001, R"(style="stroke-width:9; stroke-dasharray: 0.5 0.5")") },
+        { "inherited from a group", R"(<g stroke-dasharray="1,1">)" + ZigZag(1001, "") + "</g>" },
+        { "style sheet", "<style>path { stroke-dasharray : 0.2 }</style>" + ZigZag(1001, "") },
+        { "style sheet in CDATA",
+            "<style><![CDATA[.d{stroke-dasharray:0.2!important}]]></style>"
+                + ZigZag(1001, R"(class="d")") },
+        { "relative and smooth curves",
+            R"(<path stroke="black" stroke-dasharray="0.1" d="m0 0)" +
+                [] {
+                    std::string D;
+                    for (int I = 0; I < 300; ++I)
+                        D += I % 2 ? " s-5 5 -10 0" : " q5 5 10 0";
+                    return D;
+                }()
+                + R"("/>)" },
+        { "one path used many times",
+            "<defs>" + ZigZag(101, R"(id="z" stroke-dasharray="1")") + "</defs>" + Uses("z", 100) },
+        { "uses of uses",
+            "<defs>" + ZigZag(11, R"(id="z" stroke-dasharray="1")") + R"(<g id="g">)"
+                + Uses("z", 30) + "</g></defs>" + Uses("g", 30) },
+        { "arc whose radii grow to reach its end",
+            R"(<path stroke="black" stroke-dasharray="1" d="M0 0 A1000 0.001 0 0 1 0 2"/>)" },
+        { "circle", R"(<circle r="2000" stroke="black" stroke-dasharray="1"/>)" },
+        { "line in centimetres", R"(<line x2="300cm" stroke="black" stroke-dasharray="1"/>)" },
+        { "polygon in percent",
+            R"(<polygon points="0,0 20,20" stroke="black" stroke-dasharray="0.001%"/>)" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        const std::string Error = Message([&] { M.LoadFromData(Of(Svg(C.Body))); });
+        EXPECT_EQ(Error.rfind("Metafile has dash patterns too fine for its shapes", 0), 0u)
+            << Error;
+        EXPECT_TRUE(M.Empty());
+    }
+}
+
+// Dashes in the thousands, patterns that draw solid or nothing, and many shapes with no dashes
+// at all read as before.
+TEST(MetafileDashes, OrdinaryPatternsStay)
+{
+    const struct {
+        const char* What;
+        std::string Body;
+    } Cases[] = {
+        { "dashed frame",
+            R"(<rect x="1" y="1" width="18" height="18" fill="none" stroke="black" stroke-dasharray="2 1"/>)" },
+        { "fine dashes on a short line",
+            R"(<line x2="20" y2="20" stroke="black" stroke-dasharray="0.01"/>)" },
+        { "no pattern", ZigZag(1001, R"(stroke-dasharray="none")") },
+        { "patterns of zero length", ZigZag(1001, R"(stroke-dasharray="0 0")") },
+        { "no dashes anywhere", ZigZag(1001, "") },
+        { "a text that only names the property",
+            "<text>stroke-dasharray: 0.001</text>" + ZigZag(1001, "") },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TMetafile M;
+        EXPECT_EQ(Message([&] { M.LoadFromData(Of(Svg(C.Body))); }), "no exception");
+        EXPECT_FALSE(M.Empty());
+        EXPECT_EQ(M.Width(), 20);
+    }
+}
+
+// The outlines of the dashes are memory while the document is drawn: they count against the
+// budget of the form's pictures.
+TEST(MetafileDashes, CountAgainstThePictureBudget)
+{
+    const std::string Frame = Svg(
+        R"(<rect width="18" height="18" fill="none" stroke="black" stroke-dasharray="2 1"/>)");
+    TMetafile M;
+    const vcl_internal::TPictureBudgetScope Budget;
+    M.LoadFromData(Of(Frame));
+    // 72 units of outline in dashes of 3 units.
+    EXPECT_EQ(vcl_internal::PictureBytesCounted(),
+        Frame.size() * MetafileBytesPerTextByte + 24 * MetafileBytesPerDash);
+}
+
 // ---- Icons ------------------------------------------------------------------------------------
 
 // An icon file whose entries all point at the same image.

@@ -42,6 +42,12 @@ constexpr std::int32_t MaxControlSize = 16384;
 constexpr std::int32_t MinDesignPixelsPerInch = 24;
 constexpr std::int32_t MaxDesignPixelsPerInch = 384;
 
+// The controls one control holds side by side. Qt paints the widgets of one parent by
+// recursing once per widget (about 300 bytes of stack each), so that some 29,000 of them
+// overflow the main thread's 8 MiB stack at the first paint. "A control can hold at most %d
+// controls"; a form description that places more fails where the first too many is written.
+constexpr std::int32_t MaxControlsPerParent = 8192;
+
 // The dates a date-time value may name, strictly between the two: 1 January 0001 to the end of
 // 31 December 9999, as
 // day numbers from 30 December 1899. "Date and time value %g out of range".
@@ -76,6 +82,16 @@ constexpr std::uint64_t MaxPictureFileSize = 256ull << 20;
 constexpr std::uint64_t MetafileBytesPerTextByte = 64;
 constexpr std::size_t MaxMetafileSize = MaxPictureBytes / MetafileBytesPerTextByte;
 constexpr std::size_t MaxMetafileParts = 2000;
+
+// A dashed stroke is drawn one dash at a time, each outlined with its caps and joins (about
+// 1 KB each while it is drawn), so that one long path with tiny dashes, within the parts
+// above, takes seconds and hundreds of megabytes to draw. The dashes one document may make
+// when drawn once: the length of all its shapes (each <use> drawing again what it names) over
+// its finest dash pattern, which transforms and the size it is drawn at do not change. They
+// count as MetafileBytesPerDash each against the limits above. "Metafile has dash patterns too
+// fine for its shapes (about %.3g dashes; at most %zu)".
+constexpr std::size_t MaxMetafileDashes = 10000;
+constexpr std::uint64_t MetafileBytesPerDash = 1024;
 
 // ---- Screens -----------------------------------------------------------------------------------
 

@@ -11,14 +11,9 @@
 // freeing, so that the cost of many components can be told apart from that of painting them.
 
 #include <pendrax/Pendrax.h>
-#include <pendrax/vcl/Buttons.h>
 #include <pendrax/vcl/Classes.h>
-#include <pendrax/vcl/ComCtrls.h>
-#include <pendrax/vcl/Dialogs.h>
-#include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Graphics.h>
-#include <pendrax/vcl/StdCtrls.h>
 #include <private/ControlImpl.h>
 
 #include <QApplication>
@@ -35,6 +30,8 @@ using namespace pendrax;
 
 namespace {
 
+// The outer object's class of the generated forms. Every class of the package is registered
+// (RegisterPendraxClasses in main), so the form needs no field to know a control's class.
 class THostileForm : public TForm {
     PENDRAX_CLASS(THostileForm)
 public:
@@ -42,37 +39,12 @@ public:
         : TForm(AOwner)
     {
     }
-
-    // One field of each control class makes the class known to the form.
-    TPendrax* Pendrax1 = nullptr;
-    TTimer* Timer1 = nullptr;
-    TPageControl* PageControl1 = nullptr;
-    TTabSheet* TabSheet1 = nullptr;
-    TLabel* Label1 = nullptr;
-    TImage* Image1 = nullptr;
-    TMemo* Memo1 = nullptr;
-    TStaticText* StaticText1 = nullptr;
-    TBitBtn* BitBtn1 = nullptr;
-    TTrackBar* TrackBar1 = nullptr;
-    TCheckBox* CheckBox1 = nullptr;
-    TDateTimePicker* DateTimePicker1 = nullptr;
-    TPanel* Panel1 = nullptr;
 };
 
 TClassInfo& THostileForm::StaticClass()
 {
-    static TClassInfo Info = [] {
-        TClassInfo I("THostileForm", &TForm::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new THostileForm(Owner); });
-        using F = THostileForm;
-        I.PublishFields({ Field("Pendrax1", &F::Pendrax1), Field("Timer1", &F::Timer1),
-            Field("PageControl1", &F::PageControl1), Field("TabSheet1", &F::TabSheet1),
-            Field("Label1", &F::Label1), Field("Image1", &F::Image1), Field("Memo1", &F::Memo1),
-            Field("StaticText1", &F::StaticText1), Field("BitBtn1", &F::BitBtn1),
-            Field("TrackBar1", &F::TrackBar1), Field("CheckBox1", &F::CheckBox1),
-            Field("DateTimePicker1", &F::DateTimePicker1), Field("Panel1", &F::Panel1) });
-        return I;
-    }();
+    static TClassInfo Info("THostileForm", &TForm::StaticClass(),
+        [](TComponent* Owner) -> TComponent* { return new THostileForm(Owner); });
     return Info;
 }
 
@@ -167,6 +139,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string Mode = argv[1];
+    RegisterPendraxClasses();
     Application->Initialize();
     // Exceptions that reach the application while painting are reported, not shown.
     std::string PaintFailure;

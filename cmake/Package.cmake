@@ -1,7 +1,7 @@
 # What `cmake --install` gives a client: the libraries, their public headers under
 # include/pendrax/, a CMake package (find_package(Pendrax) -> Pendrax::vcl, Pendrax::Pendrax,
-# Pendrax::Widget), pkg-config files (pendrax, pendrax-widget), and the demonstration program
-# with its read-me file, menu entry and icons.
+# Pendrax::Widget), pkg-config files (pendrax, pendrax-widget), the form tool pendrax-form, and
+# the demonstration program with its read-me file, menu entry and icons.
 include(CMakePackageConfigHelpers)
 
 set(PENDRAX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Pendrax)
@@ -10,6 +10,8 @@ install(TARGETS vcl pendrax pendrax_widget EXPORT PendraxTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The form tool (tools/pendrax-form): check, render and show stored forms.
+install(TARGETS pendrax-form RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/vcl/include/ ${PROJECT_SOURCE_DIR}/Pendrax/include/
   ${PROJECT_SOURCE_DIR}/widget/include/
   ${PROJECT_BINARY_DIR}/include/

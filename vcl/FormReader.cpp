@@ -102,8 +102,9 @@ std::pair<std::int64_t, std::int64_t> OrdinalRange(const TTypeInfo& Type)
 
 class TFormBuilder {
 public:
-    explicit TFormBuilder(TComponent& ARoot)
-        : Root(ARoot)
+    TFormBuilder(TComponent& ARoot, const TReadOptions& AOptions)
+        : Options(AOptions)
+        , Root(ARoot)
         , RootClass(ARoot.ClassInfo())
         , InitialCount(ARoot.ComponentCount())
     {
@@ -111,7 +112,7 @@ public:
 
     void Build(TObjectNode& Node)
     {
-        if (!SameText(Node.ClassName, Root.ClassName()))
+        if (!Options.AnyRootClass && !SameText(Node.ClassName, Root.ClassName()))
             ReadError(Node.ClassPos,
                 "Class " + Str(Node.ClassName)
                     + " of the outer object does not match the root's class " + Root.ClassName());
@@ -413,6 +414,10 @@ private:
     TPropValue Handler(const TTypeInfo& Type, const std::string& Name, const TValueNode& V) const
     {
         const TMethodEntry* Method = RootClass.FindMethod(V.Text);
+        if (!Method && Options.OnUnboundHandler) {
+            Options.OnUnboundHandler(V.Pos.Line, V.Pos.Column, Name, Str(V.Text));
+            return {};
+        }
         if (!Method)
             ReadError(V.Pos, "Event handler " + Str(V.Text) + " not found in " + Root.ClassName());
         if (Method->Signature != Type.Name)
@@ -447,6 +452,7 @@ private:
         Root.EndLoading();
     }
 
+    const TReadOptions& Options;
     TComponent& Root;
     const TClassInfo& RootClass;
     const int InitialCount;
@@ -473,8 +479,13 @@ void vcl_internal::SetReadFaultInjector(std::function<void(std::string_view What
 
 void ReadComponentRes(std::string_view Text, TComponent& Root)
 {
+    ReadComponentRes(Text, Root, TReadOptions());
+}
+
+void ReadComponentRes(std::string_view Text, TComponent& Root, const TReadOptions& Options)
+{
     TObjectNode Tree = ParseFormDescription(Text);
-    TFormBuilder(Root).Build(Tree);
+    TFormBuilder(Root, Options).Build(Tree);
 }
 
 TComponent* ReadComponent(std::string_view Text, TComponent* AOwner)
@@ -491,7 +502,7 @@ TComponent* ReadComponent(std::string_view Text, TComponent* AOwner)
         ReadError(Tree.ClassPos, MessageOf(E));
     }
     if (!Instance) ReadError(Tree.ClassPos, "Class " + Str(Tree.ClassName) + " cannot be created");
-    TFormBuilder(*Instance).Build(Tree);
+    TFormBuilder(*Instance, TReadOptions()).Build(Tree);
     return Instance.release();
 }
 

@@ -788,6 +788,77 @@ TEST_F(Streaming, ReadComponentCreatesTheRootByItsClassName)
     }
 }
 
+// A tool reads any form's description into a form of its own: the outer object's class is
+// taken as the root's, and handlers the root does not have are reported and left unassigned.
+// Without the options, both still fail as before.
+TEST_F(Streaming, ToolOptionsReadAnyRootClassAndReportHandlersThatAreNotThere)
+{
+    const std::string Text = "object MyForm1: TSomeoneElsesForm\n"
+                             "  OnActivate = FormShow\n"
+                             "  object Widget1: TStreamWidget\n"
+                             "    OnPing = PingClick\n"
+                             "    OnTick = Widget1Tick\n"
+                             "  end\n"
+                             "  object Widget2: TStreamWidget\n"
+                             "    OnPing = FormShow\n"
+                             "  end\n"
+                             "end\n";
+    struct TUnbound {
+        int Line, Column;
+        std::string Event, Handler;
+        bool operator==(const TUnbound&) const = default;
+    };
+    std::vector<TUnbound> Unbound;
+    TReadOptions Options;
+    Options.AnyRootClass = true;
+    Options.OnUnboundHandler
+        = [&](int Line, int Column, const std::string& Event, const std::string& Handler) {
+              Unbound.push_back({ Line, Column, Event, Handler });
+          };
+    TStreamForm Form(nullptr);
+    ReadComponentRes(Text, Form, Options);
+    EXPECT_EQ(Form.Name(), "MyForm1");
+    ASSERT_NE(Form.Widget1, nullptr);
+    ASSERT_NE(Form.Widget2, nullptr);
+    EXPECT_EQ(Unbound,
+        (std::vector<TUnbound> { { 2, 16, "OnActivate", "FormShow" },
+            { 5, 14, "OnTick", "Widget1Tick" }, { 8, 14, "OnPing", "FormShow" } }));
+    EXPECT_FALSE(Form.OnActivate.Assigned());
+    EXPECT_FALSE(Form.Widget1->OnTick.Assigned());
+    EXPECT_FALSE(Form.Widget2->OnPing.Assigned());
+    EXPECT_EQ(Form.Widget1->OnPing.Name(), "PingClick") << "a handler that is there is bound";
+
+    const struct {
+        std::string Text;
+        bool WithOptions;
+        std::string Message;
+    } Refused[] = {
+        { Text, false,
+            "Line 1, column 17: Class TSomeoneElsesForm of the outer object does not match the "
+            "root's class TStreamForm" },
+        { "object MyForm1: TStreamForm\n  OnActivate = FormShow\nend\n", false,
+            "Line 2, column 16: Event handler FormShow not found in TStreamForm" },
+        { "object MyForm1: TAnyForm\n  OnActivate = TickHandler\nend\n", true,
+            "Line 2, column 16: Event handler TickHandler has the wrong signature for OnActivate "
+            "(TNotifyEvent expected, TTestTickEvent found)" },
+    };
+    for (const auto& Case : Refused) {
+        SCOPED_TRACE(Case.Text);
+        Unbound.clear();
+        TStreamForm Other(nullptr);
+        try {
+            if (Case.WithOptions)
+                ReadComponentRes(Case.Text, Other, Options);
+            else
+                ReadComponentRes(Case.Text, Other);
+            ADD_FAILURE() << "no exception";
+        } catch (const EReadError& E) {
+            EXPECT_EQ(E.Message(), Case.Message);
+        }
+        EXPECT_TRUE(Unbound.empty());
+    }
+}
+
 TEST_F(Streaming, ASecondRootOfTheSameOwnerGetsANumberedName)
 {
     TComponent Owner(nullptr);

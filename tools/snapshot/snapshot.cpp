@@ -4,14 +4,17 @@
 //   snapshot <output folder> [hh:mm:ss]
 //
 // Files: page-1-welcome.png ... page-7-color-clock.png. The colour clock and the slave clocks
-// are refreshed a few times first, as they would be a few seconds after start-up.
+// are refreshed a few times first, as they would be a few seconds after start-up (the clocks
+// then show the given time plus three seconds). The rendering is the form tool's
+// (tools/pendrax-form/FormRender.h); what is particular here is the demonstration's own form
+// class, whose start-up code runs as in the program.
 
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/Forms.h>
-#include <pendrax/vcl/Snapshot.h>
 #include <pendrax/vcl/SysUtils.h>
 #include <pendrax/vcl/Windows.h>
 
+#include "FormRender.h"
 #include "MainForm.h"
 
 #include <cctype>
@@ -47,11 +50,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bad time %s\n", argv[2]);
         return 2;
     }
-    TDateTime Clock = EncodeDate(2026, 12, 15)
+    TRenderClock Clock(EncodeDate(2026, 12, 15)
         + EncodeTime(static_cast<std::uint16_t>(H), static_cast<std::uint16_t>(M),
-            static_cast<std::uint16_t>(S), 0);
-    SetTimeSource([&Clock] { return Clock; });
-    SetSoundSink([](UINT) {});
+            static_cast<std::uint16_t>(S), 0));
 
     // The read-me file lies beside the demonstration program, not beside this tool.
     static char Program[] = PENDRAX_DEMO_PROGRAM;
@@ -67,16 +68,14 @@ int main(int argc, char** argv)
         Form1->Show();
         // A few ticks of the master, as a few seconds after start-up.
         for (int I = 0; I < 3; ++I) {
-            Clock += 1 / SecsPerDay;
+            Clock.Advance(1);
             Form1->Pendrax1->TimerTick(nullptr);
             Form1->Pendrax3->TimerTick(nullptr);
         }
         TPageControl* Pages = Form1->PageControl1;
         for (int I = 0; I < Pages->PageCount(); ++I) {
-            Pages->SetTabIndex(I);
-            Application->ProcessMessages();
             const std::string File = Folder + FileNameOf(I, Pages->Pages(I)->Caption());
-            SaveControlImage(*Form1, File);
+            RenderForm(*Form1, I + 1, File);
             std::printf("%s\n", File.c_str());
         }
         Pages->SetTabIndex(0);

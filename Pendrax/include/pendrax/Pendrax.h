@@ -160,4 +160,9 @@ private:
     template <class T> void ReplaceFaceObject(std::unique_ptr<T>& Field, std::unique_ptr<T> Value);
 };
 
+// Registers TPendrax, its face objects (TBezel, THandObject, TSecondHandObject) and every
+// class of the layer (RegisterStandardClasses), so that a form whose class publishes no fields
+// can read any description made of them. Calling it again does nothing more.
+void RegisterPendraxClasses();
+
 } // namespace pendrax

@@ -286,6 +286,12 @@ const TClassInfo* FindClass(std::string_view Name);
 // Raises EClassNotFound "Class %s not found".
 const TClassInfo& GetClass(std::string_view Name);
 
+// Registers every component class of the layer (forms, controls, the timer, the dialogs) and
+// its graphic classes, so that a reader whose root publishes no fields finds them all. A class
+// registers itself only when its code is linked in, which a static library does for no class
+// the program does not use. Calling it again does nothing more.
+void RegisterStandardClasses();
+
 // The factory a component class hands to its TClassInfo: how the reader creates one.
 template <class T> TComponent* CreateComponent(TComponent* AOwner)
 {
@@ -491,6 +497,20 @@ void ReadComponentRes(std::string_view Text, TComponent& Root);
 // Creates a component of the outer object's class (through the registry, owner AOwner) and
 // reads Text into it; destroys it again on an error.
 TComponent* ReadComponent(std::string_view Text, TComponent* AOwner);
+
+// How a reader that is not the program the description was made for (a tool that checks,
+// shows or renders any stored form) reads one. The default reads as ReadComponentRes above.
+struct TReadOptions {
+    // The outer object may be of any class: it is read into Root as if it named Root's class
+    // (a plain TForm reads the description of any form class).
+    bool AnyRootClass = false;
+    // An event that names a handler the root's class does not publish is left unassigned and
+    // reported here, with the position of the handler's name, instead of failing the read.
+    // Handlers that exist but have the wrong signature still fail.
+    std::function<void(int Line, int Column, const std::string& Event, const std::string& Handler)>
+        OnUnboundHandler;
+};
+void ReadComponentRes(std::string_view Text, TComponent& Root, const TReadOptions& Options);
 
 // Writes Root and the components it owns (nested by parent) as a stored form description.
 // Values equal to their declared default are not written. A float that is not finite has no

@@ -416,6 +416,99 @@ template <class... Ints> std::string Record(const char* Name, Ints... Args)
 
 // ---- TCanvasImpl ------------------------------------------------------------------------------
 
+namespace {
+
+// A premultiplied source pixel over an opaque destination.
+void Blend(QRgb Src, QRgb& Dst)
+{
+    const unsigned A = qAlpha(Src);
+    if (A == 255)
+        Dst = Src;
+    else if (A != 0) {
+        const auto Mix = [A](unsigned S, unsigned D) { return S + (D * (255 - A) + 127) / 255; };
+        Dst = qRgb(int(Mix(qRed(Src), qRed(Dst))), int(Mix(qGreen(Src), qGreen(Dst))),
+            int(Mix(qBlue(Src), qBlue(Dst))));
+    }
+}
+
+// Notes which pixels of the entry's image are opaque: whole rows when all are, else the
+// opaque runs of each row, and whether any pixel is only partly transparent.
+void IndexOpaqueRuns(TCanvasImpl::TScaledEntry& E)
+{
+    E.RowRuns.reserve(std::size_t(E.Image.height()) + 1);
+    for (int Y = 0; Y < E.Image.height(); ++Y) {
+        const auto* Row = reinterpret_cast<const QRgb*>(E.Image.constScanLine(Y));
+        E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
+        for (int X = 0; X < E.Image.width();) {
+            const unsigned A = qAlpha(Row[X]);
+            if (A != 255) {
+                E.HasAlpha = true;
+                E.Partial = E.Partial || A != 0;
+                ++X;
+                continue;
+            }
+            const int First = X;
+            while (X < E.Image.width() && qAlpha(Row[X]) == 255)
+                ++X;
+            E.Runs.emplace_back(First, X);
+        }
+    }
+    E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
+}
+
+// Copies the entry's image to columns [X0, X1) of rows [Y0, Y1) of S: whole rows, opaque
+// runs, or pixel by pixel blended, whichever its pixels allow.
+void BlitScaled(const TSurface& S, const TCanvasImpl::TScaledEntry& E, std::int32_t X0,
+    std::int32_t X1, std::int32_t Y0, std::int32_t Y1)
+{
+    for (std::int32_t Y = Y0; Y < Y1; ++Y) {
+        const auto* SRow = reinterpret_cast<const QRgb*>(E.Image.constScanLine(Y - Y0)) - X0;
+        QRgb* DRow = S.Row(Y);
+        if (!E.HasAlpha)
+            std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
+        else if (E.Partial)
+            for (std::int32_t X = X0; X < X1; ++X)
+                Blend(SRow[X], DRow[X]);
+        else {
+            const std::size_t Row = std::size_t(Y - Y0);
+            for (std::uint32_t I = E.RowRuns[Row]; I < E.RowRuns[Row + 1]; ++I) {
+                const std::int32_t F = E.Runs[I].first + X0;
+                const std::int32_t L = E.Runs[I].second + X0;
+                std::memcpy(DRow + F, SRow + F, std::size_t(L - F) * sizeof(QRgb));
+            }
+        }
+    }
+}
+
+} // namespace
+
+TCanvasImpl::TScaledEntry* TCanvasImpl::ScaledEntry(
+    TGraphic& Graphic, std::int64_t W, std::int64_t H, const QRect& Part, bool Transparent)
+{
+    const auto It
+        = std::find_if(ScaledCache.begin(), ScaledCache.end(), [&](const TScaledEntry& E) {
+              return E.Graphic == &Graphic && E.Generation == Graphic.Generation() && E.Width == W
+                  && E.Height == H && E.Part == Part && E.Transparent == Transparent;
+          });
+    if (It != ScaledCache.end()) return &*It;
+    constexpr std::size_t MaxEntries = 8;
+    if (ScaledCache.size() >= MaxEntries)
+        ScaledCache.erase(std::min_element(ScaledCache.begin(), ScaledCache.end(),
+            [](const TScaledEntry& A, const TScaledEntry& B) { return A.LastUse < B.LastUse; }));
+    TScaledEntry E;
+    E.Graphic = &Graphic;
+    E.Generation = Graphic.Generation();
+    E.Width = W;
+    E.Height = H;
+    E.Part = Part;
+    E.Transparent = Transparent;
+    E.Image = vcl_graphics::GraphicToImage(&Graphic, W, H, Part);
+    if (E.Image.isNull()) return nullptr;
+    IndexOpaqueRuns(E);
+    ScaledCache.push_back(std::move(E));
+    return &ScaledCache.back();
+}
+
 void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Transparent)
 {
     // The graphic is scaled once, from its own pixels to the device rectangle.
@@ -424,90 +517,14 @@ void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Tra
     const std::int32_t X0 = std::max(R.Left, 0), X1 = std::min(R.Right, S.W);
     const std::int32_t Y0 = std::max(R.Top, 0), Y1 = std::min(R.Bottom, S.H);
     if (X0 >= X1 || Y0 >= Y1) return;
-
-    const auto Blend = [](QRgb Src, QRgb& Dst) {
-        const unsigned A = qAlpha(Src);
-        if (A == 255)
-            Dst = Src;
-        else if (A != 0) {
-            // Premultiplied source over an opaque destination.
-            const auto Mix
-                = [A](unsigned S, unsigned D) { return S + (D * (255 - A) + 127) / 255; };
-            Dst = qRgb(int(Mix(qRed(Src), qRed(Dst))), int(Mix(qGreen(Src), qGreen(Dst))),
-                int(Mix(qBlue(Src), qBlue(Dst))));
-        }
-    };
-
     // Only the part of the drawing that falls on the surface is made and kept: a large
     // picture shown at its own size in a small control costs what the control shows.
     const std::int64_t W = std::int64_t(R.Right) - R.Left, H = std::int64_t(R.Bottom) - R.Top;
     const QRect Part(X0 - R.Left, Y0 - R.Top, X1 - X0, Y1 - Y0);
-    const auto It
-        = std::find_if(ScaledCache.begin(), ScaledCache.end(), [&](const TScaledEntry& E) {
-              return E.Graphic == &Graphic && E.Generation == Graphic.Generation() && E.Width == W
-                  && E.Height == H && E.Part == Part && E.Transparent == Transparent;
-          });
-    TScaledEntry* Entry;
-    if (It != ScaledCache.end())
-        Entry = &*It;
-    else {
-        constexpr std::size_t MaxEntries = 8;
-        if (ScaledCache.size() >= MaxEntries)
-            ScaledCache.erase(std::min_element(ScaledCache.begin(), ScaledCache.end(),
-                [](const TScaledEntry& A, const TScaledEntry& B) {
-                    return A.LastUse < B.LastUse;
-                }));
-        TScaledEntry E;
-        E.Graphic = &Graphic;
-        E.Generation = Graphic.Generation();
-        E.Width = W;
-        E.Height = H;
-        E.Part = Part;
-        E.Transparent = Transparent;
-        E.Image = vcl_graphics::GraphicToImage(&Graphic, W, H, Part);
-        if (E.Image.isNull()) return;
-        E.RowRuns.reserve(std::size_t(E.Image.height()) + 1);
-        for (int Y = 0; Y < E.Image.height(); ++Y) {
-            const auto* Row = reinterpret_cast<const QRgb*>(E.Image.constScanLine(Y));
-            E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
-            for (int X = 0; X < E.Image.width();) {
-                const unsigned A = qAlpha(Row[X]);
-                if (A != 255) {
-                    E.HasAlpha = true;
-                    E.Partial = E.Partial || A != 0;
-                    ++X;
-                    continue;
-                }
-                const int First = X;
-                while (X < E.Image.width() && qAlpha(Row[X]) == 255)
-                    ++X;
-                E.Runs.emplace_back(First, X);
-            }
-        }
-        E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
-        ScaledCache.push_back(std::move(E));
-        Entry = &ScaledCache.back();
-    }
+    TScaledEntry* Entry = ScaledEntry(Graphic, W, H, Part, Transparent);
+    if (!Entry) return;
     Entry->LastUse = ++UseCounter;
-
-    const QImage& Img = Entry->Image;
-    for (std::int32_t Y = Y0; Y < Y1; ++Y) {
-        const auto* SRow = reinterpret_cast<const QRgb*>(Img.constScanLine(Y - Y0)) - X0;
-        QRgb* DRow = S.Row(Y);
-        if (!Entry->HasAlpha)
-            std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
-        else if (Entry->Partial)
-            for (std::int32_t X = X0; X < X1; ++X)
-                Blend(SRow[X], DRow[X]);
-        else {
-            const std::size_t Row = std::size_t(Y - Y0);
-            for (std::uint32_t I = Entry->RowRuns[Row]; I < Entry->RowRuns[Row + 1]; ++I) {
-                const std::int32_t F = Entry->Runs[I].first + X0;
-                const std::int32_t L = Entry->Runs[I].second + X0;
-                std::memcpy(DRow + F, SRow + F, std::size_t(L - F) * sizeof(QRgb));
-            }
-        }
-    }
+    BlitScaled(S, *Entry, X0, X1, Y0, Y1);
 }
 
 // ---- TCanvas ----------------------------------------------------------------------------------
@@ -1092,6 +1109,86 @@ void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic)
     Changed();
 }
 
+namespace {
+
+// A copy of equal sizes in cmSrcCopy: straight row copies of the part inside both images.
+void CopyRows(const TSurface& D, const TRect& Dest, const QImage& Src, const TRect& SrcR)
+{
+    const std::int32_t X0 = std::max({ Dest.Left, 0, Dest.Left - SrcR.Left });
+    const std::int32_t X1 = std::min({ Dest.Right, D.W, Dest.Left - SrcR.Left + Src.width() });
+    const std::int32_t Y0 = std::max({ Dest.Top, 0, Dest.Top - SrcR.Top });
+    const std::int32_t Y1 = std::min({ Dest.Bottom, D.H, Dest.Top - SrcR.Top + Src.height() });
+    if (X0 >= X1) return;
+    const bool Opaque = Src.format() == QImage::Format_RGB32;
+    for (std::int32_t Y = Y0; Y < Y1; ++Y) {
+        const auto* SRow = reinterpret_cast<const QRgb*>(Src.constScanLine(Y - Dest.Top + SrcR.Top))
+            + (SrcR.Left - Dest.Left);
+        QRgb* DRow = D.Row(Y);
+        if (Opaque)
+            std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
+        else
+            for (std::int32_t X = X0; X < X1; ++X)
+                DRow[X] = 0xFF000000u | SRow[X];
+    }
+}
+
+// Any copy: each destination pixel combined with its (scaled) source pixel by Mode.
+void CopyWithMode(const TSurface& D, const TRect& Dest, const QImage& Src, const TRect& SrcR,
+    TCopyMode Mode, QRgb Pat)
+{
+    switch (Mode) {
+    case cmSrcCopy:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb) { return S; });
+        break;
+    case cmSrcAnd:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return S & T; });
+        break;
+    case cmSrcPaint:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return S | T; });
+        break;
+    case cmSrcInvert:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return S ^ T; });
+        break;
+    case cmSrcErase:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return S & ~T; });
+        break;
+    case cmNotSrcCopy:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb) { return ~S; });
+        break;
+    case cmNotSrcErase:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return ~(S | T); });
+        break;
+    case cmMergeCopy:
+        CopyBlock(D, Dest, Src, SrcR, [Pat](QRgb S, QRgb) { return S & Pat; });
+        break;
+    case cmMergePaint:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return ~S | T; });
+        break;
+    case cmPatCopy:
+        CopyBlock(D, Dest, Src, SrcR, [Pat](QRgb, QRgb) { return Pat; });
+        break;
+    case cmPatInvert:
+        CopyBlock(D, Dest, Src, SrcR, [Pat](QRgb, QRgb T) { return Pat ^ T; });
+        break;
+    case cmPatPaint:
+        CopyBlock(D, Dest, Src, SrcR, [Pat](QRgb S, QRgb T) { return Pat | ~S | T; });
+        break;
+    case cmDstInvert:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb, QRgb T) { return ~T; });
+        break;
+    case cmBlackness:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb, QRgb) { return QRgb(0); });
+        break;
+    case cmWhiteness:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb, QRgb) { return QRgb(0xFFFFFF); });
+        break;
+    default:
+        throw EInvalidOperation(Format("Copy mode %08X is not supported", unsigned(Mode)));
+    }
+}
+
+} // namespace
+
 void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& LogicalSrc)
 {
     Prepare();
@@ -1105,7 +1202,6 @@ void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& L
     // one, images of different ratios are scaled as blocks of different sizes are.
     const TRect Dest = DeviceRect(LogicalDest, FImpl->Ratio);
     const TRect Src = DeviceRect(LogicalSrc, Source->FImpl->Ratio);
-    const TSurface D = SurfaceOf(*FImpl->Target);
     // A copy within one image reads from a snapshot of the source block.
     QImage Snapshot;
     const QImage* SrcImage = Source->FImpl->Target;
@@ -1116,83 +1212,11 @@ void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& L
         SrcR = Rect(0, 0, Src.Width(), Src.Height());
     }
     if (SrcImage->isNull() || SrcImage->depth() != 32) return;
-
-    if (FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width() && Dest.Height() == SrcR.Height()) {
-        // The common case: straight row copies of the part inside both images.
-        const std::int32_t X0 = std::max({ Dest.Left, 0, Dest.Left - SrcR.Left });
-        const std::int32_t X1
-            = std::min({ Dest.Right, D.W, Dest.Left - SrcR.Left + SrcImage->width() });
-        const std::int32_t Y0 = std::max({ Dest.Top, 0, Dest.Top - SrcR.Top });
-        const std::int32_t Y1
-            = std::min({ Dest.Bottom, D.H, Dest.Top - SrcR.Top + SrcImage->height() });
-        if (X0 < X1) {
-            const bool Opaque = SrcImage->format() == QImage::Format_RGB32;
-            for (std::int32_t Y = Y0; Y < Y1; ++Y) {
-                const auto* SRow = reinterpret_cast<const QRgb*>(
-                                       SrcImage->constScanLine(Y - Dest.Top + SrcR.Top))
-                    + (SrcR.Left - Dest.Left);
-                QRgb* DRow = D.Row(Y);
-                if (Opaque)
-                    std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
-                else
-                    for (std::int32_t X = X0; X < X1; ++X)
-                        DRow[X] = 0xFF000000u | SRow[X];
-            }
-        }
-        Changed();
-        return;
-    }
-
-    const QRgb Pat = ColorToQRgb(FBrush->Color());
-    switch (FCopyMode) {
-    case cmSrcCopy:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb) { return S; });
-        break;
-    case cmSrcAnd:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S & T; });
-        break;
-    case cmSrcPaint:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S | T; });
-        break;
-    case cmSrcInvert:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S ^ T; });
-        break;
-    case cmSrcErase:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S & ~T; });
-        break;
-    case cmNotSrcCopy:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb) { return ~S; });
-        break;
-    case cmNotSrcErase:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return ~(S | T); });
-        break;
-    case cmMergeCopy:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb S, QRgb) { return S & Pat; });
-        break;
-    case cmMergePaint:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return ~S | T; });
-        break;
-    case cmPatCopy:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb, QRgb) { return Pat; });
-        break;
-    case cmPatInvert:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb, QRgb T) { return Pat ^ T; });
-        break;
-    case cmPatPaint:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb S, QRgb T) { return Pat | ~S | T; });
-        break;
-    case cmDstInvert:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb, QRgb T) { return ~T; });
-        break;
-    case cmBlackness:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb, QRgb) { return QRgb(0); });
-        break;
-    case cmWhiteness:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb, QRgb) { return QRgb(0xFFFFFF); });
-        break;
-    default:
-        throw EInvalidOperation(Format("Copy mode %08X is not supported", unsigned(FCopyMode)));
-    }
+    const TSurface D = SurfaceOf(*FImpl->Target);
+    if (FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width() && Dest.Height() == SrcR.Height())
+        CopyRows(D, Dest, *SrcImage, SrcR);
+    else
+        CopyWithMode(D, Dest, *SrcImage, SrcR, FCopyMode, ColorToQRgb(FBrush->Color()));
     Changed();
 }
 

@@ -175,6 +175,30 @@ void ForceDevicePixelRatio(TControl* Window, double Ratio)
 
 // ---- TVclWidget -------------------------------------------------------------------------------
 
+namespace {
+
+// Raises a control's paint depth while its Paint runs inside a paint event. The control may be
+// destroyed by its own Paint; the widget's pointer to it is then nil and nothing is lowered.
+class TPaintDepthGuard {
+public:
+    explicit TPaintDepthGuard(TControlImpl* const& AImpl)
+        : Impl(AImpl)
+    {
+        ++Impl->PaintDepth;
+    }
+    ~TPaintDepthGuard()
+    {
+        if (Impl) --Impl->PaintDepth;
+    }
+    TPaintDepthGuard(const TPaintDepthGuard&) = delete;
+    TPaintDepthGuard& operator=(const TPaintDepthGuard&) = delete;
+
+private:
+    TControlImpl* const& Impl;
+};
+
+} // namespace
+
 TVclWidget::TVclWidget(TControlImpl* AImpl, Qt::WindowFlags Flags)
     : QWidget(nullptr, Flags)
     , Impl(AImpl)
@@ -197,7 +221,7 @@ void TVclWidget::paintEvent(QPaintEvent* Event)
         if (Impl->PaintNeeded && Impl->PaintProc) {
             Impl->PaintNeeded = false;
             Impl->PrepareSurfaceForPaint();
-            ++Impl->PaintDepth;
+            const TPaintDepthGuard Depth(Impl);
             try {
                 TCallbackScope Scope;
                 const auto Paint = Impl->PaintProc;
@@ -206,7 +230,6 @@ void TVclWidget::paintEvent(QPaintEvent* Event)
                 ReportLater(this, Control, std::current_exception());
             }
             if (!Impl) return;
-            --Impl->PaintDepth;
         }
         Impl->FlushScheduled = false;
         const QImage& Surface = Impl->EnsureSurface();

@@ -119,6 +119,10 @@ struct TCanvasImpl {
     // (graphic, generation, size, transparency), so drawing the same graphic into a rectangle
     // of the same size again is one blit. Target must be bound.
     void DrawGraphic(TGraphic& Graphic, const TRect& R, bool Transparent);
+    // The cached scaled image of Graphic for a drawing of W x H of which Part is kept, made
+    // when missing (the least recently used entry giving way); nil when it cannot be made.
+    TScaledEntry* ScaledEntry(
+        TGraphic& Graphic, std::int64_t W, std::int64_t H, const QRect& Part, bool Transparent);
 };
 
 } // namespace pendrax

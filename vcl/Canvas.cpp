@@ -17,6 +17,10 @@
 #include <limits>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pendrax {
 
 using vcl_graphics::ColorToQRgb;
@@ -49,14 +53,40 @@ struct TSurface {
         if (Y < 0 || Y >= H) return;
         X0 = std::max(X0, 0);
         X1 = std::min(X1, W);
-        if (X0 < X1) std::fill(Row(Y) + X0, Row(Y) + X1, C);
+        if (X0 < X1) FillPixels(Row(Y) + X0, X1 - X0, C);
     }
     void Fill(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B, QRgb C) const
     {
         T = std::max(T, 0);
         B = std::min(B, H);
+        if (T >= B) return;
+        if (L <= 0 && R >= W && Stride == W) {
+            // Whole rows of an image without padding: one run.
+            FillPixels(Row(T), qsizetype(B - T) * W, C);
+            return;
+        }
         for (std::int32_t Y = T; Y < B; ++Y)
             HSpan(Y, L, R, C);
+    }
+
+    // N pixels from P on set to C. The compiler leaves a plain fill loop scalar at this
+    // optimisation level; faces and backgrounds are most of the pixels a frame writes.
+    static void FillPixels(QRgb* P, qsizetype N, QRgb C)
+    {
+#if defined(__SSE2__)
+        if (N >= 8) {
+            const __m128i V = _mm_set1_epi32(static_cast<int>(C));
+            qsizetype I = 0;
+            for (; I + 8 <= N; I += 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I), V);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I + 4), V);
+            }
+            for (; I < N; ++I)
+                P[I] = C;
+            return;
+        }
+#endif
+        std::fill(P, P + N, C);
     }
 };
 
@@ -121,6 +151,11 @@ struct TFill {
     void Rect(
         const TSurface& S, std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B) const
     {
+        if (None) return;
+        if (Style == bsSolid) {
+            S.Fill(L, T, R, B, Color);
+            return;
+        }
         for (std::int32_t Y = std::max(T, 0); Y < std::min(B, S.H); ++Y)
             Span(S, Y, L, R);
     }
@@ -527,6 +562,29 @@ void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Tra
     BlitScaled(S, *Entry, X0, X1, Y0, Y1);
 }
 
+// ---- Cached ellipses --------------------------------------------------------------------------
+
+void TCanvasImpl::TrimEllipseCache()
+{
+    if (EllipseCache.size() > MaxCachedEllipses) EllipseCache.clear();
+}
+
+const TCanvasImpl::TSpans& TCanvasImpl::EllipseOf(std::int32_t W, std::int32_t H)
+{
+    // Dots and hubs come in a few sizes and are drawn many times a frame: their rows are
+    // kept. Larger ellipses are made each time, in one of two scratch lists.
+    if (W > 0 && H > 0 && W <= MaxCachedEllipseSide && H <= MaxCachedEllipseSide) {
+        const std::uint64_t Key = (std::uint64_t(std::uint32_t(W)) << 32) | std::uint32_t(H);
+        auto [It, Added] = EllipseCache.try_emplace(Key);
+        if (Added) EllipseSpans(W, H, It->second);
+        return It->second;
+    }
+    TSpans& Scratch = UseInnerScratch ? InnerSpans : Spans;
+    UseInnerScratch = !UseInnerScratch;
+    EllipseSpans(W, H, Scratch);
+    return Scratch;
+}
+
 // ---- TCanvas ----------------------------------------------------------------------------------
 
 TClassInfo& TCanvas::StaticClass()
@@ -819,12 +877,12 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
         return;
     }
     const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
-    TSpans& Outer = FImpl->Spans;
+    FImpl->TrimEllipseCache();
     if (FPen->Style() == psClear) {
         // As with rectangles, a filled ellipse without outline is one pixel smaller.
-        EllipseSpans(ClearW, ClearH, Outer);
-        for (std::size_t J = 0; J < Outer.size(); ++J)
-            Fill.Span(S, Y1 + std::int32_t(J), X1 + Outer[J].first, X1 + Outer[J].second + 1);
+        const TSpans& Spans = FImpl->EllipseOf(ClearW, ClearH);
+        for (std::size_t J = 0; J < Spans.size(); ++J)
+            Fill.Span(S, Y1 + std::int32_t(J), X1 + Spans[J].first, X1 + Spans[J].second + 1);
         Changed();
         return;
     }
@@ -833,12 +891,9 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
     const QRgb PenColor = ColorToQRgb(FPen->Color());
     const std::int32_t PenWidth = std::max(FPen->Width(), 1);
     const std::int32_t Inset = (K == 1 ? PenWidth : DeviceWidth(PenWidth, K)) - 1;
-    EllipseSpans(X2 - X1, Y2 - Y1, Outer);
-    TSpans& Inner = FImpl->InnerSpans;
-    if (Inset == 0)
-        Inner = Outer;
-    else
-        EllipseSpans(X2 - X1 - 2 * Inset, Y2 - Y1 - 2 * Inset, Inner);
+    const TSpans& Outer = FImpl->EllipseOf(X2 - X1, Y2 - Y1);
+    const TSpans& Inner
+        = Inset == 0 ? Outer : FImpl->EllipseOf(X2 - X1 - 2 * Inset, Y2 - Y1 - 2 * Inset);
     for (std::size_t J = 0; J < Outer.size(); ++J) {
         const std::int32_t Y = Y1 + std::int32_t(J);
         if (Y < 0 || Y >= S.H) continue;

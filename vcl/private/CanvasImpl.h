@@ -102,9 +102,24 @@ struct TCanvasImpl {
     std::vector<TScaledEntry> ScaledCache;
     std::uint64_t UseCounter = 0;
 
-    // Scratch space for ellipses and polygons, reused so that small shapes allocate nothing.
-    std::vector<std::pair<std::int32_t, std::int32_t>> Spans;
-    std::vector<std::pair<std::int32_t, std::int32_t>> InnerSpans;
+    // ---- Ellipses -----------------------------------------------------------------------------
+    // The pixels of the ellipse inscribed in a W x H box, one inclusive span [first, last] per
+    // row, relative to the box.
+    using TSpans = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    // The rows of the W x H ellipse. Small ones are cached by size (a reference stays valid
+    // until the next TrimEllipseCache); others are made in one of two scratch lists in turn,
+    // so that an outline and its inner ellipse can be held at once.
+    const TSpans& EllipseOf(std::int32_t W, std::int32_t H);
+    // Called before EllipseOf at the start of each ellipse: keeps the cache bounded.
+    void TrimEllipseCache();
+    static constexpr std::int32_t MaxCachedEllipseSide = 32;
+    static constexpr std::size_t MaxCachedEllipses = 64;
+    std::unordered_map<std::uint64_t, TSpans> EllipseCache;
+    TSpans Spans;
+    TSpans InnerSpans;
+    bool UseInnerScratch = false;
+
+    // Scratch space for polygons, reused so that small shapes allocate nothing.
     struct TEdge {
         std::int32_t Top, Bottom;
         double X, Slope;

@@ -6,6 +6,7 @@
 #include "private/GraphicsImpl.h"
 #include <pendrax/vcl/Graphics.h>
 
+#include <QColorSpace>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -89,6 +90,23 @@ struct TSurface {
         std::fill(P, P + N, C);
     }
 };
+
+// Gives an image whose pixels are shared with another one pixels of its own, their contents
+// undefined, instead of the copy that writing to it would make.
+void TakeFreshPixels(QImage& Image)
+{
+    if (Image.isNull() || Image.isDetached() || Image.depth() != 32) return;
+    QImage Fresh(Image.size(), Image.format());
+    if (Fresh.isNull()) return; // the copy on write will try again
+    Fresh.setDevicePixelRatio(Image.devicePixelRatio());
+    Fresh.setDotsPerMeterX(Image.dotsPerMeterX());
+    Fresh.setDotsPerMeterY(Image.dotsPerMeterY());
+    Fresh.setOffset(Image.offset());
+    Fresh.setColorSpace(Image.colorSpace());
+    for (const QString& Key : Image.textKeys())
+        Fresh.setText(Key, Image.text(Key));
+    Image = std::move(Fresh);
+}
 
 TSurface SurfaceOf(QImage& Image)
 {
@@ -835,9 +853,15 @@ void TCanvas::FillRect(const TRect& R)
     Prepare();
     if (FTrace) Log(Record("FillRect", R.Left, R.Top, R.Right, R.Bottom));
     const double K = FImpl->Ratio;
-    FillOf(*FBrush, K)
-        .Rect(SurfaceOf(*FImpl->Target), ToDevice(R.Left, K), ToDevice(R.Top, K),
-            ToDevice(R.Right, K), ToDevice(R.Bottom, K));
+    const TFill Fill = FillOf(*FBrush, K);
+    const TRect D = DeviceRect(R, K);
+    QImage& Target = *FImpl->Target;
+    // A solid fill of the whole image owes nothing to its old pixels: an image that shares
+    // them (with the screen copy of a control) takes fresh ones rather than a copy.
+    if (!Fill.None && Fill.Style == bsSolid && D.Left <= 0 && D.Top <= 0
+        && D.Right >= Target.width() && D.Bottom >= Target.height())
+        TakeFreshPixels(Target);
+    Fill.Rect(SurfaceOf(Target), D.Left, D.Top, D.Right, D.Bottom);
     Changed();
 }
 
@@ -1187,6 +1211,19 @@ void CopyRows(const TSurface& D, const TRect& Dest, const QImage& Src, const TRe
     }
 }
 
+// Whether copying SrcR of Src to Dest of Target is the same as Target becoming Src: the whole
+// of an opaque image onto the whole of one of its size and density, unchanged.
+bool SharesAsWhole(
+    const QImage& Target, const TRect& Dest, const QImage& Src, const TRect& SrcR, TCopyMode Mode)
+{
+    const auto Whole = [](const TRect& R, const QImage& I) {
+        return R.Left == 0 && R.Top == 0 && R.Right == I.width() && R.Bottom == I.height();
+    };
+    return Mode == cmSrcCopy && Src.format() == QImage::Format_RGB32 && Whole(Dest, Target)
+        && Whole(SrcR, Src) && Src.size() == Target.size()
+        && Src.devicePixelRatio() == Target.devicePixelRatio();
+}
+
 // Any copy: each destination pixel combined with its (scaled) source pixel by Mode.
 void CopyWithMode(const TSurface& D, const TRect& Dest, const QImage& Src, const TRect& SrcR,
     TCopyMode Mode, QRgb Pat)
@@ -1267,6 +1304,12 @@ void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& L
         SrcR = Rect(0, 0, Src.Width(), Src.Height());
     }
     if (SrcImage->isNull() || SrcImage->depth() != 32) return;
+    if (FImpl->ShareWholeCopies && SrcImage != &Snapshot
+        && SharesAsWhole(*FImpl->Target, Dest, *SrcImage, SrcR, FCopyMode)) {
+        *FImpl->Target = *SrcImage;
+        Changed();
+        return;
+    }
     const TSurface D = SurfaceOf(*FImpl->Target);
     if (FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width() && Dest.Height() == SrcR.Height())
         CopyRows(D, Dest, *SrcImage, SrcR);

@@ -875,8 +875,18 @@ void TControlImpl::PrepareSurfaceForPaint()
     EnsureSurface();
     if (EraseWithColor)
         Surface.fill(QColorOf(Control.FColor));
-    else if (!Control.FControlStyle.Contains(csOpaque))
+    else if (!Control.FControlStyle.Contains(csOpaque)) {
+        // The surface may be sharing an opaque bitmap's pixels (a whole copy onto it).
+        if (Surface.format() != QImage::Format_ARGB32_Premultiplied) {
+            QImage Clear(Surface.size(), QImage::Format_ARGB32_Premultiplied);
+            if (Clear.isNull())
+                throw EOutOfResources(Format("Not enough memory for a %d x %d control surface",
+                    Surface.width(), Surface.height()));
+            Clear.setDevicePixelRatio(SurfaceRatio);
+            Surface = std::move(Clear);
+        }
         Surface.fill(Qt::transparent);
+    }
 }
 
 void TControlImpl::SurfaceChanged()

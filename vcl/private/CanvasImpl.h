@@ -53,6 +53,10 @@ struct TCanvasImpl {
     QImage* Target = nullptr;
     // Device pixels per logical pixel of Target; see above.
     double Ratio = 1;
+    // A CopyRect of a whole opaque image onto the whole of Target makes Target share the
+    // source's pixels instead of copying them (set by canvases whose target is only shown,
+    // such as a control's screen copy; a bitmap keeps its own pixel format).
+    bool ShareWholeCopies = false;
 
     // The brush changed since the canvas last realised it. As on the platform, realising a
     // brush (at the next drawing operation, or when Handle is taken) resets the background

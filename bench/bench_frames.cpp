@@ -80,10 +80,11 @@ private:
     std::uint32_t FColour = 0;
 };
 
-enum TSceneKind { skPlain, skNumeralsPicture };
+enum TSceneKind { skPlain, skNumeralsPicture, skPlainShown };
 
-// A clock on a form of its own (never shown), in manual mode: each frame is SetTime and
-// UpdateClock with a new time, so that every hand moves.
+// A clock on a form of its own, in manual mode: each frame is SetTime and UpdateClock with a
+// new time, so that every hand moves. The form is not shown, except for skPlainShown, where a
+// frame also takes the turn of the event loop that puts it on the (offscreen) screen.
 struct TScene {
     std::unique_ptr<TForm> Form;
     TPendrax* Clock = nullptr;
@@ -111,7 +112,13 @@ struct TScene {
                 }
         }
         Clock->Paint();
+        if (Kind == skPlainShown) {
+            Shown = true;
+            Form->Show();
+            Application->ProcessMessages();
+        }
     }
+    bool Shown = false;
 
     void operator()()
     {
@@ -119,6 +126,7 @@ struct TScene {
         Clock->SetTime({ static_cast<std::uint16_t>(Frame % 12),
             static_cast<std::uint16_t>(Frame % 60), static_cast<std::uint16_t>((Frame * 7) % 60) });
         Clock->UpdateClock();
+        if (Shown) Application->ProcessMessages();
     }
 };
 
@@ -178,6 +186,7 @@ int main(int argc, char** argv)
     const std::vector<TFrameCase> Frames = {
         { "frame, plain clock 229x225", 229, 225, skPlain },
         { "frame, numerals + stretched 320x240 picture", 229, 225, skNumeralsPicture },
+        { "frame + paint of a shown window (offscreen)", 229, 225, skPlainShown },
         { "scale: plain clock 105x105", 105, 105, skPlain },
         { "scale: plain clock 229x229", 229, 229, skPlain },
         { "scale: plain clock 512x512", 512, 512, skPlain },

@@ -92,11 +92,17 @@ struct TSurface {
 };
 
 // Gives an image whose pixels are shared with another one pixels of its own, their contents
-// undefined, instead of the copy that writing to it would make.
-void TakeFreshPixels(QImage& Image)
+// undefined, instead of the copy that writing to it would make. Spare keeps the pixels given
+// up, so that when the other image lets go of them they serve the next time: a clock and its
+// screen copy pass two buffers back and forth rather than allocate one at every frame.
+void TakeFreshPixels(QImage& Image, QImage& Spare)
 {
     if (Image.isNull() || Image.isDetached() || Image.depth() != 32) return;
-    QImage Fresh(Image.size(), Image.format());
+    QImage Fresh;
+    if (Spare.isDetached() && Spare.size() == Image.size() && Spare.format() == Image.format())
+        Fresh = std::move(Spare);
+    else
+        Fresh = QImage(Image.size(), Image.format());
     if (Fresh.isNull()) return; // the copy on write will try again
     Fresh.setDevicePixelRatio(Image.devicePixelRatio());
     Fresh.setDotsPerMeterX(Image.dotsPerMeterX());
@@ -105,6 +111,7 @@ void TakeFreshPixels(QImage& Image)
     Fresh.setColorSpace(Image.colorSpace());
     for (const QString& Key : Image.textKeys())
         Fresh.setText(Key, Image.text(Key));
+    Spare = std::move(Image);
     Image = std::move(Fresh);
 }
 
@@ -860,7 +867,7 @@ void TCanvas::FillRect(const TRect& R)
     // them (with the screen copy of a control) takes fresh ones rather than a copy.
     if (!Fill.None && Fill.Style == bsSolid && D.Left <= 0 && D.Top <= 0
         && D.Right >= Target.width() && D.Bottom >= Target.height())
-        TakeFreshPixels(Target);
+        TakeFreshPixels(Target, FImpl->SparePixels);
     Fill.Rect(SurfaceOf(Target), D.Left, D.Top, D.Right, D.Bottom);
     Changed();
 }

@@ -57,6 +57,9 @@ struct TCanvasImpl {
     // source's pixels instead of copying them (set by canvases whose target is only shown,
     // such as a control's screen copy; a bitmap keeps its own pixel format).
     bool ShareWholeCopies = false;
+    // The pixels a whole solid fill last gave up because they were shared (see FillRect):
+    // used again once nothing else holds them.
+    QImage SparePixels;
 
     // The brush changed since the canvas last realised it. As on the platform, realising a
     // brush (at the next drawing operation, or when Handle is taken) resets the background

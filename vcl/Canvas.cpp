@@ -6,6 +6,7 @@
 #include "private/GraphicsImpl.h"
 #include <pendrax/vcl/Graphics.h>
 
+#include <QColorSpace>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -16,6 +17,10 @@
 #include <cstring>
 #include <limits>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pendrax {
 
@@ -49,16 +54,66 @@ struct TSurface {
         if (Y < 0 || Y >= H) return;
         X0 = std::max(X0, 0);
         X1 = std::min(X1, W);
-        if (X0 < X1) std::fill(Row(Y) + X0, Row(Y) + X1, C);
+        if (X0 < X1) FillPixels(Row(Y) + X0, X1 - X0, C);
     }
     void Fill(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B, QRgb C) const
     {
         T = std::max(T, 0);
         B = std::min(B, H);
+        if (T >= B) return;
+        if (L <= 0 && R >= W && Stride == W) {
+            // Whole rows of an image without padding: one run.
+            FillPixels(Row(T), qsizetype(B - T) * W, C);
+            return;
+        }
         for (std::int32_t Y = T; Y < B; ++Y)
             HSpan(Y, L, R, C);
     }
+
+    // N pixels from P on set to C. The compiler leaves a plain fill loop scalar at this
+    // optimisation level; faces and backgrounds are most of the pixels a frame writes.
+    static void FillPixels(QRgb* P, qsizetype N, QRgb C)
+    {
+#if defined(__SSE2__)
+        if (N >= 8) {
+            const __m128i V = _mm_set1_epi32(static_cast<int>(C));
+            qsizetype I = 0;
+            for (; I + 8 <= N; I += 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I), V);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I + 4), V);
+            }
+            for (; I < N; ++I)
+                P[I] = C;
+            return;
+        }
+#endif
+        std::fill(P, P + N, C);
+    }
 };
+
+// Gives an image whose pixels are shared with another one pixels of its own, their contents
+// undefined, instead of the copy that writing to it would make. Spare keeps the pixels given
+// up, so that when the other image lets go of them they serve the next time: a clock and its
+// screen copy pass two buffers back and forth rather than allocate one at every frame.
+void TakeFreshPixels(QImage& Image, QImage& Spare)
+{
+    if (Image.isNull() || Image.isDetached() || Image.depth() != 32) return;
+    QImage Fresh;
+    if (Spare.isDetached() && Spare.size() == Image.size() && Spare.format() == Image.format())
+        Fresh = std::move(Spare);
+    else
+        Fresh = QImage(Image.size(), Image.format());
+    if (Fresh.isNull()) return; // the copy on write will try again
+    Fresh.setDevicePixelRatio(Image.devicePixelRatio());
+    Fresh.setDotsPerMeterX(Image.dotsPerMeterX());
+    Fresh.setDotsPerMeterY(Image.dotsPerMeterY());
+    Fresh.setOffset(Image.offset());
+    Fresh.setColorSpace(Image.colorSpace());
+    for (const QString& Key : Image.textKeys())
+        Fresh.setText(Key, Image.text(Key));
+    Spare = std::move(Image);
+    Image = std::move(Fresh);
+}
 
 TSurface SurfaceOf(QImage& Image)
 {
@@ -121,6 +176,11 @@ struct TFill {
     void Rect(
         const TSurface& S, std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B) const
     {
+        if (None) return;
+        if (Style == bsSolid) {
+            S.Fill(L, T, R, B, Color);
+            return;
+        }
         for (std::int32_t Y = std::max(T, 0); Y < std::min(B, S.H); ++Y)
             Span(S, Y, L, R);
     }
@@ -416,6 +476,99 @@ template <class... Ints> std::string Record(const char* Name, Ints... Args)
 
 // ---- TCanvasImpl ------------------------------------------------------------------------------
 
+namespace {
+
+// A premultiplied source pixel over an opaque destination.
+void Blend(QRgb Src, QRgb& Dst)
+{
+    const unsigned A = qAlpha(Src);
+    if (A == 255)
+        Dst = Src;
+    else if (A != 0) {
+        const auto Mix = [A](unsigned S, unsigned D) { return S + (D * (255 - A) + 127) / 255; };
+        Dst = qRgb(int(Mix(qRed(Src), qRed(Dst))), int(Mix(qGreen(Src), qGreen(Dst))),
+            int(Mix(qBlue(Src), qBlue(Dst))));
+    }
+}
+
+// Notes which pixels of the entry's image are opaque: whole rows when all are, else the
+// opaque runs of each row, and whether any pixel is only partly transparent.
+void IndexOpaqueRuns(TCanvasImpl::TScaledEntry& E)
+{
+    E.RowRuns.reserve(std::size_t(E.Image.height()) + 1);
+    for (int Y = 0; Y < E.Image.height(); ++Y) {
+        const auto* Row = reinterpret_cast<const QRgb*>(E.Image.constScanLine(Y));
+        E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
+        for (int X = 0; X < E.Image.width();) {
+            const unsigned A = qAlpha(Row[X]);
+            if (A != 255) {
+                E.HasAlpha = true;
+                E.Partial = E.Partial || A != 0;
+                ++X;
+                continue;
+            }
+            const int First = X;
+            while (X < E.Image.width() && qAlpha(Row[X]) == 255)
+                ++X;
+            E.Runs.emplace_back(First, X);
+        }
+    }
+    E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
+}
+
+// Copies the entry's image to columns [X0, X1) of rows [Y0, Y1) of S: whole rows, opaque
+// runs, or pixel by pixel blended, whichever its pixels allow.
+void BlitScaled(const TSurface& S, const TCanvasImpl::TScaledEntry& E, std::int32_t X0,
+    std::int32_t X1, std::int32_t Y0, std::int32_t Y1)
+{
+    for (std::int32_t Y = Y0; Y < Y1; ++Y) {
+        const auto* SRow = reinterpret_cast<const QRgb*>(E.Image.constScanLine(Y - Y0)) - X0;
+        QRgb* DRow = S.Row(Y);
+        if (!E.HasAlpha)
+            std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
+        else if (E.Partial)
+            for (std::int32_t X = X0; X < X1; ++X)
+                Blend(SRow[X], DRow[X]);
+        else {
+            const std::size_t Row = std::size_t(Y - Y0);
+            for (std::uint32_t I = E.RowRuns[Row]; I < E.RowRuns[Row + 1]; ++I) {
+                const std::int32_t F = E.Runs[I].first + X0;
+                const std::int32_t L = E.Runs[I].second + X0;
+                std::memcpy(DRow + F, SRow + F, std::size_t(L - F) * sizeof(QRgb));
+            }
+        }
+    }
+}
+
+} // namespace
+
+TCanvasImpl::TScaledEntry* TCanvasImpl::ScaledEntry(
+    TGraphic& Graphic, std::int64_t W, std::int64_t H, const QRect& Part, bool Transparent)
+{
+    const auto It
+        = std::find_if(ScaledCache.begin(), ScaledCache.end(), [&](const TScaledEntry& E) {
+              return E.Graphic == &Graphic && E.Generation == Graphic.Generation() && E.Width == W
+                  && E.Height == H && E.Part == Part && E.Transparent == Transparent;
+          });
+    if (It != ScaledCache.end()) return &*It;
+    constexpr std::size_t MaxEntries = 8;
+    if (ScaledCache.size() >= MaxEntries)
+        ScaledCache.erase(std::min_element(ScaledCache.begin(), ScaledCache.end(),
+            [](const TScaledEntry& A, const TScaledEntry& B) { return A.LastUse < B.LastUse; }));
+    TScaledEntry E;
+    E.Graphic = &Graphic;
+    E.Generation = Graphic.Generation();
+    E.Width = W;
+    E.Height = H;
+    E.Part = Part;
+    E.Transparent = Transparent;
+    E.Image = vcl_graphics::GraphicToImage(&Graphic, W, H, Part);
+    if (E.Image.isNull()) return nullptr;
+    IndexOpaqueRuns(E);
+    ScaledCache.push_back(std::move(E));
+    return &ScaledCache.back();
+}
+
 void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Transparent)
 {
     // The graphic is scaled once, from its own pixels to the device rectangle.
@@ -424,90 +577,37 @@ void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Tra
     const std::int32_t X0 = std::max(R.Left, 0), X1 = std::min(R.Right, S.W);
     const std::int32_t Y0 = std::max(R.Top, 0), Y1 = std::min(R.Bottom, S.H);
     if (X0 >= X1 || Y0 >= Y1) return;
-
-    const auto Blend = [](QRgb Src, QRgb& Dst) {
-        const unsigned A = qAlpha(Src);
-        if (A == 255)
-            Dst = Src;
-        else if (A != 0) {
-            // Premultiplied source over an opaque destination.
-            const auto Mix
-                = [A](unsigned S, unsigned D) { return S + (D * (255 - A) + 127) / 255; };
-            Dst = qRgb(int(Mix(qRed(Src), qRed(Dst))), int(Mix(qGreen(Src), qGreen(Dst))),
-                int(Mix(qBlue(Src), qBlue(Dst))));
-        }
-    };
-
     // Only the part of the drawing that falls on the surface is made and kept: a large
     // picture shown at its own size in a small control costs what the control shows.
     const std::int64_t W = std::int64_t(R.Right) - R.Left, H = std::int64_t(R.Bottom) - R.Top;
     const QRect Part(X0 - R.Left, Y0 - R.Top, X1 - X0, Y1 - Y0);
-    const auto It
-        = std::find_if(ScaledCache.begin(), ScaledCache.end(), [&](const TScaledEntry& E) {
-              return E.Graphic == &Graphic && E.Generation == Graphic.Generation() && E.Width == W
-                  && E.Height == H && E.Part == Part && E.Transparent == Transparent;
-          });
-    TScaledEntry* Entry;
-    if (It != ScaledCache.end())
-        Entry = &*It;
-    else {
-        constexpr std::size_t MaxEntries = 8;
-        if (ScaledCache.size() >= MaxEntries)
-            ScaledCache.erase(std::min_element(ScaledCache.begin(), ScaledCache.end(),
-                [](const TScaledEntry& A, const TScaledEntry& B) {
-                    return A.LastUse < B.LastUse;
-                }));
-        TScaledEntry E;
-        E.Graphic = &Graphic;
-        E.Generation = Graphic.Generation();
-        E.Width = W;
-        E.Height = H;
-        E.Part = Part;
-        E.Transparent = Transparent;
-        E.Image = vcl_graphics::GraphicToImage(&Graphic, W, H, Part);
-        if (E.Image.isNull()) return;
-        E.RowRuns.reserve(std::size_t(E.Image.height()) + 1);
-        for (int Y = 0; Y < E.Image.height(); ++Y) {
-            const auto* Row = reinterpret_cast<const QRgb*>(E.Image.constScanLine(Y));
-            E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
-            for (int X = 0; X < E.Image.width();) {
-                const unsigned A = qAlpha(Row[X]);
-                if (A != 255) {
-                    E.HasAlpha = true;
-                    E.Partial = E.Partial || A != 0;
-                    ++X;
-                    continue;
-                }
-                const int First = X;
-                while (X < E.Image.width() && qAlpha(Row[X]) == 255)
-                    ++X;
-                E.Runs.emplace_back(First, X);
-            }
-        }
-        E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
-        ScaledCache.push_back(std::move(E));
-        Entry = &ScaledCache.back();
-    }
+    TScaledEntry* Entry = ScaledEntry(Graphic, W, H, Part, Transparent);
+    if (!Entry) return;
     Entry->LastUse = ++UseCounter;
+    BlitScaled(S, *Entry, X0, X1, Y0, Y1);
+}
 
-    const QImage& Img = Entry->Image;
-    for (std::int32_t Y = Y0; Y < Y1; ++Y) {
-        const auto* SRow = reinterpret_cast<const QRgb*>(Img.constScanLine(Y - Y0)) - X0;
-        QRgb* DRow = S.Row(Y);
-        if (!Entry->HasAlpha)
-            std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
-        else if (Entry->Partial)
-            for (std::int32_t X = X0; X < X1; ++X)
-                Blend(SRow[X], DRow[X]);
-        else {
-            const std::size_t Row = std::size_t(Y - Y0);
-            for (std::uint32_t I = Entry->RowRuns[Row]; I < Entry->RowRuns[Row + 1]; ++I) {
-                const std::int32_t F = Entry->Runs[I].first + X0;
-                const std::int32_t L = Entry->Runs[I].second + X0;
-                std::memcpy(DRow + F, SRow + F, std::size_t(L - F) * sizeof(QRgb));
-            }
-        }
+// ---- Cached ellipses --------------------------------------------------------------------------
+
+void TCanvasImpl::TrimEllipseCache()
+{
+    if (EllipseCache.size() > MaxCachedEllipses) EllipseCache.clear();
+}
+
+const TCanvasImpl::TSpans& TCanvasImpl::EllipseOf(std::int32_t W, std::int32_t H)
+{
+    // Dots and hubs come in a few sizes and are drawn many times a frame: their rows are
+    // kept. Larger ellipses are made each time, in one of two scratch lists.
+    if (W > 0 && H > 0 && W <= MaxCachedEllipseSide && H <= MaxCachedEllipseSide) {
+        const std::uint64_t Key = (std::uint64_t(std::uint32_t(W)) << 32) | std::uint32_t(H);
+        auto [It, Added] = EllipseCache.try_emplace(Key);
+        if (Added) EllipseSpans(W, H, It->second);
+        return It->second;
     }
+    TSpans& Scratch = UseInnerScratch ? InnerSpans : Spans;
+    UseInnerScratch = !UseInnerScratch;
+    EllipseSpans(W, H, Scratch);
+    return Scratch;
 }
 
 // ---- TCanvas ----------------------------------------------------------------------------------
@@ -760,9 +860,15 @@ void TCanvas::FillRect(const TRect& R)
     Prepare();
     if (FTrace) Log(Record("FillRect", R.Left, R.Top, R.Right, R.Bottom));
     const double K = FImpl->Ratio;
-    FillOf(*FBrush, K)
-        .Rect(SurfaceOf(*FImpl->Target), ToDevice(R.Left, K), ToDevice(R.Top, K),
-            ToDevice(R.Right, K), ToDevice(R.Bottom, K));
+    const TFill Fill = FillOf(*FBrush, K);
+    const TRect D = DeviceRect(R, K);
+    QImage& Target = *FImpl->Target;
+    // A solid fill of the whole image owes nothing to its old pixels: an image that shares
+    // them (with the screen copy of a control) takes fresh ones rather than a copy.
+    if (!Fill.None && Fill.Style == bsSolid && D.Left <= 0 && D.Top <= 0
+        && D.Right >= Target.width() && D.Bottom >= Target.height())
+        TakeFreshPixels(Target, FImpl->SparePixels);
+    Fill.Rect(SurfaceOf(Target), D.Left, D.Top, D.Right, D.Bottom);
     Changed();
 }
 
@@ -802,12 +908,12 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
         return;
     }
     const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
-    TSpans& Outer = FImpl->Spans;
+    FImpl->TrimEllipseCache();
     if (FPen->Style() == psClear) {
         // As with rectangles, a filled ellipse without outline is one pixel smaller.
-        EllipseSpans(ClearW, ClearH, Outer);
-        for (std::size_t J = 0; J < Outer.size(); ++J)
-            Fill.Span(S, Y1 + std::int32_t(J), X1 + Outer[J].first, X1 + Outer[J].second + 1);
+        const TSpans& Spans = FImpl->EllipseOf(ClearW, ClearH);
+        for (std::size_t J = 0; J < Spans.size(); ++J)
+            Fill.Span(S, Y1 + std::int32_t(J), X1 + Spans[J].first, X1 + Spans[J].second + 1);
         Changed();
         return;
     }
@@ -816,12 +922,9 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
     const QRgb PenColor = ColorToQRgb(FPen->Color());
     const std::int32_t PenWidth = std::max(FPen->Width(), 1);
     const std::int32_t Inset = (K == 1 ? PenWidth : DeviceWidth(PenWidth, K)) - 1;
-    EllipseSpans(X2 - X1, Y2 - Y1, Outer);
-    TSpans& Inner = FImpl->InnerSpans;
-    if (Inset == 0)
-        Inner = Outer;
-    else
-        EllipseSpans(X2 - X1 - 2 * Inset, Y2 - Y1 - 2 * Inset, Inner);
+    const TSpans& Outer = FImpl->EllipseOf(X2 - X1, Y2 - Y1);
+    const TSpans& Inner
+        = Inset == 0 ? Outer : FImpl->EllipseOf(X2 - X1 - 2 * Inset, Y2 - Y1 - 2 * Inset);
     for (std::size_t J = 0; J < Outer.size(); ++J) {
         const std::int32_t Y = Y1 + std::int32_t(J);
         if (Y < 0 || Y >= S.H) continue;
@@ -1092,6 +1195,99 @@ void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic)
     Changed();
 }
 
+namespace {
+
+// A copy of equal sizes in cmSrcCopy: straight row copies of the part inside both images.
+void CopyRows(const TSurface& D, const TRect& Dest, const QImage& Src, const TRect& SrcR)
+{
+    const std::int32_t X0 = std::max({ Dest.Left, 0, Dest.Left - SrcR.Left });
+    const std::int32_t X1 = std::min({ Dest.Right, D.W, Dest.Left - SrcR.Left + Src.width() });
+    const std::int32_t Y0 = std::max({ Dest.Top, 0, Dest.Top - SrcR.Top });
+    const std::int32_t Y1 = std::min({ Dest.Bottom, D.H, Dest.Top - SrcR.Top + Src.height() });
+    if (X0 >= X1) return;
+    const bool Opaque = Src.format() == QImage::Format_RGB32;
+    for (std::int32_t Y = Y0; Y < Y1; ++Y) {
+        const auto* SRow = reinterpret_cast<const QRgb*>(Src.constScanLine(Y - Dest.Top + SrcR.Top))
+            + (SrcR.Left - Dest.Left);
+        QRgb* DRow = D.Row(Y);
+        if (Opaque)
+            std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
+        else
+            for (std::int32_t X = X0; X < X1; ++X)
+                DRow[X] = 0xFF000000u | SRow[X];
+    }
+}
+
+// Whether copying SrcR of Src to Dest of Target is the same as Target becoming Src: the whole
+// of an opaque image onto the whole of one of its size and density, unchanged.
+bool SharesAsWhole(
+    const QImage& Target, const TRect& Dest, const QImage& Src, const TRect& SrcR, TCopyMode Mode)
+{
+    const auto Whole = [](const TRect& R, const QImage& I) {
+        return R.Left == 0 && R.Top == 0 && R.Right == I.width() && R.Bottom == I.height();
+    };
+    return Mode == cmSrcCopy && Src.format() == QImage::Format_RGB32 && Whole(Dest, Target)
+        && Whole(SrcR, Src) && Src.size() == Target.size()
+        && Src.devicePixelRatio() == Target.devicePixelRatio();
+}
+
+// Any copy: each destination pixel combined with its (scaled) source pixel by Mode.
+void CopyWithMode(const TSurface& D, const TRect& Dest, const QImage& Src, const TRect& SrcR,
+    TCopyMode Mode, QRgb Pat)
+{
+    switch (Mode) {
+    case cmSrcCopy:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb) { return S; });
+        break;
+    case cmSrcAnd:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return S & T; });
+        break;
+    case cmSrcPaint:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return S | T; });
+        break;
+    case cmSrcInvert:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return S ^ T; });
+        break;
+    case cmSrcErase:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return S & ~T; });
+        break;
+    case cmNotSrcCopy:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb) { return ~S; });
+        break;
+    case cmNotSrcErase:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return ~(S | T); });
+        break;
+    case cmMergeCopy:
+        CopyBlock(D, Dest, Src, SrcR, [Pat](QRgb S, QRgb) { return S & Pat; });
+        break;
+    case cmMergePaint:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb S, QRgb T) { return ~S | T; });
+        break;
+    case cmPatCopy:
+        CopyBlock(D, Dest, Src, SrcR, [Pat](QRgb, QRgb) { return Pat; });
+        break;
+    case cmPatInvert:
+        CopyBlock(D, Dest, Src, SrcR, [Pat](QRgb, QRgb T) { return Pat ^ T; });
+        break;
+    case cmPatPaint:
+        CopyBlock(D, Dest, Src, SrcR, [Pat](QRgb S, QRgb T) { return Pat | ~S | T; });
+        break;
+    case cmDstInvert:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb, QRgb T) { return ~T; });
+        break;
+    case cmBlackness:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb, QRgb) { return QRgb(0); });
+        break;
+    case cmWhiteness:
+        CopyBlock(D, Dest, Src, SrcR, [](QRgb, QRgb) { return QRgb(0xFFFFFF); });
+        break;
+    default:
+        throw EInvalidOperation(Format("Copy mode %08X is not supported", unsigned(Mode)));
+    }
+}
+
+} // namespace
+
 void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& LogicalSrc)
 {
     Prepare();
@@ -1105,7 +1301,6 @@ void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& L
     // one, images of different ratios are scaled as blocks of different sizes are.
     const TRect Dest = DeviceRect(LogicalDest, FImpl->Ratio);
     const TRect Src = DeviceRect(LogicalSrc, Source->FImpl->Ratio);
-    const TSurface D = SurfaceOf(*FImpl->Target);
     // A copy within one image reads from a snapshot of the source block.
     QImage Snapshot;
     const QImage* SrcImage = Source->FImpl->Target;
@@ -1116,83 +1311,17 @@ void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& L
         SrcR = Rect(0, 0, Src.Width(), Src.Height());
     }
     if (SrcImage->isNull() || SrcImage->depth() != 32) return;
-
-    if (FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width() && Dest.Height() == SrcR.Height()) {
-        // The common case: straight row copies of the part inside both images.
-        const std::int32_t X0 = std::max({ Dest.Left, 0, Dest.Left - SrcR.Left });
-        const std::int32_t X1
-            = std::min({ Dest.Right, D.W, Dest.Left - SrcR.Left + SrcImage->width() });
-        const std::int32_t Y0 = std::max({ Dest.Top, 0, Dest.Top - SrcR.Top });
-        const std::int32_t Y1
-            = std::min({ Dest.Bottom, D.H, Dest.Top - SrcR.Top + SrcImage->height() });
-        if (X0 < X1) {
-            const bool Opaque = SrcImage->format() == QImage::Format_RGB32;
-            for (std::int32_t Y = Y0; Y < Y1; ++Y) {
-                const auto* SRow = reinterpret_cast<const QRgb*>(
-                                       SrcImage->constScanLine(Y - Dest.Top + SrcR.Top))
-                    + (SrcR.Left - Dest.Left);
-                QRgb* DRow = D.Row(Y);
-                if (Opaque)
-                    std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
-                else
-                    for (std::int32_t X = X0; X < X1; ++X)
-                        DRow[X] = 0xFF000000u | SRow[X];
-            }
-        }
+    if (FImpl->ShareWholeCopies && SrcImage != &Snapshot
+        && SharesAsWhole(*FImpl->Target, Dest, *SrcImage, SrcR, FCopyMode)) {
+        *FImpl->Target = *SrcImage;
         Changed();
         return;
     }
-
-    const QRgb Pat = ColorToQRgb(FBrush->Color());
-    switch (FCopyMode) {
-    case cmSrcCopy:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb) { return S; });
-        break;
-    case cmSrcAnd:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S & T; });
-        break;
-    case cmSrcPaint:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S | T; });
-        break;
-    case cmSrcInvert:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S ^ T; });
-        break;
-    case cmSrcErase:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return S & ~T; });
-        break;
-    case cmNotSrcCopy:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb) { return ~S; });
-        break;
-    case cmNotSrcErase:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return ~(S | T); });
-        break;
-    case cmMergeCopy:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb S, QRgb) { return S & Pat; });
-        break;
-    case cmMergePaint:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb S, QRgb T) { return ~S | T; });
-        break;
-    case cmPatCopy:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb, QRgb) { return Pat; });
-        break;
-    case cmPatInvert:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb, QRgb T) { return Pat ^ T; });
-        break;
-    case cmPatPaint:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [Pat](QRgb S, QRgb T) { return Pat | ~S | T; });
-        break;
-    case cmDstInvert:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb, QRgb T) { return ~T; });
-        break;
-    case cmBlackness:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb, QRgb) { return QRgb(0); });
-        break;
-    case cmWhiteness:
-        CopyBlock(D, Dest, *SrcImage, SrcR, [](QRgb, QRgb) { return QRgb(0xFFFFFF); });
-        break;
-    default:
-        throw EInvalidOperation(Format("Copy mode %08X is not supported", unsigned(FCopyMode)));
-    }
+    const TSurface D = SurfaceOf(*FImpl->Target);
+    if (FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width() && Dest.Height() == SrcR.Height())
+        CopyRows(D, Dest, *SrcImage, SrcR);
+    else
+        CopyWithMode(D, Dest, *SrcImage, SrcR, FCopyMode, ColorToQRgb(FBrush->Color()));
     Changed();
 }
 

@@ -153,6 +153,9 @@ public:
     explicit TControlCanvas(TControl& AControl)
         : FControl(AControl)
     {
+        // A control that draws off-screen and copies the whole result here (a clock) puts
+        // its bitmap on the screen with the one copy the paint makes.
+        FImpl->ShareWholeCopies = true;
     }
 
 protected:

@@ -172,6 +172,30 @@ void ForceDevicePixelRatio(TControl* Window, double Ratio)
 
 // ---- TVclWidget -------------------------------------------------------------------------------
 
+namespace {
+
+// Raises a control's paint depth while its Paint runs inside a paint event. The control may be
+// destroyed by its own Paint; the widget's pointer to it is then nil and nothing is lowered.
+class TPaintDepthGuard {
+public:
+    explicit TPaintDepthGuard(TControlImpl* const& AImpl)
+        : Impl(AImpl)
+    {
+        ++Impl->PaintDepth;
+    }
+    ~TPaintDepthGuard()
+    {
+        if (Impl) --Impl->PaintDepth;
+    }
+    TPaintDepthGuard(const TPaintDepthGuard&) = delete;
+    TPaintDepthGuard& operator=(const TPaintDepthGuard&) = delete;
+
+private:
+    TControlImpl* const& Impl;
+};
+
+} // namespace
+
 TVclWidget::TVclWidget(TControlImpl* AImpl, Qt::WindowFlags Flags)
     : QWidget(nullptr, Flags)
     , Impl(AImpl)
@@ -194,7 +218,7 @@ void TVclWidget::paintEvent(QPaintEvent* Event)
         if (Impl->PaintNeeded && Impl->PaintProc) {
             Impl->PaintNeeded = false;
             Impl->PrepareSurfaceForPaint();
-            ++Impl->PaintDepth;
+            const TPaintDepthGuard Depth(Impl);
             try {
                 TCallbackScope Scope;
                 const auto Paint = Impl->PaintProc;
@@ -203,7 +227,6 @@ void TVclWidget::paintEvent(QPaintEvent* Event)
                 ReportLater(this, Control, std::current_exception());
             }
             if (!Impl) return;
-            --Impl->PaintDepth;
         }
         Impl->FlushScheduled = false;
         const QImage& Surface = Impl->EnsureSurface();
@@ -839,8 +862,18 @@ void TControlImpl::PrepareSurfaceForPaint()
     EnsureSurface();
     if (EraseWithColor)
         Surface.fill(QColorOf(Control.FColor));
-    else if (!Control.FControlStyle.Contains(csOpaque))
+    else if (!Control.FControlStyle.Contains(csOpaque)) {
+        // The surface may be sharing an opaque bitmap's pixels (a whole copy onto it).
+        if (Surface.format() != QImage::Format_ARGB32_Premultiplied) {
+            QImage Clear(Surface.size(), QImage::Format_ARGB32_Premultiplied);
+            if (Clear.isNull())
+                throw EOutOfResources(Format("Not enough memory for a %d x %d control surface",
+                    Surface.width(), Surface.height()));
+            Clear.setDevicePixelRatio(SurfaceRatio);
+            Surface = std::move(Clear);
+        }
         Surface.fill(Qt::transparent);
+    }
 }
 
 void TControlImpl::SurfaceChanged()

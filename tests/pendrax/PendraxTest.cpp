@@ -266,3 +266,42 @@ TEST_F(ClockTest, RenderedDialPixels)
 }
 
 } // namespace
+
+TEST_F(ClockTest, ASlaveHiddenFromViewKeepsItsHandsAndBitmapCurrentAtEachTick)
+{
+    TProbeClock* Master = NewClock("Master");
+    Master->SetClockMode(cmMaster);
+    TProbeClock* Slave = NewClock("Slave");
+    Slave->SetClockMode(cmSlave);
+    Slave->SetVisible(false);
+    // What the slave must show: a manual clock of its size set to the same time.
+    TProbeClock* Expected = NewClock("Expected");
+    Expected->SetClockMode(cmManual);
+    Form->Show();
+    Application->ProcessMessages();
+
+    const auto SamePixels = [](TCanvas* A, TCanvas* B) {
+        for (int Y = 0; Y < 105; ++Y)
+            for (int X = 0; X < 105; ++X)
+                if (A->Pixels(X, Y) != B->Pixels(X, Y)) return false;
+        return true;
+    };
+    for (const TDateTime T : { At(3, 30, 0), At(9, 51, 44) }) {
+        Time.Set(T);
+        Master->TimerTick(nullptr);
+        TClockTime Shown;
+        Shown.Hour = static_cast<std::uint16_t>(Slave->FHour);
+        Shown.Minute = static_cast<std::uint16_t>(Slave->FMinute);
+        Shown.Second = static_cast<std::uint16_t>(Slave->FSecond);
+        Expected->SetTime(Shown);
+        Expected->UpdateClock();
+        EXPECT_EQ(Slave->AccessibleValue(), Expected->AccessibleValue());
+        EXPECT_TRUE(SamePixels(Slave->BitmapCanvas(), Expected->BitmapCanvas()));
+        // The screen copy it will show the moment it appears.
+        EXPECT_TRUE(SamePixels(Slave->Canvas(), Expected->BitmapCanvas()));
+    }
+    EXPECT_EQ(Slave->AccessibleValue(), "09:51:44");
+    Slave->SetVisible(true);
+    Application->ProcessMessages();
+    EXPECT_TRUE(SamePixels(Slave->Canvas(), Expected->BitmapCanvas()));
+}

@@ -593,6 +593,58 @@ TEST(Controls, DrawingOutsidePaintIsFlushedToTheScreenWithoutAnotherPaint)
     EXPECT_EQ(Probe->Paints, 1);
 }
 
+TEST(Controls, AWholeBitmapCopiedOntoAControlIsShownAndBothKeepTheirOwnPixels)
+{
+    auto Form = ShownForm();
+    TBitmap Bitmap;
+    Bitmap.SetSize(50, 40);
+    TCanvas* B = Bitmap.Canvas();
+    B->Brush()->SetColor(clRed);
+    B->FillRect(Rect(0, 0, 50, 40));
+    B->Brush()->SetColor(clLime);
+    B->FillRect(Rect(10, 10, 20, 20));
+    auto* Probe = new TPaintProbe(Form.get());
+    Probe->SetBounds(30, 40, 50, 40);
+    bool Whole = true;
+    Probe->PaintAction = [&](TPaintProbe& P) {
+        if (Whole)
+            P.Canvas()->CopyRect(Rect(0, 0, 50, 40), B, Rect(0, 0, 50, 40));
+        else {
+            P.Canvas()->Brush()->SetColor(clBlue);
+            P.Canvas()->FillRect(Rect(0, 0, 10, 10));
+        }
+    };
+    Probe->SetParent(Form.get());
+    Application->ProcessMessages();
+    QImage Screen = ScreenOf(*Form);
+    EXPECT_EQ(PixelOf(Screen, 35, 45), clRed);
+    EXPECT_EQ(PixelOf(Screen, 45, 55), clLime);
+    EXPECT_EQ(PixelOf(Screen, 79, 79), clRed);
+
+    // Drawing on either afterwards changes that one only.
+    B->Brush()->SetColor(clYellow);
+    B->FillRect(Rect(0, 0, 50, 40));
+    EXPECT_EQ(Probe->Canvas()->Pixels(5, 5), clRed);
+    Probe->Canvas()->Brush()->SetColor(clAqua);
+    Probe->Canvas()->FillRect(Rect(0, 0, 5, 5));
+    EXPECT_EQ(B->Pixels(1, 1), clYellow);
+    EXPECT_EQ(B->Pixels(45, 35), clYellow);
+    Application->ProcessMessages();
+    Screen = ScreenOf(*Form);
+    EXPECT_EQ(PixelOf(Screen, 31, 41), clAqua);
+    EXPECT_EQ(PixelOf(Screen, 45, 55), clLime);
+
+    // A later paint that covers less starts again on a transparent surface: the form shows
+    // through where the copied bitmap was.
+    Whole = false;
+    Probe->Invalidate();
+    Application->ProcessMessages();
+    Screen = ScreenOf(*Form);
+    EXPECT_EQ(PixelOf(Screen, 35, 45), clBlue);
+    EXPECT_EQ(PixelOf(Screen, 45, 55), ColorToRGB(clBtnFace));
+    EXPECT_EQ(PixelOf(Screen, 79, 79), ColorToRGB(clBtnFace));
+}
+
 TEST(Controls, PaintRunsWhenInvalidatedShownOrResized)
 {
     auto Form = ShownForm();

@@ -53,6 +53,13 @@ struct TCanvasImpl {
     QImage* Target = nullptr;
     // Device pixels per logical pixel of Target; see above.
     double Ratio = 1;
+    // A CopyRect of a whole opaque image onto the whole of Target makes Target share the
+    // source's pixels instead of copying them (set by canvases whose target is only shown,
+    // such as a control's screen copy; a bitmap keeps its own pixel format).
+    bool ShareWholeCopies = false;
+    // The pixels a whole solid fill last gave up because they were shared (see FillRect):
+    // used again once nothing else holds them.
+    QImage SparePixels;
 
     // The brush changed since the canvas last realised it. As on the platform, realising a
     // brush (at the next drawing operation, or when Handle is taken) resets the background
@@ -102,9 +109,24 @@ struct TCanvasImpl {
     std::vector<TScaledEntry> ScaledCache;
     std::uint64_t UseCounter = 0;
 
-    // Scratch space for ellipses and polygons, reused so that small shapes allocate nothing.
-    std::vector<std::pair<std::int32_t, std::int32_t>> Spans;
-    std::vector<std::pair<std::int32_t, std::int32_t>> InnerSpans;
+    // ---- Ellipses -----------------------------------------------------------------------------
+    // The pixels of the ellipse inscribed in a W x H box, one inclusive span [first, last] per
+    // row, relative to the box.
+    using TSpans = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    // The rows of the W x H ellipse. Small ones are cached by size (a reference stays valid
+    // until the next TrimEllipseCache); others are made in one of two scratch lists in turn,
+    // so that an outline and its inner ellipse can be held at once.
+    const TSpans& EllipseOf(std::int32_t W, std::int32_t H);
+    // Called before EllipseOf at the start of each ellipse: keeps the cache bounded.
+    void TrimEllipseCache();
+    static constexpr std::int32_t MaxCachedEllipseSide = 32;
+    static constexpr std::size_t MaxCachedEllipses = 64;
+    std::unordered_map<std::uint64_t, TSpans> EllipseCache;
+    TSpans Spans;
+    TSpans InnerSpans;
+    bool UseInnerScratch = false;
+
+    // Scratch space for polygons, reused so that small shapes allocate nothing.
     struct TEdge {
         std::int32_t Top, Bottom;
         double X, Slope;
@@ -119,6 +141,10 @@ struct TCanvasImpl {
     // (graphic, generation, size, transparency), so drawing the same graphic into a rectangle
     // of the same size again is one blit. Target must be bound.
     void DrawGraphic(TGraphic& Graphic, const TRect& R, bool Transparent);
+    // The cached scaled image of Graphic for a drawing of W x H of which Part is kept, made
+    // when missing (the least recently used entry giving way); nil when it cannot be made.
+    TScaledEntry* ScaledEntry(
+        TGraphic& Graphic, std::int64_t W, std::int64_t H, const QRect& Part, bool Transparent);
 };
 
 } // namespace pendrax

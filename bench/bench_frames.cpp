@@ -1,0 +1,258 @@
+// The frame table: what one frame of the clock costs against the floor of any frame of its
+// size (a 32-bit fill of the frame plus one copy of it), both measured in this process,
+// interleaved, on the CPU time of this thread; and what one master tick costs per clock over
+// 1 to 1,000 slaves. Each figure is the median of several runs.
+//
+//   bench_frames [runs]        5 runs by default (at least 3)
+//   bench_frames 1 <row>       frames of one row only, for about ten seconds (for a profiler)
+
+#include <pendrax/Pendrax.h>
+#include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/SysUtils.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace pendrax;
+
+namespace {
+
+double ThreadSeconds()
+{
+    timespec T {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+// Seconds per call of Step, over enough calls to fill about Budget seconds.
+double TimePerCall(const std::function<void()>& Step, double Budget = 0.05)
+{
+    Step(); // warm
+    long Calls = 1;
+    for (;;) {
+        const double Start = ThreadSeconds();
+        for (long I = 0; I < Calls; ++I)
+            Step();
+        const double Spent = ThreadSeconds() - Start;
+        if (Spent >= Budget) return Spent / double(Calls);
+        Calls = Spent > 0 ? std::max(Calls * 2, long(double(Calls) * Budget / Spent * 1.2))
+                          : Calls * 8;
+    }
+}
+
+double Median(std::vector<double> V)
+{
+    std::sort(V.begin(), V.end());
+    const std::size_t N = V.size();
+    return N % 2 ? V[N / 2] : (V[N / 2 - 1] + V[N / 2]) / 2;
+}
+
+// The floor of a W x H frame: fill it with one 32-bit value (Qt's own fill, the fastest this
+// process has), then copy it once.
+class TFloor {
+public:
+    TFloor(int W, int H)
+        : FFrame(W, H, QImage::Format_RGB32)
+        , FScreen(W, H, QImage::Format_RGB32)
+    {
+    }
+    void operator()()
+    {
+        FFrame.fill(0xFF000000u | (FColour++ & 0xFFFFFFu));
+        std::memcpy(FScreen.bits(), FFrame.constBits(), std::size_t(FFrame.sizeInBytes()));
+        // Keep the compiler from dropping the work.
+        asm volatile("" : : "r"(FScreen.constBits()) : "memory");
+    }
+
+private:
+    QImage FFrame;
+    QImage FScreen;
+    std::uint32_t FColour = 0;
+};
+
+enum TSceneKind { skPlain, skNumeralsPicture, skPlainShown };
+
+// A clock on a form of its own, in manual mode: each frame is SetTime and UpdateClock with a
+// new time, so that every hand moves. The form is not shown, except for skPlainShown, where a
+// frame also takes the turn of the event loop that puts it on the (offscreen) screen.
+struct TScene {
+    std::unique_ptr<TForm> Form;
+    TPendrax* Clock = nullptr;
+    int Frame = 0;
+
+    TScene(int W, int H, TSceneKind Kind)
+        : Form(std::make_unique<TForm>(Application))
+    {
+        Form->SetBounds(0, 0, W + 40, H + 60);
+        Clock = new TPendrax(Form.get());
+        Clock->SetParent(Form.get());
+        Clock->SetBounds(0, 0, W, H);
+        Clock->SetClockMode(cmManual);
+        if (Kind == skNumeralsPicture) {
+            Clock->Bezel()->SetStyle(bnArabic);
+            Clock->SetCenter(true);
+            Clock->SetStretch(true);
+            TBitmap* B = Clock->Picture()->Bitmap();
+            B->SetSize(320, 240);
+            TCanvas* C = B->Canvas();
+            for (int Y = 0; Y < 240; Y += 8)
+                for (int X = 0; X < 320; X += 8) {
+                    C->Brush()->SetColor(static_cast<TColor>((X * 977 + Y * 131) & 0xFFFFFF));
+                    C->FillRect(Rect(X, Y, X + 8, Y + 8));
+                }
+        }
+        Clock->Paint();
+        if (Kind == skPlainShown) {
+            Shown = true;
+            Form->Show();
+            Application->ProcessMessages();
+        }
+    }
+    bool Shown = false;
+
+    void operator()()
+    {
+        ++Frame;
+        Clock->SetTime({ static_cast<std::uint16_t>(Frame % 12),
+            static_cast<std::uint16_t>(Frame % 60), static_cast<std::uint16_t>((Frame * 7) % 60) });
+        Clock->UpdateClock();
+        if (Shown) Application->ProcessMessages();
+    }
+};
+
+// A form of one master and N slaves of 105 x 105; each tick shows a new time.
+struct TSlaves {
+    std::unique_ptr<TForm> Form;
+    TPendrax* Master = nullptr;
+
+    explicit TSlaves(int N)
+        : Form(std::make_unique<TForm>(Application))
+    {
+        Form->SetBounds(0, 0, 800, 600);
+        for (int I = 0; I <= N; ++I) {
+            auto* Clock = new TPendrax(Form.get());
+            Clock->SetParent(Form.get());
+            Clock->SetBounds((I % 7) * 110, (I / 7 % 5) * 110, 105, 105);
+            Clock->SetClockMode(I == 0 ? cmMaster : cmSlave);
+            Clock->Paint();
+            if (I == 0) Master = Clock;
+        }
+    }
+
+    void operator()() { Master->TimerTick(Master->Timer()); }
+};
+
+TDateTime ShownTime = 0;
+
+struct TRow {
+    std::string Name;
+    std::vector<double> Ratios;
+    std::vector<double> Micros; // per frame, or per clock
+};
+
+void PrintRow(const TRow& R, const char* Unit)
+{
+    std::printf("| %-44s | %8.2f us %-9s | %6.2fx floor |\n", R.Name.c_str(), Median(R.Micros),
+        Unit, Median(R.Ratios));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const int Runs = std::max(3, argc > 1 ? std::atoi(argv[1]) : 5);
+    SetCommandLine(argc, argv);
+    // Every tick of a master reads the time: it moves on by 1 h 1 min 1 s at each tick.
+    ShownTime = EncodeDate(2026, 12, 15) + EncodeTime(10, 8, 37, 0);
+    SetTimeSource([] { return ShownTime; });
+    Application->Initialize();
+
+    struct TFrameCase {
+        std::string Name;
+        int W, H;
+        TSceneKind Kind;
+    };
+    const std::vector<TFrameCase> Frames = {
+        { "frame, plain clock 229x225", 229, 225, skPlain },
+        { "frame, numerals + stretched 320x240 picture", 229, 225, skNumeralsPicture },
+        { "frame + paint of a shown window (offscreen)", 229, 225, skPlainShown },
+        { "scale: plain clock 105x105", 105, 105, skPlain },
+        { "scale: plain clock 229x229", 229, 229, skPlain },
+        { "scale: plain clock 512x512", 512, 512, skPlain },
+        { "scale: plain clock 1024x1024", 1024, 1024, skPlain },
+    };
+    const std::vector<int> SlaveCounts = { 1, 15, 100, 1000 };
+
+    if (argc > 2) {
+        // bench_frames <runs> <case>: only draw frames of that case (an index into the frame
+        // rows) for about ten seconds, for a profiler to look at.
+        const std::size_t Case = std::min<std::size_t>(std::atoi(argv[2]), Frames.size() - 1);
+        TScene Scene(Frames[Case].W, Frames[Case].H, Frames[Case].Kind);
+        TimePerCall(std::ref(Scene), 10);
+        return 0;
+    }
+
+    std::vector<std::unique_ptr<TScene>> Scenes;
+    std::vector<std::unique_ptr<TFloor>> Floors;
+    for (const TFrameCase& F : Frames) {
+        Scenes.push_back(std::make_unique<TScene>(F.W, F.H, F.Kind));
+        Floors.push_back(std::make_unique<TFloor>(F.W, F.H));
+    }
+    TFloor SlaveFloor(105, 105);
+
+    std::vector<TRow> FrameRows(Frames.size()), SlaveRows(SlaveCounts.size());
+    for (std::size_t I = 0; I < Frames.size(); ++I)
+        FrameRows[I].Name = Frames[I].Name;
+    for (std::size_t I = 0; I < SlaveCounts.size(); ++I)
+        SlaveRows[I].Name = "master tick, " + std::to_string(SlaveCounts[I]) + " slaves 105x105";
+
+    for (int Run = 0; Run < Runs; ++Run) {
+        for (std::size_t I = 0; I < Frames.size(); ++I) {
+            // Floor, clock, floor: the clock against the mean of the floors on either side.
+            const double F0 = TimePerCall(std::ref(*Floors[I]));
+            const double C = TimePerCall(std::ref(*Scenes[I]));
+            const double F1 = TimePerCall(std::ref(*Floors[I]));
+            FrameRows[I].Ratios.push_back(C / ((F0 + F1) / 2));
+            FrameRows[I].Micros.push_back(C * 1e6);
+        }
+        for (std::size_t I = 0; I < SlaveCounts.size(); ++I) {
+            const int N = SlaveCounts[I];
+            TSlaves Form(N);
+            const double F0 = TimePerCall(std::ref(SlaveFloor));
+            const double T = TimePerCall(
+                [&Form] {
+                    ShownTime += (3600 + 60 + 1) / SecsPerDay;
+                    Form();
+                },
+                N >= 1000 ? 0.3 : 0.1);
+            const double F1 = TimePerCall(std::ref(SlaveFloor));
+            const double PerClock = T / (N + 1);
+            SlaveRows[I].Ratios.push_back(PerClock / ((F0 + F1) / 2));
+            SlaveRows[I].Micros.push_back(PerClock * 1e6);
+        }
+        std::fprintf(stderr, "run %d of %d done\n", Run + 1, Runs);
+    }
+
+    std::printf("Medians of %d interleaved runs (thread CPU time); floor = 32-bit fill of the "
+                "frame + one memcpy of it\n\n",
+        Runs);
+    std::printf("| %-44s | %-21s | %-12s |\n", "", "cost", "against floor");
+    std::printf("| %s | %s | %s |\n", std::string(44, '-').c_str(), std::string(21, '-').c_str(),
+        std::string(12, '-').c_str());
+    for (const TRow& R : FrameRows)
+        PrintRow(R, "a frame");
+    for (const TRow& R : SlaveRows)
+        PrintRow(R, "a clock");
+    return 0;
+}

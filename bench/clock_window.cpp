@@ -1,0 +1,78 @@
+// A window of clocks for measuring from outside (scripts/measure-screen): one master and
+// N - 1 slaves at the demonstration's sizes, refreshed every Interval milliseconds.
+//
+//   clock_window [clocks] [interval ms]
+//
+// Prints "first paint <microseconds since the epoch>" on standard error when the first clock
+// has been painted in a paint event, so that a script can take the time from start to the
+// first painted window.
+
+#include <pendrax/Pendrax.h>
+#include <pendrax/vcl/Forms.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace pendrax;
+
+namespace {
+
+// The demonstration's clock sizes, in its order.
+constexpr int Sizes[][2] = { { 221, 189 }, { 157, 169 }, { 129, 97 }, { 217, 185 }, { 177, 97 },
+    { 229, 225 }, { 313, 257 }, { 217, 205 }, { 217, 205 }, { 113, 241 }, { 237, 169 },
+    { 127, 119 }, { 105, 85 }, { 157, 145 }, { 323, 243 } };
+
+bool FirstPaintSeen = false;
+
+// Notes the first paint of a clock in a paint event.
+class TFirstPaintClock final : public TPendrax {
+public:
+    using TPendrax::TPendrax;
+
+protected:
+    void Paint() override
+    {
+        TPendrax::Paint();
+        if (FirstPaintSeen) return;
+        FirstPaintSeen = true;
+        const auto Now = std::chrono::system_clock::now().time_since_epoch();
+        std::fprintf(stderr, "first paint %lld\n",
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::microseconds>(Now).count()));
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int Clocks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const int Interval = argc > 2 ? std::atoi(argv[2]) : 10;
+    const TRRate Rate = Interval <= 10 ? rr10ms : Interval <= 100 ? rr100ms : rr1second;
+    SetCommandLine(argc, argv);
+    Application->Initialize();
+    TForm* Form = nullptr;
+    Application->CreateForm(Form);
+    Form->SetCaption("clock_window");
+    Form->SetBounds(0, 0, 1000, 740);
+    int X = 0, Y = 0, RowHeight = 0;
+    for (int I = 0; I < Clocks; ++I) {
+        const int W = Sizes[I % std::size(Sizes)][0], H = Sizes[I % std::size(Sizes)][1];
+        if (X + W > 1000) {
+            X = 0;
+            Y += RowHeight + 4;
+            RowHeight = 0;
+        }
+        TPendrax* Clock = I == 0 ? new TFirstPaintClock(Form) : new TPendrax(Form);
+        Clock->SetParent(Form);
+        Clock->SetBounds(X, Y, W, H);
+        Clock->SetRefreshInterval(Rate);
+        Clock->SetClockMode(I == 0 ? cmMaster : cmSlave);
+        X += W + 4;
+        RowHeight = std::max(RowHeight, H);
+    }
+    Form->Show();
+    Application->Run();
+    return 0;
+}

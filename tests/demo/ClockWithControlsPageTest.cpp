@@ -191,7 +191,7 @@ public:
     {
         UseColourDialog(Form.get()->*Button, Colour, true);
     }
-    void Key(TTrackBar* TForm1::*Bar, int Key) { PressKey(WidgetOf(Form.get()->*Bar), Key); }
+    void Key(TTrackBar* TForm1::*Bar, int Key) { SendKey(WidgetOf(Form.get()->*Bar), Key); }
     void Font(const char* Family, int Pixels)
     {
         QFont F(QString::fromLatin1(Family));
@@ -411,7 +411,7 @@ TEST_F(ClockWithControlsPage, EveryScrollByKeyFiresAndSetsTheSizeToTenTimesThePo
             // A size the bar never gives: the handler's work shows even where the position
             // stays the same.
             HandOf(Clock, Bar)->SetSize(55);
-            PressKey(Slider, Step.Key);
+            SendKey(Slider, Step.Key);
             EXPECT_EQ(B->Position(), Step.Position);
             EXPECT_EQ(HandOf(Clock, Bar)->Size(), Step.Position * 10);
         }
@@ -430,14 +430,14 @@ TEST_F(ClockWithControlsPage, ClicksAndDragsOnABarFireAndSetTheSize)
     const int Y = Slider->height() / 2;
 
     // Beside the thumb, towards the low end: the thumb moves towards the click.
-    PressKey(Slider, Qt::Key_End);
+    SendKey(Slider, Qt::Key_End);
     Hand->SetSize(55);
     ClickAt(Slider, QPoint(3, SliderHandle(Slider).center().y()));
     EXPECT_LT(B->Position(), 10);
     EXPECT_EQ(Hand->Size(), B->Position() * 10);
 
     // A click on the thumb that leaves it where it is: still a scroll of the user's.
-    PressKey(Slider, Qt::Key_Home);
+    SendKey(Slider, Qt::Key_Home);
     ASSERT_EQ(B->Position(), 0);
     Hand->SetSize(55);
     ClickAt(Slider, SliderHandle(Slider).center());
@@ -504,23 +504,23 @@ TEST_F(ClockWithControlsPage, AHandAtPositionZeroIsNotDrawnAndTheSecondHandKeeps
     const int Dots = Full.Ellipses - 2; // the rim's dots; the hub is two ellipses
 
     // At 10 and 9 the hour and minute hands reach 100 and 90 pixels from the centre.
-    PressKey(WidgetOf(Form->Clock6HoursLength), Qt::Key_End);
+    SendKey(WidgetOf(Form->Clock6HoursLength), Qt::Key_End);
     const THandDraw Long = Draw();
     ASSERT_EQ(Long.ApexDistances.size(), 2u);
     EXPECT_NEAR(Long.ApexDistances[0], 100, 1.5);
     EXPECT_NEAR(Long.ApexDistances[1], 90, 1.5);
 
-    PressKey(WidgetOf(Form->Clock6HoursLength), Qt::Key_Home);
+    SendKey(WidgetOf(Form->Clock6HoursLength), Qt::Key_Home);
     const THandDraw NoHour = Draw();
     EXPECT_EQ(NoHour.Polygons, 1);
     ASSERT_EQ(NoHour.ApexDistances.size(), 1u);
     EXPECT_NEAR(NoHour.ApexDistances[0], 90, 1.5) << "the minute hand stays";
 
-    PressKey(WidgetOf(Form->Clock6MinutesLength), Qt::Key_Home);
+    SendKey(WidgetOf(Form->Clock6MinutesLength), Qt::Key_Home);
     EXPECT_EQ(Draw().Polygons, 0);
 
     const QImage WithSecondHand = ClockImage(Clock);
-    PressKey(WidgetOf(Form->Clock6SecondsLength), Qt::Key_Home);
+    SendKey(WidgetOf(Form->Clock6SecondsLength), Qt::Key_Home);
     const THandDraw HubOnly = Draw();
     EXPECT_EQ(HubOnly.Lines, 0) << "no second hand";
     EXPECT_EQ(HubOnly.Ellipses, Dots + 2) << "but its hub";
@@ -660,7 +660,7 @@ TEST_F(ClockWithControlsPage, PictureOfThePageShowsTheChanges)
     UseColourDialog(Form->Clock6SecondColor, clLime, true);
     UseColourDialog(Form->Clock6BezelColor, clNavy, true);
     Click(Form->Clock6ShowNumerals);
-    PressKey(WidgetOf(Form->Clock6HoursLength), Qt::Key_Left);
+    SendKey(WidgetOf(Form->Clock6HoursLength), Qt::Key_Left);
     TickSecond();
 
     const std::filesystem::path File = Folder.Folder / "clock-with-controls.png";

@@ -9,7 +9,6 @@
 #include <pendrax/vcl/StdCtrls.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 
 #include <string>
 #include <vector>
@@ -24,10 +23,7 @@ void PressAtFocus(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
 {
     QWidget* Focus = QApplication::focusWidget();
     ASSERT_NE(Focus, nullptr) << "something has the focus";
-    QKeyEvent Press(QEvent::KeyPress, Key, Modifiers);
-    QApplication::sendEvent(Focus, &Press);
-    QKeyEvent Release(QEvent::KeyRelease, Key, Modifiers);
-    QApplication::sendEvent(Focus, &Release);
+    SendKey(Focus, Key, Modifiers);
 }
 
 // The name of the control whose widget has the focus.

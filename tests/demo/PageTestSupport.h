@@ -10,6 +10,7 @@
 // operations of that bitmap's canvas while some code runs.
 
 #include "DemoFixture.h"
+#include "QtInput.h"
 
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -21,8 +22,6 @@
 #include <QColor>
 #include <QFocusEvent>
 #include <QImage>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -45,19 +44,9 @@ inline QWidget* WidgetOf(const TControl* Control)
     return W;
 }
 
-inline void SendMouse(
-    QWidget* W, QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Held)
-{
-    QMouseEvent Event(Type, QPointF(At), QPointF(W->mapToGlobal(At)), Button, Held, Qt::NoModifier);
-    QApplication::sendEvent(W, &Event);
-}
-
-// A left click: press and release at At (the widget's centre by default).
-inline void ClickAt(QWidget* W, QPoint At)
-{
-    SendMouse(W, QEvent::MouseButtonPress, At, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(W, QEvent::MouseButtonRelease, At, Qt::LeftButton, Qt::NoButton);
-}
+using test::ClickAt;
+using test::SendKey;
+using test::SendMouse;
 
 inline void Click(const TControl* Control)
 {
@@ -76,14 +65,6 @@ inline void Drag(QWidget* W, QPoint From, QPoint To)
     SendMouse(W, QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
 }
 
-inline void PressKey(QWidget* W, int Key, const QString& Text = {})
-{
-    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
-    QApplication::sendEvent(W, &Press);
-    QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
-    QApplication::sendEvent(W, &Release);
-}
-
 // Types the characters of Text one key at a time.
 inline void TypeText(QWidget* W, const QString& Text)
 {
@@ -91,7 +72,7 @@ inline void TypeText(QWidget* W, const QString& Text)
         const int Key = C.isDigit() ? Qt::Key_0 + C.digitValue()
             : C == QLatin1Char(':') ? static_cast<int>(Qt::Key_Colon)
                                     : static_cast<int>(C.toUpper().unicode());
-        PressKey(W, Key, QString(C));
+        SendKey(W, Key, Qt::NoModifier, QString(C));
     }
 }
 

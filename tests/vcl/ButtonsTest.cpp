@@ -3,6 +3,8 @@
 // back unchanged. Also: the published defaults of the demonstration's controls and dialogs
 // are the values their constructors give.
 
+#include "QtInput.h"
+#include "TestForms.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -16,7 +18,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 
@@ -28,54 +29,15 @@
 #include <vector>
 
 using namespace pendrax;
+using test::ClickAt;
+using test::SendKey;
+using test::SendMouse;
 
 namespace {
-
-// A form with the handler that the stored buttons name.
-class TButtonsTestForm : public TForm {
-    PENDRAX_CLASS(TButtonsTestForm)
-public:
-    using TForm::TForm;
-    void Clock6FaceFontClick(TObject* Sender) { Clicks.push_back(Sender); }
-    std::vector<TObject*> Clicks;
-};
-
-TClassInfo& TButtonsTestForm::StaticClass()
-{
-    static TClassInfo Info = [] {
-        TClassInfo I("TButtonsTestForm", &TForm::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TButtonsTestForm(Owner); });
-        I.PublishMethods(
-            { NotifyHandler("Clock6FaceFontClick", &TButtonsTestForm::Clock6FaceFontClick) });
-        return I;
-    }();
-    return Info;
-}
 
 QPushButton* ButtonOf(const TBitBtn& Button)
 {
     return qobject_cast<QPushButton*>(Button.Impl()->Widget.data());
-}
-
-void SendMouse(
-    QWidget* W, QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons)
-{
-    QMouseEvent Event(Type, QPointF(At), W->mapToGlobal(QPointF(At)), Button, Buttons, {});
-    QCoreApplication::sendEvent(W, &Event);
-}
-
-void ClickAt(QWidget* W, QPoint At)
-{
-    SendMouse(W, QEvent::MouseButtonPress, At, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(W, QEvent::MouseButtonRelease, At, Qt::LeftButton, Qt::NoButton);
-}
-
-void SendKey(QWidget* W, int Key)
-{
-    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, QStringLiteral(" "));
-    QCoreApplication::sendEvent(W, &Press);
-    QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, QStringLiteral(" "));
-    QCoreApplication::sendEvent(W, &Release);
 }
 
 // A glyph of Count images of 8 x 8 side by side on an olive ground (its bottom-left
@@ -158,7 +120,7 @@ TEST_F(BitBtnTest, AClickByMouseOrKeyboardFiresOnClickOnce)
 {
     ClickAt(Widget, Widget->rect().center());
     EXPECT_EQ(Log, std::vector<std::string> { "click" });
-    SendKey(Widget, Qt::Key_Space);
+    SendKey(Widget, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     EXPECT_EQ(Log, (std::vector<std::string> { "click", "click" }));
     Button->Click();
     EXPECT_EQ(Log.size(), 3u);
@@ -383,20 +345,8 @@ TEST_F(BitBtnTest, AnExceptionFromOnClickReachesTheApplication)
 TEST(BitBtn, ReadsTheStoredFormAndWritesItBackUnchanged)
 {
     // Clock6FaceFont and BitBtn1 of the demonstration, and one with values of its own.
-    const std::string Text = R"(object ButtonsForm: TButtonsTestForm
-  Left = 0
-  Top = 0
-  Width = 320
-  Height = 240
-  Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
-  Font.Color = clBlack
-  Font.Height = -11
-  Font.Name = 'MS Sans Serif'
-  Font.Style = []
-  PixelsPerInch = 96
-  TextHeight = 13
-  object Clock6FaceFont: TBitBtn
+    const std::string Text
+        = test::StoredForm({ .Name = "ButtonsForm" }, R"(  object Clock6FaceFont: TBitBtn
     Left = 376
     Top = 240
     Width = 93
@@ -449,9 +399,8 @@ TEST(BitBtn, ReadsTheStoredFormAndWritesItBackUnchanged)
     Layout = blGlyphTop
     ModalResult = 1
   end
-end
-)";
-    TButtonsTestForm Form(nullptr);
+)");
+    test::TRecordingForm Form(nullptr);
     ReadComponentRes(Text, Form);
     EXPECT_EQ(WriteComponentRes(Form), Text);
 
@@ -470,7 +419,7 @@ end
     // The handler bound by name hears the user.
     Form.Show();
     ClickAt(ButtonOf(*FaceFont), QPoint(10, 10));
-    EXPECT_EQ(Form.Clicks, std::vector<TObject*> { FaceFont });
+    EXPECT_EQ(Form.Calls, (test::THandlerCalls { { "Clock6FaceFontClick", FaceFont } }));
 }
 
 TEST(PublishedDefaults, AreTheValuesTheConstructorsGive)

@@ -2,6 +2,8 @@
 // OnClick only when the state changes (and not while a form is read); a stored check box
 // reads and writes back unchanged.
 
+#include "QtInput.h"
+#include "TestForms.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include <pendrax/vcl/Forms.h>
@@ -9,8 +11,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -19,59 +19,20 @@
 #include <vector>
 
 using namespace pendrax;
+using test::ClickAt;
+using test::SendKey;
 
 namespace {
-
-// A form with the handlers that the stored check boxes name.
-class TCheckBoxTestForm : public TForm {
-    PENDRAX_CLASS(TCheckBoxTestForm)
-public:
-    using TForm::TForm;
-    void Clock6ShowNumeralsClick(TObject* Sender) { Clicks.push_back(Sender); }
-    void Clock6TickClick(TObject* Sender) { Clicks.push_back(Sender); }
-    std::vector<TObject*> Clicks;
-};
-
-TClassInfo& TCheckBoxTestForm::StaticClass()
-{
-    static TClassInfo Info = [] {
-        TClassInfo I("TCheckBoxTestForm", &TForm::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TCheckBoxTestForm(Owner); });
-        I.PublishMethods({
-            NotifyHandler("Clock6ShowNumeralsClick", &TCheckBoxTestForm::Clock6ShowNumeralsClick),
-            NotifyHandler("Clock6TickClick", &TCheckBoxTestForm::Clock6TickClick),
-        });
-        return I;
-    }();
-    return Info;
-}
 
 QCheckBox* BoxOf(const TCheckBox& Box)
 {
     return qobject_cast<QCheckBox*>(Box.Impl()->Widget.data());
 }
 
-void SendMouse(
-    QWidget* W, QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons)
-{
-    QMouseEvent Event(Type, QPointF(At), W->mapToGlobal(QPointF(At)), Button, Buttons, {});
-    QCoreApplication::sendEvent(W, &Event);
-}
-
 // A click on the box's square.
 void ClickBox(QWidget* W)
 {
-    const QPoint At(6, W->height() / 2);
-    SendMouse(W, QEvent::MouseButtonPress, At, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(W, QEvent::MouseButtonRelease, At, Qt::LeftButton, Qt::NoButton);
-}
-
-void SendKey(QWidget* W, int Key)
-{
-    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
-    QCoreApplication::sendEvent(W, &Press);
-    QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier);
-    QCoreApplication::sendEvent(W, &Release);
+    ClickAt(W, QPoint(6, W->height() / 2));
 }
 
 // A shown form with one check box, recording the state each OnClick saw.
@@ -210,20 +171,8 @@ TEST_F(CheckBoxTest, AnExceptionFromOnClickReachesTheApplication)
 TEST(CheckBox, ReadsTheStoredFormAndWritesItBackUnchanged)
 {
     // Clock6ShowNumerals and Clock6Tick of the demonstration, and one checked box.
-    const std::string Text = R"(object CheckBoxForm: TCheckBoxTestForm
-  Left = 0
-  Top = 0
-  Width = 320
-  Height = 240
-  Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
-  Font.Color = clBlack
-  Font.Height = -11
-  Font.Name = 'MS Sans Serif'
-  Font.Style = []
-  PixelsPerInch = 96
-  TextHeight = 13
-  object Clock6ShowNumerals: TCheckBox
+    const std::string Text
+        = test::StoredForm({ .Name = "CheckBoxForm" }, R"(  object Clock6ShowNumerals: TCheckBox
     Left = 276
     Top = 244
     Width = 113
@@ -258,9 +207,8 @@ TEST(CheckBox, ReadsTheStoredFormAndWritesItBackUnchanged)
     State = cbChecked
     TabOrder = 2
   end
-end
-)";
-    TCheckBoxTestForm Form(nullptr);
+)");
+    test::TRecordingForm Form(nullptr);
     ReadComponentRes(Text, Form);
     EXPECT_EQ(WriteComponentRes(Form), Text);
 
@@ -276,12 +224,12 @@ end
 
     // The handler bound by name hears the user.
     ClickBox(BoxOf(*Numerals));
-    EXPECT_EQ(Form.Clicks, std::vector<TObject*> { Numerals });
+    EXPECT_EQ(Form.Calls, (test::THandlerCalls { { "Clock6ShowNumeralsClick", Numerals } }));
     EXPECT_TRUE(Numerals->Checked());
 
     // A grayed box writes its state alone and reads back grayed.
     Checked->SetState(cbGrayed);
-    TCheckBoxTestForm Again(nullptr);
+    test::TRecordingForm Again(nullptr);
     ReadComponentRes(WriteComponentRes(Form), Again);
     auto* Grayed = dynamic_cast<TCheckBox*>(Again.FindComponent("Checked1"));
     ASSERT_NE(Grayed, nullptr);

@@ -1,6 +1,7 @@
 // Controls: widgets, bounds and alignment, inherited font, colour and hints, painting through
 // the retained surface, mouse input, tab order, window handles and destruction in every order.
 
+#include "QtInput.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -12,7 +13,6 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -25,6 +25,8 @@
 #include <vector>
 
 using namespace pendrax;
+using test::ClickAt;
+using test::SendMouse;
 
 namespace {
 
@@ -72,19 +74,6 @@ public:
 private:
     std::vector<std::string>& FLog;
 };
-
-void SendMouse(QWidget* W, QEvent::Type Type, QPoint At, Qt::MouseButton Button,
-    Qt::MouseButtons Buttons, Qt::KeyboardModifiers Keys = {})
-{
-    QMouseEvent Event(Type, QPointF(At), W->mapToGlobal(QPointF(At)), Button, Buttons, Keys);
-    QCoreApplication::sendEvent(W, &Event);
-}
-
-void ClickAt(QWidget* W, QPoint Press, QPoint Release)
-{
-    SendMouse(W, QEvent::MouseButtonPress, Press, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(W, QEvent::MouseButtonRelease, Release, Qt::LeftButton, Qt::NoButton);
-}
 
 // What the screen shows of the form's window, in client coordinates.
 QImage ScreenOf(const TCustomForm& Form)

@@ -3,6 +3,8 @@
 // milliseconds; a stored picker reads (in either order of Date and Time) and writes back
 // unchanged.
 
+#include "QtInput.h"
+#include "TestForms.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include <pendrax/vcl/ComCtrls.h>
@@ -10,9 +12,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -23,32 +23,13 @@
 #include <vector>
 
 using namespace pendrax;
+using test::ClickAt;
+using test::SendKey;
 
 namespace {
 
 // 15 November 1997, the date stored in the demonstration's picker.
 constexpr TDateTime StoredDay = 35749.0;
-
-// A form with the handler that the stored picker names.
-class TPickerTestForm : public TForm {
-    PENDRAX_CLASS(TPickerTestForm)
-public:
-    using TForm::TForm;
-    void DateTimePicker1Change(TObject* Sender) { Changes.push_back(Sender); }
-    std::vector<TObject*> Changes;
-};
-
-TClassInfo& TPickerTestForm::StaticClass()
-{
-    static TClassInfo Info = [] {
-        TClassInfo I("TPickerTestForm", &TForm::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TPickerTestForm(Owner); });
-        I.PublishMethods(
-            { NotifyHandler("DateTimePicker1Change", &TPickerTestForm::DateTimePicker1Change) });
-        return I;
-    }();
-    return Info;
-}
 
 QDateTimeEdit* EditOf(const TDateTimePicker& Picker)
 {
@@ -60,19 +41,11 @@ QString Shown(const TDateTimePicker& Picker)
     return EditOf(Picker)->findChild<QLineEdit*>()->text();
 }
 
-void SendKey(QWidget* W, int Key, const QString& Text = {})
-{
-    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
-    QCoreApplication::sendEvent(W, &Press);
-    QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
-    QCoreApplication::sendEvent(W, &Release);
-}
-
 // Types Text into the edit, one key after another.
 void Type(QWidget* W, const QString& Text)
 {
     for (const QChar C : Text)
-        SendKey(W, C.unicode(), QString(C));
+        SendKey(W, C.unicode(), Qt::NoModifier, QString(C));
 }
 
 // The time of day in whole milliseconds, for exact comparisons.
@@ -158,14 +131,6 @@ QLineEdit* LineOf(const TDateTimePicker& Picker)
     return EditOf(Picker)->findChild<QLineEdit*>();
 }
 
-void SendKey(QWidget* W, int Key, Qt::KeyboardModifiers Modifiers)
-{
-    QKeyEvent Press(QEvent::KeyPress, Key, Modifiers);
-    QCoreApplication::sendEvent(W, &Press);
-    QKeyEvent Release(QEvent::KeyRelease, Key, Modifiers);
-    QCoreApplication::sendEvent(W, &Release);
-}
-
 // A left click on the picker's text, on the character at Index (0 for the first).
 void ClickCharacter(const TDateTimePicker& Picker, int Index)
 {
@@ -178,12 +143,7 @@ void ClickCharacter(const TDateTimePicker& Picker, int Index)
     const int Right = Line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
     Line->setCursorPosition(0);
     Line->deselect();
-    const QPoint At((Left + Right) / 2, Line->height() / 2);
-    for (const auto Type : { QEvent::MouseButtonPress, QEvent::MouseButtonRelease }) {
-        QMouseEvent Event(Type, QPointF(At), Line->mapToGlobal(QPointF(At)), Qt::LeftButton,
-            Type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
-        QCoreApplication::sendEvent(Line, &Event);
-    }
+    ClickAt(Line, QPoint((Left + Right) / 2, Line->height() / 2));
 }
 
 } // namespace
@@ -408,20 +368,8 @@ namespace {
 // DateTimePicker1 of the demonstration (with the tab order it has on its own).
 std::string PickerForm(const std::string& DateAndTime)
 {
-    return R"(object PickerForm: TPickerTestForm
-  Left = 0
-  Top = 0
-  Width = 320
-  Height = 240
-  Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
-  Font.Color = clBlack
-  Font.Height = -11
-  Font.Name = 'MS Sans Serif'
-  Font.Style = []
-  PixelsPerInch = 96
-  TextHeight = 13
-  object DateTimePicker1: TDateTimePicker
+    return test::StoredForm({ .Name = "PickerForm" },
+        R"(  object DateTimePicker1: TDateTimePicker
     Left = 48
     Top = 208
     Width = 81
@@ -429,7 +377,7 @@ std::string PickerForm(const std::string& DateAndTime)
     Hint = 'Sound an alarm after this number of hh:mm:ss'
     CalAlignment = dtaLeft
 )" + DateAndTime
-        + R"(    DateFormat = dfShort
+            + R"(    DateFormat = dfShort
     DateMode = dmComboBox
     Kind = dtkTime
     ParseInput = False
@@ -438,8 +386,7 @@ std::string PickerForm(const std::string& DateAndTime)
     TabOrder = 0
     OnChange = DateTimePicker1Change
   end
-end
-)";
+)");
 }
 
 } // namespace
@@ -447,7 +394,7 @@ end
 TEST(DateTimePicker, ReadsTheStoredFormAndWritesItBackUnchanged)
 {
     const std::string Text = PickerForm("    Date = 35749.0\n    Time = 35749.0\n");
-    TPickerTestForm Form(nullptr);
+    test::TRecordingForm Form(nullptr);
     ReadComponentRes(Text, Form);
     EXPECT_EQ(WriteComponentRes(Form), Text);
 
@@ -456,13 +403,13 @@ TEST(DateTimePicker, ReadsTheStoredFormAndWritesItBackUnchanged)
     EXPECT_EQ(Picker->Kind(), dtkTime);
     EXPECT_EQ(Picker->Time(), StoredDay);
     EXPECT_EQ(Shown(*Picker), QStringLiteral("00:00:00"));
-    EXPECT_TRUE(Form.Changes.empty()) << "reading raises no OnChange";
+    EXPECT_TRUE(Form.Calls.empty()) << "reading raises no OnChange";
 
     // The handler bound by name hears the user.
     QDateTimeEdit* Edit = EditOf(*Picker);
     Edit->setCurrentSection(QDateTimeEdit::MinuteSection);
     SendKey(Edit, Qt::Key_Up);
-    EXPECT_EQ(Form.Changes, std::vector<TObject*> { Picker });
+    EXPECT_EQ(Form.Calls, (test::THandlerCalls { { "DateTimePicker1Change", Picker } }));
 }
 
 TEST(DateTimePicker, DateAndTimeReadInEitherOrder)
@@ -483,13 +430,13 @@ TEST(DateTimePicker, DateAndTimeReadInEitherOrder)
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        TPickerTestForm Form(nullptr);
+        test::TRecordingForm Form(nullptr);
         ReadComponentRes(PickerForm(C.Lines), Form);
         auto* Picker = dynamic_cast<TDateTimePicker*>(Form.FindComponent("DateTimePicker1"));
         ASSERT_NE(Picker, nullptr);
         EXPECT_EQ(Picker->Time(), C.Expected);
         // Written back as the date, then the whole value.
-        TPickerTestForm Again(nullptr);
+        test::TRecordingForm Again(nullptr);
         ReadComponentRes(WriteComponentRes(Form), Again);
         auto* Copy = dynamic_cast<TDateTimePicker*>(Again.FindComponent("DateTimePicker1"));
         ASSERT_NE(Copy, nullptr);

@@ -3,6 +3,7 @@
 // one is open, and stored dialogs read and write back unchanged. The dialogs are real modal
 // dialogs, answered from the loop they run.
 
+#include "TestForms.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -212,21 +213,6 @@ TEST(FontDialog, AConfirmedFontChangesTheFontOnce)
     EXPECT_TRUE(Dialog.Font()->Style().Contains(fsStrikeOut));
 }
 
-namespace {
-class TDialogsTestForm : public TForm {
-    PENDRAX_CLASS(TDialogsTestForm)
-public:
-    using TForm::TForm;
-};
-
-TClassInfo& TDialogsTestForm::StaticClass()
-{
-    static TClassInfo Info("TDialogsTestForm", &TForm::StaticClass(),
-        [](TComponent* Owner) -> TComponent* { return new TDialogsTestForm(Owner); });
-    return Info;
-}
-} // namespace
-
 TEST(Dialogs, BelongToTheirOwnersWindowAndOpenCentredOnIt)
 {
     // The owner's form, shown somewhere else than the middle of the screen.
@@ -286,20 +272,8 @@ TEST(Dialogs, AMessageBoxOpensCentredOnTheActiveWindow)
 TEST(Dialogs, ReadTheStoredFormAndWriteItBackUnchanged)
 {
     // ColorDialog1 and FontDialog1 of the demonstration, and dialogs with values of their own.
-    const std::string Text = R"(object DialogsForm: TDialogsTestForm
-  Left = 0
-  Top = 0
-  Width = 320
-  Height = 240
-  Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
-  Font.Color = clBlack
-  Font.Height = -11
-  Font.Name = 'MS Sans Serif'
-  Font.Style = []
-  PixelsPerInch = 96
-  TextHeight = 13
-  object ColorDialog1: TColorDialog
+    const std::string Text
+        = test::StoredForm({ .Name = "DialogsForm" }, R"(  object ColorDialog1: TColorDialog
     Ctl3D = True
   end
   object FontDialog1: TFontDialog
@@ -324,9 +298,8 @@ TEST(Dialogs, ReadTheStoredFormAndWriteItBackUnchanged)
     MinFontSize = 6
     MaxFontSize = 30
   end
-end
-)";
-    TDialogsTestForm Form(nullptr);
+)");
+    test::TRecordingForm Form(nullptr);
     ReadComponentRes(Text, Form);
     EXPECT_EQ(WriteComponentRes(Form), Text);
 

@@ -1,6 +1,7 @@
 // Labels, static texts and memos: sizes that follow the text, word wrapping, drawing on the
 // parent's colour, a memo's lines as its widget's text both ways, and their stored forms.
 
+#include "TestForms.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -96,20 +97,12 @@ void Type(QWidget* W, const QString& Text)
     }
 }
 
-// The header of a stored 400 x 300 form.
-const std::string FormHeader = "object TextsForm: TForm\n"
-                               "  Left = 0\n"
-                               "  Top = 0\n"
-                               "  Width = 400\n"
-                               "  Height = 300\n"
-                               "  Color = clBtnFace\n"
-                               "  Font.Charset = DEFAULT_CHARSET\n"
-                               "  Font.Color = clWindowText\n"
-                               "  Font.Height = -11\n"
-                               "  Font.Name = 'MS Sans Serif'\n"
-                               "  Font.Style = []\n"
-                               "  PixelsPerInch = 96\n"
-                               "  TextHeight = 13\n";
+// The outer object of a stored 400 x 300 form.
+const test::TStoredFormHeader TextsForm { .Name = "TextsForm",
+    .ClassName = "TForm",
+    .Width = 400,
+    .Height = 300,
+    .FontColor = "clWindowText" };
 
 } // namespace
 
@@ -298,35 +291,34 @@ TEST(Label, PaintsItsTextOnItsColourWhichFollowsTheParent)
 
 TEST(Label, ReadsAndWritesItsStoredForm)
 {
-    const std::string Description = FormHeader
-        + "  object Label1: TLabel\n"
-          "    Left = 12\n"
-          "    Top = 244\n"
-          "    Width = 245\n"
-          "    Height = 29\n"
-          "    AutoSize = False\n"
-          "    Caption = 'Welcome to this demonstration of the capabilities of the clock.'\n"
-          "    WordWrap = True\n"
-          "  end\n"
-          "  object Label2: TLabel\n"
-          "    Left = 264\n"
-          "    Top = 12\n"
-          "    Width = 80\n"
-          "    Height = 20\n"
-          "    Alignment = taCenter\n"
-          "    AutoSize = False\n"
-          "    Caption = 'Label2'\n"
-          "    Color = clAqua\n"
-          "    Font.Charset = ANSI_CHARSET\n"
-          "    Font.Color = clMaroon\n"
-          "    Font.Height = -13\n"
-          "    Font.Name = 'Arial Black'\n"
-          "    Font.Style = [fsItalic]\n"
-          "    ParentColor = False\n"
-          "    ParentFont = False\n"
-          "    Transparent = True\n"
-          "  end\n"
-          "end\n";
+    const std::string Description = test::StoredForm(TextsForm,
+        "  object Label1: TLabel\n"
+        "    Left = 12\n"
+        "    Top = 244\n"
+        "    Width = 245\n"
+        "    Height = 29\n"
+        "    AutoSize = False\n"
+        "    Caption = 'Welcome to this demonstration of the capabilities of the clock.'\n"
+        "    WordWrap = True\n"
+        "  end\n"
+        "  object Label2: TLabel\n"
+        "    Left = 264\n"
+        "    Top = 12\n"
+        "    Width = 80\n"
+        "    Height = 20\n"
+        "    Alignment = taCenter\n"
+        "    AutoSize = False\n"
+        "    Caption = 'Label2'\n"
+        "    Color = clAqua\n"
+        "    Font.Charset = ANSI_CHARSET\n"
+        "    Font.Color = clMaroon\n"
+        "    Font.Height = -13\n"
+        "    Font.Name = 'Arial Black'\n"
+        "    Font.Style = [fsItalic]\n"
+        "    ParentColor = False\n"
+        "    ParentFont = False\n"
+        "    Transparent = True\n"
+        "  end\n");
     const auto Root = Read(Description);
     auto* Label1 = dynamic_cast<TLabel*>(Root->FindComponent("Label1"));
     auto* Label2 = dynamic_cast<TLabel*>(Root->FindComponent("Label2"));
@@ -346,15 +338,14 @@ TEST(Label, AStoredSizeIsFittedOnceTheLabelIsRead)
 {
     // The stored size came from other fonts; AutoSize fits the label to its text when the form
     // has been read, and the fitted form reads back unchanged.
-    const std::string Description = FormHeader
-        + "  object Label2: TLabel\n"
-          "    Left = 264\n"
-          "    Top = 12\n"
-          "    Width = 3\n"
-          "    Height = 3\n"
-          "    Caption = 'Label2'\n"
-          "  end\n"
-          "end\n";
+    const std::string Description = test::StoredForm(TextsForm,
+        "  object Label2: TLabel\n"
+        "    Left = 264\n"
+        "    Top = 12\n"
+        "    Width = 3\n"
+        "    Height = 3\n"
+        "    Caption = 'Label2'\n"
+        "  end\n");
     const auto Root = Read(Description);
     auto* Label = dynamic_cast<TLabel*>(Root->FindComponent("Label2"));
     ASSERT_NE(Label, nullptr);
@@ -442,34 +433,33 @@ TEST(StaticText, WidgetShowsCaptionFontAlignmentAndBorder)
 
 TEST(StaticText, ReadsAndWritesItsStoredForm)
 {
-    const std::string Description = FormHeader
-        + "  object StaticText2: TStaticText\n"
-          "    Left = 16\n"
-          "    Top = 252\n"
-          "    Width = 257\n"
-          "    Height = 53\n"
-          "    AutoSize = False\n"
-          "    Caption = 'The clocks on this page were all designed by setting properties.'\n"
-          "    Font.Charset = ANSI_CHARSET\n"
-          "    Font.Color = clNavy\n"
-          "    Font.Height = -13\n"
-          "    Font.Name = 'Arial Black'\n"
-          "    Font.Style = []\n"
-          "    ParentFont = False\n"
-          "    TabOrder = 0\n"
-          "  end\n"
-          "  object StaticText9: TStaticText\n"
-          "    Left = 276\n"
-          "    Top = 120\n"
-          "    Width = 60\n"
-          "    Height = 17\n"
-          "    Alignment = taCenter\n"
-          "    AutoSize = False\n"
-          "    BorderStyle = sbsSunken\n"
-          "    Caption = 'Hours'\n"
-          "    TabOrder = 1\n"
-          "  end\n"
-          "end\n";
+    const std::string Description = test::StoredForm(TextsForm,
+        "  object StaticText2: TStaticText\n"
+        "    Left = 16\n"
+        "    Top = 252\n"
+        "    Width = 257\n"
+        "    Height = 53\n"
+        "    AutoSize = False\n"
+        "    Caption = 'The clocks on this page were all designed by setting properties.'\n"
+        "    Font.Charset = ANSI_CHARSET\n"
+        "    Font.Color = clNavy\n"
+        "    Font.Height = -13\n"
+        "    Font.Name = 'Arial Black'\n"
+        "    Font.Style = []\n"
+        "    ParentFont = False\n"
+        "    TabOrder = 0\n"
+        "  end\n"
+        "  object StaticText9: TStaticText\n"
+        "    Left = 276\n"
+        "    Top = 120\n"
+        "    Width = 60\n"
+        "    Height = 17\n"
+        "    Alignment = taCenter\n"
+        "    AutoSize = False\n"
+        "    BorderStyle = sbsSunken\n"
+        "    Caption = 'Hours'\n"
+        "    TabOrder = 1\n"
+        "  end\n");
     const auto Root = Read(Description);
     auto* Text2 = dynamic_cast<TStaticText*>(Root->FindComponent("StaticText2"));
     auto* Text9 = dynamic_cast<TStaticText*>(Root->FindComponent("StaticText9"));
@@ -665,30 +655,29 @@ TEST(Memo, ScrollBarsWordWrapAndReadOnlyReachTheWidget)
 
 TEST(Memo, ReadsAndWritesItsStoredForm)
 {
-    const std::string Description = FormHeader
-        + "  object Memo1: TMemo\n"
-          "    Left = 264\n"
-          "    Top = 36\n"
-          "    Width = 273\n"
-          "    Height = 273\n"
-          "    Lines.Strings = (\n"
-          "      'Memo1'\n"
-          "      ''\n"
-          "      'It''s a memo')\n"
-          "    ReadOnly = True\n"
-          "    ScrollBars = ssVertical\n"
-          "    TabOrder = 0\n"
-          "    WordWrap = False\n"
-          "  end\n"
-          "  object Memo2: TMemo\n"
-          "    Left = 0\n"
-          "    Top = 0\n"
-          "    Width = 100\n"
-          "    Height = 50\n"
-          "    Color = clYellow\n"
-          "    TabOrder = 1\n"
-          "  end\n"
-          "end\n";
+    const std::string Description = test::StoredForm(TextsForm,
+        "  object Memo1: TMemo\n"
+        "    Left = 264\n"
+        "    Top = 36\n"
+        "    Width = 273\n"
+        "    Height = 273\n"
+        "    Lines.Strings = (\n"
+        "      'Memo1'\n"
+        "      ''\n"
+        "      'It''s a memo')\n"
+        "    ReadOnly = True\n"
+        "    ScrollBars = ssVertical\n"
+        "    TabOrder = 0\n"
+        "    WordWrap = False\n"
+        "  end\n"
+        "  object Memo2: TMemo\n"
+        "    Left = 0\n"
+        "    Top = 0\n"
+        "    Width = 100\n"
+        "    Height = 50\n"
+        "    Color = clYellow\n"
+        "    TabOrder = 1\n"
+        "  end\n");
     const auto Root = Read(Description);
     auto* Memo1 = dynamic_cast<TMemo*>(Root->FindComponent("Memo1"));
     auto* Memo2 = dynamic_cast<TMemo*>(Root->FindComponent("Memo2"));

@@ -1,6 +1,8 @@
 // Page controls: tabs that wrap into rows, the row of the selected tab next to the page, user
 // clicks that switch pages, the page area, stored page controls and the life of their pages.
 
+#include "QtInput.h"
+#include "TestForms.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -12,7 +14,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -27,6 +28,7 @@
 #include <vector>
 
 using namespace pendrax;
+using test::SendMouse;
 
 namespace {
 
@@ -91,21 +93,12 @@ TRect CellOf(const TPageControl& Control, int Index)
     return R;
 }
 
-void SendMouse(
-    QWidget* W, QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons)
-{
-    QMouseEvent Event(Type, QPointF(At), W->mapToGlobal(QPointF(At)), Button, Buttons, {});
-    QCoreApplication::sendEvent(W, &Event);
-}
-
 // A user's click on a tab, at the middle of its rectangle.
 void ClickTab(const TPageControl& Control, int Index)
 {
     const TRect R = Control.TabRect(Index);
     const QPoint At((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
-    QWidget* W = WidgetOf(Control);
-    SendMouse(W, QEvent::MouseButtonPress, At, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(W, QEvent::MouseButtonRelease, At, Qt::LeftButton, Qt::NoButton);
+    test::ClickAt(WidgetOf(Control), At);
 }
 
 TColor PixelOf(const QImage& Image, int X, int Y)
@@ -544,44 +537,35 @@ TEST(PageControl, DestroyingPagesAndPageControlsInEitherOrder)
 TEST(PageControl, ReadsAForwardActivePageAndWritesItBack)
 {
     // ActivePage names a page that the text defines only later.
-    const std::string Description = "object PagesForm: TForm\n"
-                                    "  Left = 0\n"
-                                    "  Top = 0\n"
-                                    "  Width = 574\n"
-                                    "  Height = 434\n"
-                                    "  Color = clBtnFace\n"
-                                    "  Font.Charset = DEFAULT_CHARSET\n"
-                                    "  Font.Color = clWindowText\n"
-                                    "  Font.Height = -11\n"
-                                    "  Font.Name = 'MS Sans Serif'\n"
-                                    "  Font.Style = []\n"
-                                    "  PixelsPerInch = 96\n"
-                                    "  TextHeight = 13\n"
-                                    "  object PageControl1: TPageControl\n"
-                                    "    Left = 0\n"
-                                    "    Top = 0\n"
-                                    "    Width = 566\n"
-                                    "    Height = 407\n"
-                                    "    ActivePage = Page2\n"
-                                    "    Align = alClient\n"
-                                    "    MultiLine = True\n"
-                                    "    TabOrder = 0\n"
-                                    "    object Page1: TTabSheet\n"
-                                    "      Caption = 'Welcome'\n"
-                                    "      object Label1: TLabel\n"
-                                    "        Left = 12\n"
-                                    "        Top = 8\n"
-                                    "        Width = 60\n"
-                                    "        Height = 13\n"
-                                    "        AutoSize = False\n"
-                                    "        Caption = 'On page 1'\n"
-                                    "      end\n"
-                                    "    end\n"
-                                    "    object Page2: TTabSheet\n"
-                                    "      Caption = 'Simple Clocks'\n"
-                                    "    end\n"
-                                    "  end\n"
-                                    "end\n";
+    const std::string Description = test::StoredForm({ .Name = "PagesForm",
+                                                         .ClassName = "TForm",
+                                                         .Width = 574,
+                                                         .Height = 434,
+                                                         .FontColor = "clWindowText" },
+        "  object PageControl1: TPageControl\n"
+        "    Left = 0\n"
+        "    Top = 0\n"
+        "    Width = 566\n"
+        "    Height = 407\n"
+        "    ActivePage = Page2\n"
+        "    Align = alClient\n"
+        "    MultiLine = True\n"
+        "    TabOrder = 0\n"
+        "    object Page1: TTabSheet\n"
+        "      Caption = 'Welcome'\n"
+        "      object Label1: TLabel\n"
+        "        Left = 12\n"
+        "        Top = 8\n"
+        "        Width = 60\n"
+        "        Height = 13\n"
+        "        AutoSize = False\n"
+        "        Caption = 'On page 1'\n"
+        "      end\n"
+        "    end\n"
+        "    object Page2: TTabSheet\n"
+        "      Caption = 'Simple Clocks'\n"
+        "    end\n"
+        "  end\n");
     std::unique_ptr<TComponent> Root(ReadComponent(Description, nullptr));
     auto* Form = dynamic_cast<TForm*>(Root.get());
     ASSERT_NE(Form, nullptr);

@@ -2,14 +2,14 @@
 // (repeats of the current position included), the properties reach the slider, and a stored
 // track bar reads and writes back unchanged.
 
+#include "QtInput.h"
+#include "TestForms.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/Forms.h>
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -23,48 +23,14 @@
 #include <vector>
 
 using namespace pendrax;
+using test::SendKey;
+using test::SendMouse;
 
 namespace {
-
-// A form with the handler that the stored track bar names.
-class TTrackBarTestForm : public TForm {
-    PENDRAX_CLASS(TTrackBarTestForm)
-public:
-    using TForm::TForm;
-    void Clock6HoursLengthChange(TObject* Sender) { Changes.push_back(Sender); }
-    std::vector<TObject*> Changes;
-};
-
-TClassInfo& TTrackBarTestForm::StaticClass()
-{
-    static TClassInfo Info = [] {
-        TClassInfo I("TTrackBarTestForm", &TForm::StaticClass(),
-            [](TComponent* Owner) -> TComponent* { return new TTrackBarTestForm(Owner); });
-        I.PublishMethods({ NotifyHandler(
-            "Clock6HoursLengthChange", &TTrackBarTestForm::Clock6HoursLengthChange) });
-        return I;
-    }();
-    return Info;
-}
 
 QSlider* SliderOf(const TTrackBar& Bar)
 {
     return qobject_cast<QSlider*>(Bar.Impl()->Widget.data());
-}
-
-void SendKey(QWidget* W, int Key)
-{
-    QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
-    QCoreApplication::sendEvent(W, &Press);
-    QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier);
-    QCoreApplication::sendEvent(W, &Release);
-}
-
-void SendMouse(
-    QWidget* W, QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons)
-{
-    QMouseEvent Event(Type, QPointF(At), W->mapToGlobal(QPointF(At)), Button, Buttons, {});
-    QCoreApplication::sendEvent(W, &Event);
 }
 
 // Where the slider's style draws the thumb now.
@@ -339,20 +305,8 @@ TEST_F(TrackBarTest, VerticalBarPagesDownwardsTowardsMax)
 TEST(TrackBar, ReadsTheStoredFormAndWritesItBackUnchanged)
 {
     // Clock6HoursLength of the demonstration, and one with values of its own.
-    const std::string Text = R"(object TrackBarForm: TTrackBarTestForm
-  Left = 0
-  Top = 0
-  Width = 320
-  Height = 240
-  Color = clBtnFace
-  Font.Charset = DEFAULT_CHARSET
-  Font.Color = clBlack
-  Font.Height = -11
-  Font.Name = 'MS Sans Serif'
-  Font.Style = []
-  PixelsPerInch = 96
-  TextHeight = 13
-  object Clock6HoursLength: TTrackBar
+    const std::string Text
+        = test::StoredForm({ .Name = "TrackBarForm" }, R"(  object Clock6HoursLength: TTrackBar
     Left = 324
     Top = 112
     Width = 150
@@ -390,9 +344,8 @@ TEST(TrackBar, ReadsTheStoredFormAndWritesItBackUnchanged)
     TickMarks = tmBoth
     TickStyle = tsManual
   end
-end
-)";
-    TTrackBarTestForm Form(nullptr);
+)");
+    test::TRecordingForm Form(nullptr);
     ReadComponentRes(Text, Form);
     EXPECT_EQ(WriteComponentRes(Form), Text);
 
@@ -408,10 +361,10 @@ end
     EXPECT_EQ(Other->SelStart(), 10);
     EXPECT_EQ(Other->SelEnd(), 20);
     EXPECT_EQ(SliderOf(*Other)->value(), 33);
-    EXPECT_TRUE(Form.Changes.empty()) << "reading raises no OnChange";
+    EXPECT_TRUE(Form.Calls.empty()) << "reading raises no OnChange";
 
     // The handler bound by name hears the user.
     SendKey(SliderOf(*Bar), Qt::Key_End);
-    EXPECT_EQ(Form.Changes, std::vector<TObject*> { Bar });
+    EXPECT_EQ(Form.Calls, (test::THandlerCalls { { "Clock6HoursLengthChange", Bar } }));
     EXPECT_EQ(Bar->Position(), 10);
 }

@@ -5,10 +5,8 @@
 #include "private/ClassesInternal.h"
 #include "private/FormParser.h"
 #include "private/PictureBudget.h"
+#include "private/ValueCodecs.h"
 #include <pendrax/vcl/Classes.h>
-
-#include <charconv>
-#include <limits>
 
 namespace pendrax {
 
@@ -30,74 +28,10 @@ void InjectFault(const char* Step, std::string_view Subject, std::string_view De
     FaultInjector()(What);
 }
 
-constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
-
 std::string MessageOf(const std::exception& E)
 {
     if (const auto* Ex = dynamic_cast<const Exception*>(&E)) return Ex->Message();
     return E.what();
-}
-
-std::string DescribeValue(const TValueNode& V)
-{
-    switch (V.Kind) {
-    case TValueKind::Integer:
-        return "integer " + Excerpt(V.Text);
-    case TValueKind::Float:
-        return "number " + Excerpt(V.Text);
-    case TValueKind::Identifier:
-        return "identifier " + Str(V.Text);
-    case TValueKind::String:
-        return "string";
-    case TValueKind::Set:
-        return "set";
-    case TValueKind::List:
-        return "list";
-    case TValueKind::Binary:
-        return "binary data";
-    }
-    return {};
-}
-
-std::string Expectation(const TTypeInfo& Type)
-{
-    switch (Type.Kind) {
-    case TTypeKind::Integer:
-        return Type.IdentToInt ? "integer or " + Str(Type.Name) + " identifier" : "integer";
-    case TTypeKind::Enumeration:
-        return Str(Type.Name) + " identifier";
-    case TTypeKind::Set:
-        return "set of " + Str(Type.Name);
-    case TTypeKind::Float:
-        return "number";
-    case TTypeKind::String:
-        return "string";
-    case TTypeKind::Class:
-        return "sub-properties";
-    case TTypeKind::Method:
-        return "event handler name";
-    case TTypeKind::Binary:
-        return "binary data";
-    case TTypeKind::StringList:
-        return "list of strings";
-    case TTypeKind::Component:
-        return "component name";
-    }
-    return {};
-}
-
-// The range an ordinal value of Type must lie in. An Integer type that declares none is a
-// 32-bit one; an enumeration stored in one byte may hold ordinals beyond its named members,
-// which are written and read as numbers.
-std::pair<std::int64_t, std::int64_t> OrdinalRange(const TTypeInfo& Type)
-{
-    // A Boolean holds nothing but False and True: 2 would read as True and write back as True.
-    if (Type.IsBoolean()) return { 0, 1 };
-    if (Type.Kind == TTypeKind::Enumeration)
-        return { 0, std::max<std::int64_t>(255, Type.MaxValue) };
-    if (Type.MinValue == 0 && Type.MaxValue == 0) return { Int32Min, Int32Max };
-    return { Type.MinValue, Type.MaxValue };
 }
 
 class TFormBuilder {
@@ -238,152 +172,19 @@ private:
                     + ": an object property takes sub-properties (" + Prop.FullName
                     + ".Name = value), not a " + DescribeValue(Prop.Value));
         if (!Info->Set) ReadError(Last.Pos, "Property " + Prop.FullName + " is read-only");
+        const std::function<TPropValue()> BindHandler
+            = [&] { return Handler(*Info->Type, Prop.FullName, Prop.Value); };
+        TPropValue Value = CodecOf(Info->Type->Kind)
+                               .Read({ *Info->Type, Prop.FullName, Prop.Value, BindHandler });
         if (Info->Type->Kind == TTypeKind::Component) {
-            if (Prop.Value.Kind != TValueKind::Identifier)
-                WrongType(*Info->Type, Prop.FullName, Prop.Value);
             References.push_back(
-                { Target, Info, Prop.FullName, Str(Prop.Value.Text), Prop.Value.Pos });
+                { Target, Info, Prop.FullName, std::move(Value.String), Prop.Value.Pos });
             return;
         }
-        const TPropValue Value = Convert(*Info, Prop.FullName, Prop.Value);
         Guard(Prop.Value.Pos, [&] {
             InjectFault("write ", Prop.FullName);
             Info->Set(*Target, Value);
         });
-    }
-
-    [[noreturn]] static void WrongType(
-        const TTypeInfo& Type, const std::string& Name, const TValueNode& V)
-    {
-        ReadError(V.Pos,
-            "Wrong value type for property " + Name + ": " + Expectation(Type) + " expected but "
-                + DescribeValue(V) + " found");
-    }
-
-    [[noreturn]] static void OutOfRange(
-        const std::string& Name, const TValueNode& V, std::int64_t Min, std::int64_t Max)
-    {
-        ReadError(V.Pos,
-            "Value " + Excerpt(V.Text) + " out of range for property " + Name + " ("
-                + std::to_string(Min) + ".." + std::to_string(Max) + ")");
-    }
-
-    static std::int64_t IntegerValue(
-        const TTypeInfo& Type, const std::string& Name, const TValueNode& V)
-    {
-        const auto [Min, Max] = OrdinalRange(Type);
-        std::uint64_t Magnitude = V.Magnitude;
-        // Eight hex digits spell the bits of a 32-bit value, as colours are often written
-        // ($FF00000F); for a 32-bit property they wrap into its signed range.
-        if (V.Hex && !V.Overflow && V.HexDigits <= 8 && Min == Int32Min && Max == Int32Max
-            && Magnitude > static_cast<std::uint64_t>(Int32Max))
-            return V.Negative ? -static_cast<std::int64_t>(static_cast<std::int32_t>(Magnitude))
-                              : static_cast<std::int64_t>(static_cast<std::int32_t>(Magnitude));
-        constexpr auto Limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-        if (V.Overflow || Magnitude > Limit + (V.Negative ? 1 : 0)) OutOfRange(Name, V, Min, Max);
-        const std::int64_t Value = V.Negative
-            ? (Magnitude == Limit + 1 ? std::numeric_limits<std::int64_t>::min()
-                                      : -static_cast<std::int64_t>(Magnitude))
-            : static_cast<std::int64_t>(Magnitude);
-        if (Value < Min || Value > Max) OutOfRange(Name, V, Min, Max);
-        return Value;
-    }
-
-    static double FloatValue(const std::string& Name, const TValueNode& V)
-    {
-        std::string_view Text = V.Text;
-        double Result = 0;
-        if (V.Kind == TValueKind::Integer && V.Hex)
-            Result = static_cast<double>(V.Magnitude) * (V.Negative ? -1 : 1);
-        else {
-            const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Result);
-            if (Ec == std::errc::result_out_of_range)
-                ReadError(V.Pos, "Value " + Excerpt(Text) + " out of range for property " + Name);
-            if (Ec != std::errc() || Ptr != Text.data() + Text.size())
-                ReadError(V.Pos, "Invalid number " + Excerpt(Text));
-        }
-        return Result;
-    }
-
-    TPropValue Convert(const TPropInfo& Info, const std::string& Name, TValueNode& V) const
-    {
-        const TTypeInfo& Type = *Info.Type;
-        TPropValue Result;
-        switch (Type.Kind) {
-        case TTypeKind::Integer:
-            if (V.Kind == TValueKind::Integer) {
-                Result.Ordinal = IntegerValue(Type, Name, V);
-                return Result;
-            }
-            if (V.Kind == TValueKind::Identifier && Type.IdentToInt) {
-                if (!Type.IdentToInt(V.Text, Result.Ordinal))
-                    ReadError(V.Pos,
-                        "Invalid property value for " + Name + ": " + Str(V.Text) + " is not a "
-                            + Str(Type.Name) + " identifier");
-                return Result;
-            }
-            WrongType(Type, Name, V);
-        case TTypeKind::Enumeration:
-            if (V.Kind == TValueKind::Identifier) {
-                for (std::size_t I = 0; I < Type.Names.size(); ++I)
-                    if (SameText(Type.Names[I], V.Text)) {
-                        Result.Ordinal = static_cast<std::int64_t>(I);
-                        return Result;
-                    }
-                ReadError(V.Pos,
-                    "Invalid property value for " + Name + ": " + Str(V.Text)
-                        + " is not a member of " + Str(Type.Name));
-            }
-            if (V.Kind == TValueKind::Integer) {
-                Result.Ordinal = IntegerValue(Type, Name, V);
-                return Result;
-            }
-            WrongType(Type, Name, V);
-        case TTypeKind::Set:
-            if (V.Kind != TValueKind::Set) WrongType(Type, Name, V);
-            for (const TValueNode& Element : V.Items) {
-                const auto It = std::find_if(Type.Names.begin(), Type.Names.end(),
-                    [&](std::string_view N) { return SameText(N, Element.Text); });
-                if (It == Type.Names.end() || It - Type.Names.begin() >= 64)
-                    ReadError(Element.Pos,
-                        "Invalid set element " + Str(Element.Text) + " for property " + Name + " ("
-                            + Str(Type.Name) + ")");
-                Result.Ordinal
-                    |= static_cast<std::int64_t>(std::uint64_t(1) << (It - Type.Names.begin()));
-            }
-            return Result;
-        case TTypeKind::Float:
-            if (V.Kind != TValueKind::Integer && V.Kind != TValueKind::Float)
-                WrongType(Type, Name, V);
-            Result.Float = FloatValue(Name, V);
-            return Result;
-        case TTypeKind::String:
-            if (V.Kind != TValueKind::String) WrongType(Type, Name, V);
-            Result.String = std::move(V.String);
-            return Result;
-        case TTypeKind::Method:
-            if (V.Kind != TValueKind::Identifier) WrongType(Type, Name, V);
-            if (SameText(V.Text, "nil")) return Result;
-            return Handler(Type, Name, V);
-        case TTypeKind::Binary:
-            if (V.Kind != TValueKind::Binary) WrongType(Type, Name, V);
-            Result.Bytes = std::move(V.Bytes);
-            return Result;
-        case TTypeKind::StringList:
-            if (V.Kind != TValueKind::List) WrongType(Type, Name, V);
-            for (TValueNode& Item : V.Items) {
-                if (Item.Kind != TValueKind::String)
-                    ReadError(Item.Pos,
-                        "Wrong value type in list of property " + Name + ": string expected but "
-                            + DescribeValue(Item) + " found");
-                Result.Lines.push_back(std::move(Item.String));
-            }
-            return Result;
-        case TTypeKind::Class:
-        case TTypeKind::Component:
-            break;
-        }
-        WrongType(Type, Name, V);
     }
 
     // Component references name components that may come later in the text; they are set

@@ -437,6 +437,25 @@ double Distance(double X0, double Y0, double X1, double Y1)
     return std::hypot(X1 - X0, Y1 - Y0);
 }
 
+// No shorter than an arc from (X0, Y0) to (X1, Y1) on an ellipse of radii Rx, Ry turned by
+// Degrees: the chord and the whole ellipse, its radii grown as the renderer grows radii too
+// small to reach the arc's ends.
+double ArcLengthBound(
+    double X0, double Y0, double X1, double Y1, double Rx, double Ry, double Degrees)
+{
+    Rx = std::abs(Rx), Ry = std::abs(Ry);
+    double Grow = 1;
+    if (Rx > 0 && Ry > 0) {
+        // The half chord in the ellipse's axes; radii that cannot reach it grow.
+        const double Turn = Degrees * std::numbers::pi / 180;
+        const double Dx = (X0 - X1) / 2, Dy = (Y0 - Y1) / 2;
+        const double Px = std::cos(Turn) * Dx + std::sin(Turn) * Dy;
+        const double Py = -std::sin(Turn) * Dx + std::cos(Turn) * Dy;
+        Grow = std::max(1.0, std::sqrt(Px * Px / (Rx * Rx) + Py * Py / (Ry * Ry)));
+    }
+    return Distance(X0, Y0, X1, Y1) + 2 * std::numbers::pi * std::max(Rx, Ry) * Grow;
+}
+
 // No shorter than the path that the data of a <path> draws: lines exactly, curves by their
 // control polygons, arcs by the whole ellipse they lie on (its radii grown as the renderer
 // grows radii too small for the arc's ends).
@@ -516,22 +535,10 @@ double PathLengthBound(QStringView D)
             NewX = BaseX + A[0], NewY = BaseY + A[1];
             Length += Distance(X, Y, CtrlX, CtrlY) + Distance(CtrlX, CtrlY, NewX, NewY);
             break;
-        case u'A': {
+        case u'A':
             NewX = BaseX + A[5], NewY = BaseY + A[6];
-            const double Rx = std::abs(A[0]), Ry = std::abs(A[1]);
-            const double Chord = Distance(X, Y, NewX, NewY);
-            double Grow = 1;
-            if (Rx > 0 && Ry > 0) {
-                // The half chord in the ellipse's axes; radii that cannot reach it grow.
-                const double Turn = A[2] * std::numbers::pi / 180;
-                const double Dx = (X - NewX) / 2, Dy = (Y - NewY) / 2;
-                const double Px = std::cos(Turn) * Dx + std::sin(Turn) * Dy;
-                const double Py = -std::sin(Turn) * Dx + std::cos(Turn) * Dy;
-                Grow = std::max(1.0, std::sqrt(Px * Px / (Rx * Rx) + Py * Py / (Ry * Ry)));
-            }
-            Length += Chord + 2 * std::numbers::pi * std::max(Rx, Ry) * Grow;
+            Length += ArcLengthBound(X, Y, NewX, NewY, A[0], A[1], A[2]);
             break;
-        }
         }
         if (Upper != u'C' && Upper != u'S' && Upper != u'Q' && Upper != u'T')
             CtrlX = NewX, CtrlY = NewY;

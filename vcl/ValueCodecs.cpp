@@ -1,8 +1,8 @@
 // The codecs of the property kinds: what a stored form's value text means for each kind, and
 // how a value is written so that it reads back the same.
 
-#include "private/ClassesInternal.h"
 #include "private/ValueCodecs.h"
+#include "private/ClassesInternal.h"
 #include <pendrax/vcl/SysUtils.h>
 
 #include <algorithm>

@@ -212,6 +212,7 @@ TControl::TControl(TComponent* AOwner)
 TControl::~TControl()
 {
     Destroying();
+    vcl_backend::DragControlGone(this);
     FFont->OnChange = nullptr;
     if (FParent) FParent->RemoveControl(this);
     FImpl->DestroyWidget();

@@ -372,6 +372,8 @@ void TWidgetBridge::Mouse(QMouseEvent* Event)
     TShiftState Shift = ShiftOf(*Event);
     // Each handler may destroy the control; Impl is nil from then on.
     const auto Alive = [this] { return Impl != nullptr; };
+    // A drag under way takes the mouse, whichever widget holds the grab.
+    if (DragMouse(Event)) return;
 
     if (Event->type() == QEvent::MouseMove) {
         GuardedCall(Control, [&] {
@@ -385,11 +387,19 @@ void TWidgetBridge::Mouse(QMouseEvent* Event)
     const bool ClickEvents = Control->ControlStyle().Contains(csClickEvents);
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
-        if (*Button == mbLeft && ClickEvents) Impl->Clicked = true;
+        if (*Button == mbLeft) {
+            NotePress(Event->globalPosition().toPoint());
+            if (ClickEvents) Impl->Clicked = true;
+        }
         GuardedCall(Control, [&] {
             const TMouseEvent Handler = Control->OnMouseDown;
             Handler(Control, *Button, Shift, X, Y);
         });
+        // An automatic drag starts once the mouse has moved past the threshold; until then
+        // the press may still become a click.
+        if (*Button == mbLeft && Alive() && Control->DragMode() == dmAutomatic
+            && !Control->Dragging())
+            Control->BeginDrag(false);
         break;
     case QEvent::MouseButtonDblClick:
         if (*Button == mbLeft && ClickEvents) {
@@ -444,9 +454,7 @@ using vcl_backend::TWidgetBridge;
 
 // ---- TControlImpl -----------------------------------------------------------------------------
 
-namespace {
-
-Qt::CursorShape CursorShapeOf(TCursor Cursor)
+Qt::CursorShape vcl_backend::CursorShapeOf(TCursor Cursor)
 {
     switch (Cursor) {
     case crNone:
@@ -490,6 +498,8 @@ Qt::CursorShape CursorShapeOf(TCursor Cursor)
         return Qt::ArrowCursor;
     }
 }
+
+namespace {
 
 // The part of a hint before '|' is the short hint that the tooltip shows.
 QString ShortHint(const std::string& Hint)
@@ -678,7 +688,7 @@ void TControlImpl::ApplyCursor()
     if (Control.FCursor == crDefault)
         Widget->unsetCursor();
     else
-        Widget->setCursor(QCursor(CursorShapeOf(Control.FCursor)));
+        Widget->setCursor(QCursor(vcl_backend::CursorShapeOf(Control.FCursor)));
 }
 
 namespace {

@@ -84,6 +84,16 @@ struct TCallbackScope {
 // places (a paint event) where a message box must not open.
 void ReportLater(QWidget* Context, TObject* Sender, std::exception_ptr Error);
 
+// The Qt cursor shown for a cursor of the layer.
+Qt::CursorShape CursorShapeOf(TCursor Cursor);
+
+// Drag and drop between the layer's controls (DragDrop.cpp). The press that may start a drag
+// is noted first; during a drag, DragMouse takes the mouse events of every control's widget
+// (true when it used the event). A control that goes away leaves the drag.
+void NotePress(QPoint Global);
+bool DragMouse(QMouseEvent* Event);
+void DragControlGone(TControl* Control);
+
 // Window handles of windowed controls.
 HWND RegisterHandle(TWinControl* Control);
 void UnregisterHandle(HWND Handle);

@@ -161,6 +161,15 @@ public:
     void SetDragCursor(TCursor Value) { FDragCursor = Value; }
     TDragMode DragMode() const { return FDragMode; }
     void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    // Drag and drop between the controls of one form. BeginDrag starts dragging the control
+    // at once (Immediate) or once the mouse has moved DragThreshold pixels from the press;
+    // dmAutomatic calls it on a left-button press. Releasing the button drops on the control
+    // under the pointer, Escape cancels; EndDrag does either from code. Dragging is true
+    // from BeginDrag until the drag ends.
+    static constexpr std::int32_t DragThreshold = 5;
+    void BeginDrag(bool Immediate);
+    void EndDrag(bool Drop);
+    bool Dragging() const;
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
     bool ParentColor() const { return FParentColor; }

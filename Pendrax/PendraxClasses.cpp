@@ -9,15 +9,7 @@ namespace pendrax {
 void RegisterPendraxClasses()
 {
     RegisterStandardClasses();
-    const TClassInfo* const Classes[] = {
-        &TPendrax::StaticClass(),
-        &TFaceObject::StaticClass(),
-        &TBezel::StaticClass(),
-        &THandObject::StaticClass(),
-        &TSecondHandObject::StaticClass(),
-    };
-    for (const TClassInfo* Class : Classes)
-        RegisterClass(*Class);
+    TRegisteredClasses<TPendrax, TFaceObject, TBezel, THandObject, TSecondHandObject>();
 }
 
 } // namespace pendrax

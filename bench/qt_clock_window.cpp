@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "DemoClockSizes.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,10 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int Sizes[][2] = { { 221, 189 }, { 157, 169 }, { 129, 97 }, { 217, 185 }, { 177, 97 },
-    { 229, 225 }, { 313, 257 }, { 217, 205 }, { 217, 205 }, { 113, 241 }, { 237, 169 },
-    { 127, 119 }, { 105, 85 }, { 157, 145 }, { 323, 243 } };
 
 bool FirstPaintSeen = false;
 
@@ -83,7 +81,8 @@ int main(int argc, char** argv)
     std::vector<ClockWidget*> Clocks_;
     int X = 0, Y = 0, RowHeight = 0;
     for (int I = 0; I < Clocks; ++I) {
-        const int W = Sizes[I % std::size(Sizes)][0], H = Sizes[I % std::size(Sizes)][1];
+        const int W = bench::DemoClockSizes[I % std::size(bench::DemoClockSizes)][0],
+                  H = bench::DemoClockSizes[I % std::size(bench::DemoClockSizes)][1];
         if (X + W > 1000) {
             X = 0;
             Y += RowHeight + 4;

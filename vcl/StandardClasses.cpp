@@ -14,32 +14,9 @@ namespace pendrax {
 
 void RegisterStandardClasses()
 {
-    const TClassInfo* const Classes[] = {
-        &TForm::StaticClass(),
-        &TTimer::StaticClass(),
-        &TPanel::StaticClass(),
-        &TImage::StaticClass(),
-        &TLabel::StaticClass(),
-        &TStaticText::StaticClass(),
-        &TMemo::StaticClass(),
-        &TCheckBox::StaticClass(),
-        &TBitBtn::StaticClass(),
-        &TPageControl::StaticClass(),
-        &TTabSheet::StaticClass(),
-        &TTrackBar::StaticClass(),
-        &TDateTimePicker::StaticClass(),
-        &TColorDialog::StaticClass(),
-        &TFontDialog::StaticClass(),
-        &TFont::StaticClass(),
-        &TPen::StaticClass(),
-        &TBrush::StaticClass(),
-        &TPicture::StaticClass(),
-        &TBitmap::StaticClass(),
-        &TIcon::StaticClass(),
-        &TMetafile::StaticClass(),
-    };
-    for (const TClassInfo* Class : Classes)
-        RegisterClass(*Class);
+    TRegisteredClasses<TForm, TTimer, TPanel, TImage, TLabel, TStaticText, TMemo, TCheckBox,
+        TBitBtn, TPageControl, TTabSheet, TTrackBar, TDateTimePicker, TColorDialog, TFontDialog,
+        TFont, TPen, TBrush, TPicture, TBitmap, TIcon, TMetafile>();
 }
 
 } // namespace pendrax

@@ -298,8 +298,9 @@ template <class T> TComponent* CreateComponent(TComponent* AOwner)
     return new T(AOwner);
 }
 
-// Registers a unit's classes when the program starts, so that stored forms may name them:
-// one namespace-scope `const TRegisteredClasses<TPanel> Registered;` per unit.
+// Registers classes so that stored forms may name them: a unit registers its own when the
+// program starts with one namespace-scope `const TRegisteredClasses<TPanel> Registered;`, and a
+// temporary `TRegisteredClasses<TPanel, TImage>();` registers (and links in) them on demand.
 template <class... T> struct TRegisteredClasses {
     TRegisteredClasses() { (RegisterClass(T::StaticClass()), ...); }
 };

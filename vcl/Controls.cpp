@@ -269,10 +269,7 @@ void TControl::SetBounds(
     FWidth = AWidth;
     FHeight = AHeight;
     FImpl->ApplyBounds();
-    if (Resized && FImpl->HasSurface) {
-        FImpl->PaintNeeded = true;
-        if (FImpl->Widget) FImpl->Widget->update();
-    }
+    if (Resized && FImpl->HasSurface) FImpl->Invalidate();
     BoundsChanged();
     // An aligned control's parent has the last word on where it goes.
     if (FParent && FAlign != alNone) FParent->AlignControls();

@@ -240,6 +240,11 @@ void TVclWidget::paintEvent(QPaintEvent* Event)
             Painter.drawImage(QRectF(Area), Surface,
                 QRectF(Area.x() * Ratio, Area.y() * Ratio, Area.width() * Ratio,
                     Area.height() * Ratio));
+        // Painted over nothing, the surface came out with transparent pixels (a new ratio, a
+        // paint without its whole opaque bitmap): once more, over what lies beneath.
+        const bool WasOpaque = testAttribute(Qt::WA_OpaquePaintEvent);
+        Impl->SyncOpaquePaint();
+        if (WasOpaque && !testAttribute(Qt::WA_OpaquePaintEvent)) update();
     } catch (...) {
         ReportLater(this, Control, std::current_exception());
     }
@@ -313,6 +318,7 @@ bool TWidgetBridge::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::Show:
         // The platform paints a control whenever it appears.
         if (Impl->HasSurface) Impl->PaintNeeded = true;
+        Impl->SyncOpaquePaint();
         break;
     case QEvent::ScreenChangeInternal:
         // The window moved to another screen, perhaps of another device pixel ratio.
@@ -735,8 +741,17 @@ void TControlImpl::ApplyAccessibleText()
 
 void TControlImpl::ApplyStyle()
 {
-    if (Widget)
-        Widget->setAttribute(Qt::WA_OpaquePaintEvent, Control.FControlStyle.Contains(csOpaque));
+    SyncOpaquePaint();
+}
+
+void TControlImpl::SyncOpaquePaint()
+{
+    if (!Widget) return;
+    // An opaque surface that is not repainted first shows as it stands.
+    const bool Opaque = Control.FControlStyle.Contains(csOpaque)
+        || (HasSurface && !PaintNeeded && Surface.format() == QImage::Format_RGB32);
+    if (Widget->testAttribute(Qt::WA_OpaquePaintEvent) != Opaque)
+        Widget->setAttribute(Qt::WA_OpaquePaintEvent, Opaque);
 }
 
 void TControlImpl::ApplyTabStop()
@@ -888,7 +903,9 @@ void TControlImpl::PrepareSurfaceForPaint()
 
 void TControlImpl::SurfaceChanged()
 {
-    if (PaintDepth > 0 || FlushScheduled || !Widget) return;
+    if (PaintDepth > 0 || !Widget) return;
+    SyncOpaquePaint();
+    if (FlushScheduled) return;
     FlushScheduled = true;
     Widget->update();
 }
@@ -896,7 +913,9 @@ void TControlImpl::SurfaceChanged()
 void TControlImpl::Invalidate()
 {
     if (HasSurface) PaintNeeded = true;
-    if (Widget) Widget->update();
+    if (!Widget) return;
+    SyncOpaquePaint();
+    Widget->update();
 }
 
 void TControlImpl::Update()

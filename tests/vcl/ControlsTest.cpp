@@ -632,6 +632,22 @@ TEST(Controls, AWholeBitmapCopiedOntoAControlIsShownAndBothKeepTheirOwnPixels)
     EXPECT_EQ(PixelOf(Screen, 35, 45), clBlue);
     EXPECT_EQ(PixelOf(Screen, 45, 55), ColorToRGB(clBtnFace));
     EXPECT_EQ(PixelOf(Screen, 79, 79), ColorToRGB(clBtnFace));
+
+    // While the whole opaque bitmap is shown, nothing beneath the control is painted. A paint
+    // that Qt starts on its own (as for a move to a screen of another density) and that then
+    // covers less is done once more over the form.
+    Whole = true;
+    Probe->Invalidate();
+    Application->ProcessMessages();
+    EXPECT_EQ(PixelOf(ScreenOf(*Form), 45, 55), clYellow) << "the bitmap as it is now";
+    Whole = false;
+    Probe->Impl()->PaintNeeded = true;
+    WidgetOf(*Probe)->update();
+    Application->ProcessMessages();
+    Application->ProcessMessages();
+    Screen = ScreenOf(*Form);
+    EXPECT_EQ(PixelOf(Screen, 35, 45), clBlue);
+    EXPECT_EQ(PixelOf(Screen, 45, 55), ColorToRGB(clBtnFace));
 }
 
 TEST(Controls, PaintRunsWhenInvalidatedShownOrResized)

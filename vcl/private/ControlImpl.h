@@ -145,6 +145,9 @@ struct TControlImpl {
     void PrepareSurfaceForPaint();
     void Invalidate();
     void Update();
+    // Tells Qt whether the next paint covers the whole widget with opaque pixels (csOpaque, or a
+    // whole opaque bitmap shared with the surface): then nothing beneath it is painted first.
+    void SyncOpaquePaint();
 
     // ---- Other state ---------------------------------------------------------------------------
 

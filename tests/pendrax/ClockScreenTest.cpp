@@ -1,0 +1,87 @@
+// The way from a tick to the screen: a master and its slaves reach the window in one paint of
+// it, and nothing beneath a clock is painted first, since its whole opaque bitmap covers it.
+
+#include "ClockFixture.h"
+
+#include "private/ControlImpl.h"
+#include "private/GraphicsImpl.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QObject>
+#include <QScreen>
+#include <QWidget>
+
+#include <map>
+
+namespace {
+
+// Counts the events of each type each watched widget receives.
+class TEventCounter final : public QObject {
+public:
+    void Watch(QWidget* W) { W->installEventFilter(this); }
+    int Count(QWidget* W, QEvent::Type Type) const
+    {
+        const auto It = FCounts.find({ W, Type });
+        return It == FCounts.end() ? 0 : It->second;
+    }
+    void Reset() { FCounts.clear(); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        ++FCounts[{ Watched, Event->type() }];
+        return false;
+    }
+
+private:
+    std::map<std::pair<QObject*, QEvent::Type>, int> FCounts;
+};
+
+TEST_F(ClockTest, ATickOfAMasterAndItsSlavesReachesTheWindowInOnePaintOverNothingElse)
+{
+    Form->SetBounds(0, 0, 400, 260);
+    std::vector<TProbeClock*> Clocks { NewClock("Master") };
+    Clocks[0]->SetClockMode(cmMaster);
+    Clocks[0]->Timer()->SetEnabled(false); // the test gives the ticks
+    for (const auto& [Name, X, Y] :
+        { std::tuple { "Slave1", 120, 0 }, { "Slave2", 240, 0 }, { "Slave3", 0, 120 } }) {
+        TProbeClock* Slave = NewClock(Name);
+        Slave->SetBounds(X, Y, 105, 105);
+        Slave->SetClockMode(cmSlave);
+        Clocks.push_back(Slave);
+    }
+    Form->Show();
+    Application->ProcessMessages();
+
+    TEventCounter Events;
+    QWidget* Window = Form->Impl()->Widget;
+    Events.Watch(Window);
+    for (TProbeClock* Clock : Clocks)
+        Events.Watch(Clock->Impl()->Widget);
+    for (int Tick = 1; Tick <= 3; ++Tick) {
+        Time.Set(At(4, 10, 2 * Tick));
+        Clocks[0]->TimerTick(Clocks[0]->Timer());
+        // The event loop's own turn, as it comes after a tick.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Events.Count(Window, QEvent::UpdateRequest), Tick) << "one flush per tick";
+        EXPECT_EQ(Events.Count(Window, QEvent::Paint), 0) << "the form beneath the clocks";
+        for (TProbeClock* Clock : Clocks)
+            EXPECT_EQ(Events.Count(Clock->Impl()->Widget, QEvent::Paint), Tick) << Clock->Name();
+    }
+    // That one flush brought every clock's new dial to the screen.
+    const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
+    for (TProbeClock* Clock : Clocks) {
+        EXPECT_EQ(Clock->AccessibleValue(), "04:10:06") << Clock->Name();
+        int Differ = 0;
+        for (int Y = 0; Y < 105; ++Y)
+            for (int X = 0; X < 105; ++X)
+                Differ
+                    += vcl_graphics::QRgbToColor(Screen.pixel(Clock->Left() + X, Clock->Top() + Y))
+                    != Clock->BitmapCanvas()->Pixels(X, Y);
+        EXPECT_EQ(Differ, 0) << Clock->Name();
+    }
+}
+
+} // namespace

@@ -429,6 +429,13 @@ void TPageControl::FontChanged()
     TabsChanged();
 }
 
+void TPageControl::Loaded()
+{
+    // Aligning the page control may already have laid the tabs out.
+    TWinControl::Loaded();
+    if (FTabsWaiting) TabsChanged();
+}
+
 void TPageControl::InsertPage(TTabSheet* Page)
 {
     FPages.push_back(Page);
@@ -484,6 +491,13 @@ void TPageControl::TabClicked(int Index)
 
 void TPageControl::TabsChanged()
 {
+    // Each page, caption, size and font read from a stored form would lay the tabs out again,
+    // measuring every caption each time; the layout is made once, when the reading is over.
+    if (ComponentState().Contains(csLoading)) {
+        FTabsWaiting = true;
+        return;
+    }
+    FTabsWaiting = false;
     // Text sizes come from the font as Qt draws it; without a GUI application (a program
     // that only reads and writes forms) an estimate does.
     std::int32_t TextHeight = 13;

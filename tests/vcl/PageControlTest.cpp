@@ -593,6 +593,60 @@ TEST(PageControl, ReadsAForwardActivePageAndWritesItBack)
         Again->FindComponent("Page1"));
 }
 
+TEST(PageControl, AStoredPageControlIsLaidOutAsIfMadeByTheProgram)
+{
+    // The tabs are laid out once the reading is over, from the font, captions, size and
+    // selection read, whatever order they came in; not aligned, so that no resize does it.
+    std::string Body = "  object PageControl1: TPageControl\n"
+                       "    Left = 4\n"
+                       "    Top = 4\n"
+                       "    Width = 566\n"
+                       "    Height = 407\n"
+                       "    ActivePage = Page2\n"
+                       "    Font.Height = -16\n"
+                       "    MultiLine = True\n"
+                       "    ParentFont = False\n"
+                       "    TabOrder = 0\n";
+    for (std::size_t I = 0; I < DemoCaptions.size(); ++I)
+        Body += "    object Page" + std::to_string(I) + ": TTabSheet\n      Caption = '"
+            + DemoCaptions[I] + "'\n    end\n";
+    Body += "  end\n";
+    std::unique_ptr<TComponent> Root(ReadComponent(
+        test::StoredForm(
+            { .Name = "PagesForm", .ClassName = "TForm", .Width = 600, .Height = 440 }, Body),
+        nullptr));
+    auto* Control = dynamic_cast<TPageControl*>(Root->FindComponent("PageControl1"));
+    ASSERT_NE(Control, nullptr);
+    ASSERT_EQ(Control->PageCount(), 7);
+    ASSERT_EQ(Control->Font()->Height(), -16);
+
+    const auto Layout = [Control] {
+        std::vector<TRect> Rects { Control->DisplayRect() };
+        for (int I = 0; I < Control->PageCount(); ++I) {
+            Rects.push_back(Control->TabRect(I));
+            Rects.push_back(Control->Pages(I)->BoundsRect());
+        }
+        return Rects;
+    };
+    const std::vector<TRect> Read = Layout();
+    const int RowsRead = Control->RowCount();
+    EXPECT_GE(RowsRead, 2) << "the demonstration's captions take two rows at 566 pixels";
+    EXPECT_FALSE(Control->TabRect(2).IsEmpty());
+    EXPECT_EQ(Control->Pages(2)->BoundsRect(), Control->DisplayRect());
+    // The font read makes rows taller than the default font's.
+    EXPECT_GT(CellOf(*Control, 0).Height(), 18);
+
+    // Laid out again from scratch by the program, nothing moves.
+    Control->SetMultiLine(false);
+    Control->SetMultiLine(true);
+    EXPECT_EQ(Control->RowCount(), RowsRead);
+    EXPECT_EQ(Layout(), Read);
+
+    // Once read, a change is laid out at once.
+    Control->Pages(6)->SetCaption("P");
+    EXPECT_NE(Layout(), Read);
+}
+
 TEST(PageControl, StoredReferencesToThingsThatAreNotItsPagesAreRefused)
 {
     const auto Text = [](const std::string& Active) {

@@ -10,6 +10,7 @@
 #include <pendrax/vcl/Forms.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -66,6 +67,11 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    void UpdateTabStrip();
 };
 
 // Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the one
@@ -187,6 +193,27 @@ void TPageControlWidget::keyPressEvent(QKeyEvent* Event)
         if (Index >= 0 && Index < Control->PageCount())
             TPageControlBridge::TabClicked(*Control, Index);
     });
+}
+
+// The focus shows only as the rectangle around the selected tab's caption: taking or losing it
+// paints the tab strip again, not the page and every control on it (as the default, a repaint
+// of the whole widget, would).
+void TPageControlWidget::focusInEvent(QFocusEvent*)
+{
+    UpdateTabStrip();
+}
+
+void TPageControlWidget::focusOutEvent(QFocusEvent*)
+{
+    UpdateTabStrip();
+}
+
+void TPageControlWidget::UpdateTabStrip()
+{
+    if (Owner)
+        update(0, 0, width(), Owner->DisplayRect().Top);
+    else
+        update();
 }
 
 } // namespace

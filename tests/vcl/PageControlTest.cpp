@@ -14,7 +14,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -249,6 +251,61 @@ TEST(PageControl, TabStripIsDrawnOpenTowardsTheSelectedPage)
     EXPECT_EQ(PixelOf(Image, 564, 200), ColorToRGB(clBtnShadow));
     EXPECT_EQ(PixelOf(Image, 200, 406), ColorToRGB(cl3DDkShadow));
     EXPECT_EQ(PixelOf(Image, 0, 200), ColorToRGB(clBtnHighlight));
+}
+
+namespace {
+
+// Counts the paint events of a widget and gathers the area they painted.
+class TPaintWatch final : public QObject {
+public:
+    explicit TPaintWatch(QWidget* Widget) { Widget->installEventFilter(this); }
+    int Count = 0;
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint) {
+            ++Count;
+            Painted += static_cast<QPaintEvent*>(Event)->region();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(PageControl, TakingOrLosingTheFocusPaintsTheTabsAndNotThePage)
+{
+    TPagesFixture F(566);
+    auto* OnPage = new TWinControl(F.Form.get());
+    OnPage->SetParent(F.Pages[0]);
+    OnPage->SetBounds(10, 10, 100, 50);
+    auto* Elsewhere = new TWinControl(F.Form.get());
+    Elsewhere->SetParent(F.Form.get());
+    Elsewhere->SetBounds(568, 2, 6, 6);
+    Elsewhere->SetTabStop(true);
+    F.Form->Show();
+    Application->ProcessMessages();
+    ASSERT_EQ(F.Control->ActivePage(), F.Pages[0]);
+    const QRect Strip(0, 0, 566, F.Control->DisplayRect().Top);
+    const TRect Tab = F.Control->TabRect(0);
+    const QRect SelectedTab(Tab.Left, Tab.Top, Tab.Width(), Tab.Height());
+
+    // A shown form gives the focus to its first control that takes it, the page control.
+    for (TWinControl* Target : { Elsewhere, static_cast<TWinControl*>(F.Control) }) {
+        SCOPED_TRACE(Target == F.Control ? "focus taken" : "focus lost");
+        TPaintWatch Control(WidgetOf(*F.Control));
+        TPaintWatch Page(WidgetOf(*OnPage));
+        Target->SetFocus();
+        Application->ProcessMessages();
+        ASSERT_TRUE(Target->Focused());
+        EXPECT_GE(Control.Count, 1);
+        // The focus rectangle lies inside the selected tab.
+        EXPECT_TRUE(Control.Painted.contains(SelectedTab));
+        EXPECT_TRUE(Strip.contains(Control.Painted.boundingRect()));
+        EXPECT_EQ(Page.Count, 0);
+    }
 }
 
 namespace {

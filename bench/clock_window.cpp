@@ -3,44 +3,19 @@
 //
 //   clock_window [clocks] [interval ms]
 //
-// Prints "first paint <microseconds since the epoch>" on standard error when the first clock
-// has been painted in a paint event, so that a script can take the time from start to the
-// first painted window.
+// Prints "first paint at <microseconds since the epoch> us" on standard error when the first
+// paint of its window is over (the same stopwatch as the timed demonstration's), so that a
+// script can take the time from start to the first painted window.
 
 #include <pendrax/Pendrax.h>
 #include <pendrax/vcl/Forms.h>
 
 #include "DemoClockSizes.h"
+#include "FirstPaintStopwatch.h"
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 
 using namespace pendrax;
-
-namespace {
-
-bool FirstPaintSeen = false;
-
-// Notes the first paint of a clock in a paint event.
-class TFirstPaintClock final : public TPendrax {
-public:
-    using TPendrax::TPendrax;
-
-protected:
-    void Paint() override
-    {
-        TPendrax::Paint();
-        if (FirstPaintSeen) return;
-        FirstPaintSeen = true;
-        const auto Now = std::chrono::system_clock::now().time_since_epoch();
-        std::fprintf(stderr, "first paint %lld\n",
-            static_cast<long long>(
-                std::chrono::duration_cast<std::chrono::microseconds>(Now).count()));
-    }
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -49,6 +24,7 @@ int main(int argc, char** argv)
     const TRRate Rate = Interval <= 10 ? rr10ms : Interval <= 100 ? rr100ms : rr1second;
     SetCommandLine(argc, argv);
     Application->Initialize();
+    first_paint::StartStopwatch();
     TForm* Form = nullptr;
     Application->CreateForm(Form);
     Form->SetCaption("clock_window");
@@ -62,7 +38,7 @@ int main(int argc, char** argv)
             Y += RowHeight + 4;
             RowHeight = 0;
         }
-        TPendrax* Clock = I == 0 ? new TFirstPaintClock(Form) : new TPendrax(Form);
+        auto* Clock = new TPendrax(Form);
         Clock->SetParent(Form);
         Clock->SetBounds(X, Y, W, H);
         Clock->SetRefreshInterval(Rate);

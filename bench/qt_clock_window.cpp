@@ -4,7 +4,8 @@
 //
 //   qt_clock_window [clocks] [interval ms]
 //
-// Prints "first paint <microseconds since the epoch>" on standard error after its first paint.
+// Prints "first paint at <microseconds since the epoch> us" on standard error when the first
+// paint of its window is over, with the same stopwatch as clock_window.
 
 #include <QApplication>
 #include <QPainter>
@@ -13,16 +14,13 @@
 #include <QWidget>
 
 #include "DemoClockSizes.h"
+#include "FirstPaintStopwatch.h"
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-bool FirstPaintSeen = false;
 
 class ClockWidget final : public QWidget {
 public:
@@ -58,13 +56,6 @@ protected:
         P.setPen(Qt::red);
         const double S = Shown.second() * M_PI / 30;
         P.drawLine(QPointF(0, 0), QPointF(0.85 * R * std::sin(S), -0.85 * R * std::cos(S)));
-        if (!FirstPaintSeen) {
-            FirstPaintSeen = true;
-            const auto Now = std::chrono::system_clock::now().time_since_epoch();
-            std::fprintf(stderr, "first paint %lld\n",
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::microseconds>(Now).count()));
-        }
     }
 };
 
@@ -73,6 +64,7 @@ protected:
 int main(int argc, char** argv)
 {
     QApplication App(argc, argv);
+    first_paint::StartStopwatch();
     const int Clocks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const int Interval = argc > 2 ? std::atoi(argv[2]) : 10;
     QWidget Window;

@@ -332,10 +332,19 @@ void TBitBtn::GlyphChanged()
     UpdateWidget();
 }
 
+void TBitBtn::Loaded()
+{
+    TWinControl::Loaded();
+    UpdateWidget();
+}
+
 void TBitBtn::UpdateWidget()
 {
     TBitBtnWidget* W = WidgetOf(*this);
     if (!W) return;
+    // A stored button's caption, glyph, number of glyphs, kind and layout come one by one, and
+    // each would convert the glyph again; Loaded hands them over once.
+    if (ComponentState().Contains(csLoading)) return;
 
     const std::string Shown = Caption().empty() && FKind < KindCaptions.size()
         ? std::string(KindCaptions[FKind])

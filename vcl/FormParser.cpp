@@ -389,10 +389,25 @@ private:
                 Step();
                 continue;
             }
+            // The bulk of a stored picture: a line of digit pairs, one byte each. A hex digit
+            // is one column wide and no line break, so Step's checks are not needed.
+            if (High < 0) {
+                const std::size_t From = I;
+                for (; I + 1 < S.size(); I += 2) {
+                    const int Upper = HexValue(S[I]);
+                    const int Lower = HexValue(S[I + 1]);
+                    if ((Upper | Lower) < 0) break;
+                    Token.Bytes.push_back(static_cast<std::uint8_t>(Upper << 4 | Lower));
+                }
+                if (I != From) {
+                    Column += static_cast<int>(I - From);
+                    AfterCR = false;
+                    continue;
+                }
+            }
             const int V = HexValue(C);
             if (V < 0)
                 ReadError(Here(), "Invalid binary data: " + DescribeChar() + " is not a hex digit");
-            // A hex digit is one column wide and no line break: skip Step's checks.
             ++I;
             ++Column;
             AfterCR = false;

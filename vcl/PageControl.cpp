@@ -10,6 +10,7 @@
 #include <pendrax/vcl/Forms.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -66,6 +67,11 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+
+private:
+    void UpdateTabStrip();
 };
 
 // Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the one
@@ -187,6 +193,27 @@ void TPageControlWidget::keyPressEvent(QKeyEvent* Event)
         if (Index >= 0 && Index < Control->PageCount())
             TPageControlBridge::TabClicked(*Control, Index);
     });
+}
+
+// The focus shows only as the rectangle around the selected tab's caption: taking or losing it
+// paints the tab strip again, not the page and every control on it (as the default, a repaint
+// of the whole widget, would).
+void TPageControlWidget::focusInEvent(QFocusEvent*)
+{
+    UpdateTabStrip();
+}
+
+void TPageControlWidget::focusOutEvent(QFocusEvent*)
+{
+    UpdateTabStrip();
+}
+
+void TPageControlWidget::UpdateTabStrip()
+{
+    if (Owner)
+        update(0, 0, width(), Owner->DisplayRect().Top);
+    else
+        update();
 }
 
 } // namespace
@@ -429,6 +456,13 @@ void TPageControl::FontChanged()
     TabsChanged();
 }
 
+void TPageControl::Loaded()
+{
+    // Aligning the page control may already have laid the tabs out.
+    TWinControl::Loaded();
+    if (FTabsWaiting) TabsChanged();
+}
+
 void TPageControl::InsertPage(TTabSheet* Page)
 {
     FPages.push_back(Page);
@@ -484,6 +518,13 @@ void TPageControl::TabClicked(int Index)
 
 void TPageControl::TabsChanged()
 {
+    // Each page, caption, size and font read from a stored form would lay the tabs out again,
+    // measuring every caption each time; the layout is made once, when the reading is over.
+    if (ComponentState().Contains(csLoading)) {
+        FTabsWaiting = true;
+        return;
+    }
+    FTabsWaiting = false;
     // Text sizes come from the font as Qt draws it; without a GUI application (a program
     // that only reads and writes forms) an estimate does.
     std::int32_t TextHeight = 13;

@@ -22,6 +22,7 @@
 #include <iterator>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -272,18 +273,24 @@ std::vector<std::uint8_t> EncodeBmp24(const QImage& Image)
 }
 
 // The part Part of Src scaled to W x H by nearest neighbour, sampling at pixel centres, the
-// mapping the canvas uses for every stretch.
-QImage ScaleNearest(const QImage& Src, std::int64_t W, std::int64_t H, const QRect& Part,
-    const std::function<QRgb(QRgb)>& Map)
+// mapping the canvas uses for every stretch. The source column of each output column is worked
+// out once for all the rows.
+template <class F>
+QImage ScaleNearest(
+    const QImage& Src, std::int64_t W, std::int64_t H, const QRect& Part, const F& Map)
 {
     QImage Out(Part.size(), QImage::Format_ARGB32_Premultiplied);
+    const std::int64_t SrcWidth = Src.width(), SrcHeight = Src.height();
+    std::vector<int> Columns(static_cast<std::size_t>(Part.width()));
+    for (int X = 0; X < Part.width(); ++X)
+        Columns[static_cast<std::size_t>(X)]
+            = int(((2 * std::int64_t(Part.x() + X) + 1) * SrcWidth) / (2 * W));
     for (int Y = 0; Y < Part.height(); ++Y) {
-        const int V = int(((2 * std::int64_t(Part.y() + Y) + 1) * Src.height()) / (2 * H));
+        const int V = int(((2 * std::int64_t(Part.y() + Y) + 1) * SrcHeight) / (2 * H));
         const auto* SRow = reinterpret_cast<const QRgb*>(Src.constScanLine(V));
         auto* DRow = reinterpret_cast<QRgb*>(Out.scanLine(Y));
-        for (int X = 0; X < Part.width(); ++X)
-            DRow[X]
-                = Map(SRow[int(((2 * std::int64_t(Part.x() + X) + 1) * Src.width()) / (2 * W))]);
+        for (std::size_t X = 0; X < Columns.size(); ++X)
+            DRow[X] = Map(SRow[Columns[X]]);
     }
     return Out;
 }

@@ -415,6 +415,9 @@ TEST(BitBtn, ReadsTheStoredFormAndWritesItBackUnchanged)
     EXPECT_EQ(Close->Kind(), bkClose);
     EXPECT_TRUE(Close->Glyph()->Empty());
     EXPECT_EQ(ButtonOf(*Close)->iconSize(), QSize(16, 16)) << "the kind's picture";
+    auto* Other = dynamic_cast<TBitBtn*>(Form.FindComponent("Other"));
+    ASSERT_NE(Other, nullptr);
+    EXPECT_EQ(ButtonOf(*Other)->text(), QStringLiteral("OK")) << "the kind's caption";
 
     // The handler bound by name hears the user.
     Form.Show();

@@ -14,7 +14,9 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -249,6 +251,61 @@ TEST(PageControl, TabStripIsDrawnOpenTowardsTheSelectedPage)
     EXPECT_EQ(PixelOf(Image, 564, 200), ColorToRGB(clBtnShadow));
     EXPECT_EQ(PixelOf(Image, 200, 406), ColorToRGB(cl3DDkShadow));
     EXPECT_EQ(PixelOf(Image, 0, 200), ColorToRGB(clBtnHighlight));
+}
+
+namespace {
+
+// Counts the paint events of a widget and gathers the area they painted.
+class TPaintWatch final : public QObject {
+public:
+    explicit TPaintWatch(QWidget* Widget) { Widget->installEventFilter(this); }
+    int Count = 0;
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint) {
+            ++Count;
+            Painted += static_cast<QPaintEvent*>(Event)->region();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(PageControl, TakingOrLosingTheFocusPaintsTheTabsAndNotThePage)
+{
+    TPagesFixture F(566);
+    auto* OnPage = new TWinControl(F.Form.get());
+    OnPage->SetParent(F.Pages[0]);
+    OnPage->SetBounds(10, 10, 100, 50);
+    auto* Elsewhere = new TWinControl(F.Form.get());
+    Elsewhere->SetParent(F.Form.get());
+    Elsewhere->SetBounds(568, 2, 6, 6);
+    Elsewhere->SetTabStop(true);
+    F.Form->Show();
+    Application->ProcessMessages();
+    ASSERT_EQ(F.Control->ActivePage(), F.Pages[0]);
+    const QRect Strip(0, 0, 566, F.Control->DisplayRect().Top);
+    const TRect Tab = F.Control->TabRect(0);
+    const QRect SelectedTab(Tab.Left, Tab.Top, Tab.Width(), Tab.Height());
+
+    // A shown form gives the focus to its first control that takes it, the page control.
+    for (TWinControl* Target : { Elsewhere, static_cast<TWinControl*>(F.Control) }) {
+        SCOPED_TRACE(Target == F.Control ? "focus taken" : "focus lost");
+        TPaintWatch Control(WidgetOf(*F.Control));
+        TPaintWatch Page(WidgetOf(*OnPage));
+        Target->SetFocus();
+        Application->ProcessMessages();
+        ASSERT_TRUE(Target->Focused());
+        EXPECT_GE(Control.Count, 1);
+        // The focus rectangle lies inside the selected tab.
+        EXPECT_TRUE(Control.Painted.contains(SelectedTab));
+        EXPECT_TRUE(Strip.contains(Control.Painted.boundingRect()));
+        EXPECT_EQ(Page.Count, 0);
+    }
 }
 
 namespace {
@@ -591,6 +648,60 @@ TEST(PageControl, ReadsAForwardActivePageAndWritesItBack)
     std::unique_ptr<TComponent> Again(ReadComponent(Written, nullptr));
     EXPECT_EQ(dynamic_cast<TPageControl*>(Again->FindComponent("PageControl1"))->ActivePage(),
         Again->FindComponent("Page1"));
+}
+
+TEST(PageControl, AStoredPageControlIsLaidOutAsIfMadeByTheProgram)
+{
+    // The tabs are laid out once the reading is over, from the font, captions, size and
+    // selection read, whatever order they came in; not aligned, so that no resize does it.
+    std::string Body = "  object PageControl1: TPageControl\n"
+                       "    Left = 4\n"
+                       "    Top = 4\n"
+                       "    Width = 566\n"
+                       "    Height = 407\n"
+                       "    ActivePage = Page2\n"
+                       "    Font.Height = -16\n"
+                       "    MultiLine = True\n"
+                       "    ParentFont = False\n"
+                       "    TabOrder = 0\n";
+    for (std::size_t I = 0; I < DemoCaptions.size(); ++I)
+        Body += "    object Page" + std::to_string(I) + ": TTabSheet\n      Caption = '"
+            + DemoCaptions[I] + "'\n    end\n";
+    Body += "  end\n";
+    std::unique_ptr<TComponent> Root(ReadComponent(
+        test::StoredForm(
+            { .Name = "PagesForm", .ClassName = "TForm", .Width = 600, .Height = 440 }, Body),
+        nullptr));
+    auto* Control = dynamic_cast<TPageControl*>(Root->FindComponent("PageControl1"));
+    ASSERT_NE(Control, nullptr);
+    ASSERT_EQ(Control->PageCount(), 7);
+    ASSERT_EQ(Control->Font()->Height(), -16);
+
+    const auto Layout = [Control] {
+        std::vector<TRect> Rects { Control->DisplayRect() };
+        for (int I = 0; I < Control->PageCount(); ++I) {
+            Rects.push_back(Control->TabRect(I));
+            Rects.push_back(Control->Pages(I)->BoundsRect());
+        }
+        return Rects;
+    };
+    const std::vector<TRect> Read = Layout();
+    const int RowsRead = Control->RowCount();
+    EXPECT_GE(RowsRead, 2) << "the demonstration's captions take two rows at 566 pixels";
+    EXPECT_FALSE(Control->TabRect(2).IsEmpty());
+    EXPECT_EQ(Control->Pages(2)->BoundsRect(), Control->DisplayRect());
+    // The font read makes rows taller than the default font's.
+    EXPECT_GT(CellOf(*Control, 0).Height(), 18);
+
+    // Laid out again from scratch by the program, nothing moves.
+    Control->SetMultiLine(false);
+    Control->SetMultiLine(true);
+    EXPECT_EQ(Control->RowCount(), RowsRead);
+    EXPECT_EQ(Layout(), Read);
+
+    // Once read, a change is laid out at once.
+    Control->Pages(6)->SetCaption("P");
+    EXPECT_NE(Layout(), Read);
 }
 
 TEST(PageControl, StoredReferencesToThingsThatAreNotItsPagesAreRefused)

@@ -954,6 +954,9 @@ std::vector<TBadInput> BadInputs()
         // Binary data.
         { WithProperty("Data = {0G}"), 3, 14, "not a hex digit" },
         { WithProperty("Data = {012}"), 3, 12, "odd number of hex digits" },
+        { WithProperty("Data = {01 020}"), 3, 12, "odd number of hex digits" },
+        { WithProperty("Data = {0102030G}"), 3, 20, "not a hex digit" },
+        { WithProperty("Data = {0102 03} 5"), 3, 22, "but number 5 found" },
         { Head + Widget + "    Data = {01", 3, 15, "end of file" },
         // Strings and numbers.
         { WithProperty("Caption = #"), 3, 15, "Invalid character code" },
@@ -1012,6 +1015,28 @@ std::vector<TBadInput> BadInputs()
         { Head + Widget + "  end\n  object Widget2: TStreamWidget\n    Mode = tmWarp\n  end\nend\n",
             5, 12, "not a member" },
     };
+}
+
+TEST_F(Streaming, BinaryDataIsReadInDigitPairsWhereverTheBlanksFall)
+{
+    const struct {
+        const char* Data;
+        std::vector<std::uint8_t> Bytes;
+    } Cases[] = {
+        { "{}", {} },
+        { "{00 0A\r\n FF}", { 0x00, 0x0A, 0xFF } },
+        { "{0 00A F F}", { 0x00, 0x0A, 0xFF } },
+        { "{1\n2}", { 0x12 } },
+        { "{abCD\n\t0f}", { 0xAB, 0xCD, 0x0F } },
+        { "{0123456789ABCDEF FEDCBA98}",
+            { 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE, 0xDC, 0xBA, 0x98 } },
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Data);
+        TStreamForm Form(nullptr);
+        ReadComponentRes(WithProperty(std::string("Data = ") + Case.Data), Form);
+        EXPECT_EQ(Form.Widget1->Data(), Case.Bytes);
+    }
 }
 
 TEST_F(Streaming, MalformedInputNamesThePlaceAndTheFaultAndLeavesNothingBehind)

@@ -56,8 +56,10 @@ protected:
     void CreateWidget() override;
     void EnabledChanged() override;
     void TextChanged() override;
+    void Loaded() override;
     void GlyphChanged();
-    // Hands caption, pictures and layout to the widget.
+    // Hands caption, pictures and layout to the widget; while the button is read, only once the
+    // reading is over.
     void UpdateWidget();
 
 private:

@@ -45,6 +45,7 @@ protected:
     void CreateWidget() override;
     void BoundsChanged() override;
     void FontChanged() override;
+    void Loaded() override;
 
 private:
     friend class TTabSheet;
@@ -52,7 +53,8 @@ private:
     void InsertPage(TTabSheet* Page);
     void RemovePage(TTabSheet* Page);
     void MovePage(TTabSheet* Page, int NewIndex);
-    // Lays the tabs out again (rows, row order, rectangles) and places the pages.
+    // Lays the tabs out again (rows, row order, rectangles) and places the pages; while the
+    // page control is being read, only once the reading is over.
     void TabsChanged();
     // The user chose the tab of page Index: selects it and fires OnChange.
     void TabClicked(int Index);
@@ -63,6 +65,8 @@ private:
     std::vector<TRect> FTabRects;
     int FRowCount = 1;
     std::int32_t FRowHeight = 18;
+    // A change came while the page control was being read: the layout waits for Loaded.
+    bool FTabsWaiting = false;
 };
 
 // One page of a page control. Its parent is the page control.

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -93,33 +92,27 @@ struct TSurface {
 };
 
 // Gives an image whose pixels are shared with another one pixels of its own, their contents
-// undefined, instead of the copy that writing to it would make. An image that takes fresh pixels
-// often (a clock refreshed many times a second) keeps the ones it gave up in Spare, so that when
-// the other image lets go of them they serve the next time: the clock and its screen copy pass
-// two buffers back and forth rather than allocate one at every frame. One that draws seldom
-// keeps no second buffer between its frames.
-void TakeFreshPixels(QImage& Image, TFreshPixels& Fresh)
+// undefined, instead of the copy that writing to it would make. Spare keeps the pixels given
+// up, so that when the other image lets go of them they serve the next time: a clock and its
+// screen copy pass two buffers back and forth rather than allocate one at every frame.
+void TakeFreshPixels(QImage& Image, QImage& Spare)
 {
     if (Image.isNull() || Image.isDetached() || Image.depth() != 32) return;
-    QImage Pixels;
-    if (Fresh.Spare.isDetached() && Fresh.Spare.size() == Image.size()
-        && Fresh.Spare.format() == Image.format())
-        Pixels = std::move(Fresh.Spare);
+    QImage Fresh;
+    if (Spare.isDetached() && Spare.size() == Image.size() && Spare.format() == Image.format())
+        Fresh = std::move(Spare);
     else
-        Pixels = QImage(Image.size(), Image.format());
-    if (Pixels.isNull()) return; // the copy on write will try again
-    Pixels.setDevicePixelRatio(Image.devicePixelRatio());
-    Pixels.setDotsPerMeterX(Image.dotsPerMeterX());
-    Pixels.setDotsPerMeterY(Image.dotsPerMeterY());
-    Pixels.setOffset(Image.offset());
-    Pixels.setColorSpace(Image.colorSpace());
+        Fresh = QImage(Image.size(), Image.format());
+    if (Fresh.isNull()) return; // the copy on write will try again
+    Fresh.setDevicePixelRatio(Image.devicePixelRatio());
+    Fresh.setDotsPerMeterX(Image.dotsPerMeterX());
+    Fresh.setDotsPerMeterY(Image.dotsPerMeterY());
+    Fresh.setOffset(Image.offset());
+    Fresh.setColorSpace(Image.colorSpace());
     for (const QString& Key : Image.textKeys())
-        Pixels.setText(Key, Image.text(Key));
-    const auto Now = std::chrono::steady_clock::now();
-    const bool Often = Now - Fresh.Last < TFreshPixels::Often;
-    Fresh.Last = Now;
-    Fresh.Spare = Often ? std::move(Image) : QImage();
-    Image = std::move(Pixels);
+        Fresh.setText(Key, Image.text(Key));
+    Spare = std::move(Image);
+    Image = std::move(Fresh);
 }
 
 TSurface SurfaceOf(QImage& Image)
@@ -874,7 +867,7 @@ void TCanvas::FillRect(const TRect& R)
     // them (with the screen copy of a control) takes fresh ones rather than a copy.
     if (!Fill.None && Fill.Style == bsSolid && D.Left <= 0 && D.Top <= 0
         && D.Right >= Target.width() && D.Bottom >= Target.height())
-        TakeFreshPixels(Target, FImpl->FreshPixels);
+        TakeFreshPixels(Target, FImpl->SparePixels);
     Fill.Rect(SurfaceOf(Target), D.Left, D.Top, D.Right, D.Bottom);
     Changed();
 }

@@ -41,7 +41,6 @@
 #include <QImage>
 #include <QRect>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -49,14 +48,6 @@
 #include <vector>
 
 namespace pendrax {
-
-// The pixels a whole solid fill of an image gave up because they were shared, kept to be used
-// again once nothing else holds them, while fills come at least this often.
-struct TFreshPixels {
-    static constexpr std::chrono::milliseconds Often { 250 };
-    QImage Spare;
-    std::chrono::steady_clock::time_point Last {};
-};
 
 struct TCanvasImpl {
     QImage* Target = nullptr;
@@ -66,8 +57,9 @@ struct TCanvasImpl {
     // source's pixels instead of copying them (set by canvases whose target is only shown,
     // such as a control's screen copy; a bitmap keeps its own pixel format).
     bool ShareWholeCopies = false;
-    // What a whole solid fill of shared pixels keeps (see FillRect and TakeFreshPixels).
-    TFreshPixels FreshPixels;
+    // The pixels a whole solid fill last gave up because they were shared (see FillRect):
+    // used again once nothing else holds them.
+    QImage SparePixels;
 
     // The brush changed since the canvas last realised it. As on the platform, realising a
     // brush (at the next drawing operation, or when Handle is taken) resets the background

@@ -36,6 +36,7 @@ check-package: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done
+	@BUILD=$(BUILD) bash scripts/measure-screen
 
 clean:
 	@rm -rf $(BUILD)

@@ -606,7 +606,7 @@ HWND TWinControl::Handle()
     if (!HandleAllocated()) {
         if (Parent()) {
             Parent()->Handle();
-            FImpl->EnsureWidget();
+            FImpl->EnsureWidget(true);
         } else if (FImpl->TopLevel) {
             if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
                 throw EInvalidOperation("The application has not been initialized");

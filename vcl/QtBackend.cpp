@@ -547,11 +547,6 @@ void TControlImpl::AttachWidget(std::unique_ptr<QWidget> NewWidget)
     ApplyStacking();
     PaintNeeded = true;
     ApplyVisible();
-    if (auto* WinControl = dynamic_cast<TWinControl*>(&Control)) {
-        for (TControl* Child : WinControl->FControls)
-            Child->FImpl->EnsureWidget();
-        ApplyTabChain();
-    }
     if (Control.FParent) Control.FParent->FImpl->ApplyTabChain();
 }
 
@@ -560,9 +555,21 @@ QWidget* TControlImpl::ParentWidget() const
     return Control.FParent ? Control.FParent->FImpl->Widget.data() : HostWidget.data();
 }
 
-void TControlImpl::EnsureWidget()
+void TControlImpl::EnsureWidget(bool Force)
 {
-    if (!Widget && ParentWidget()) Control.CreateWidget();
+    if (Widget || !ParentWidget()) return;
+    const TControl* Parent = Control.FParent;
+    if (!Force && Parent && !Parent->FVisible && !Parent->FImpl->TopLevel) return;
+    Control.CreateWidget();
+}
+
+void TControlImpl::EnsureChildWidgets()
+{
+    auto* WinControl = dynamic_cast<TWinControl*>(&Control);
+    if (!WinControl || !Widget) return;
+    for (TControl* Child : WinControl->FControls)
+        Child->FImpl->EnsureWidget();
+    ApplyTabChain();
 }
 
 void vcl_backend::ShowInHostWidget(TWinControl& Root, QWidget* Host)
@@ -656,7 +663,9 @@ void TControlImpl::WindowGeometryChanged()
 
 void TControlImpl::ApplyVisible()
 {
-    if (Widget) Widget->setVisible(Control.FVisible);
+    if (!Widget) return;
+    if (Control.FVisible) EnsureChildWidgets();
+    Widget->setVisible(Control.FVisible);
 }
 
 void TControlImpl::ApplyEnabled()

@@ -95,6 +95,11 @@ TEST_F(DemoDescriptionHardening, TheWholeDescriptionReadsAndLeavesNothingWhenDes
         ASSERT_NE(Form.Pendrax1, nullptr);
         ASSERT_NE(Form.FontDialog1, nullptr);
         EXPECT_NE(Form.Pendrax1->Timer(), nullptr) << "the master clock runs a timer";
+        // The controls of a page get their widgets when it is first shown.
+        const int FirstPage = TCounts().Widgets;
+        for (int I = 0; I < Form.PageControl1->PageCount(); ++I)
+            Form.PageControl1->SetActivePage(Form.PageControl1->Pages(I));
+        EXPECT_GT(TCounts().Widgets, FirstPage + 30);
         EXPECT_GT(TCounts().Widgets, Before.Widgets + 50);
     }
     EXPECT_EQ(TCounts(), Before);

@@ -7,6 +7,7 @@
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 #include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/StdCtrls.h>
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -431,6 +433,38 @@ TEST(PageControl, ProgramChangesSwitchPagesWithoutOnChange)
     EXPECT_TRUE(
         std::none_of(F.Pages.begin(), F.Pages.end(), [](TTabSheet* P) { return P->Visible(); }));
     EXPECT_EQ(Changes, 0);
+}
+
+// The controls of a page not shown wait for their widgets until it is first shown; a program
+// that asks for a handle gets one at once.
+TEST(PageControl, TheControlsOfAPageGetTheirWidgetsWhenItIsFirstShown)
+{
+    TPagesFixture F(566);
+    F.Control->SetActivePage(F.Pages[0]);
+    F.Form->Show();
+    auto* Check = new TCheckBox(F.Form.get());
+    Check->SetParent(F.Pages[2]);
+    auto* Box = new TPanel(F.Form.get());
+    Box->SetParent(F.Pages[2]);
+    auto* Edit = new TMemo(F.Form.get());
+    Edit->SetParent(Box);
+    Edit->SetBounds(5, 5, 80, 21);
+    auto* Asked = new TMemo(F.Form.get());
+    Asked->SetParent(F.Pages[3]);
+    for (const TWinControl* C : std::initializer_list<const TWinControl*> { Check, Box, Edit })
+        EXPECT_FALSE(C->HandleAllocated()) << C->ClassName();
+    EXPECT_NE(Asked->Handle(), HWND {});
+    EXPECT_TRUE(Asked->HandleAllocated());
+    EXPECT_FALSE(WidgetOf(*Asked)->isVisible()) << "its page is still hidden";
+
+    F.Control->SetActivePage(F.Pages[2]);
+    for (const TWinControl* C : std::initializer_list<const TWinControl*> { Check, Box, Edit }) {
+        ASSERT_TRUE(C->HandleAllocated()) << C->ClassName();
+        EXPECT_TRUE(WidgetOf(*C)->isVisible()) << C->ClassName();
+    }
+    EXPECT_EQ(WidgetOf(*Check)->parentWidget(), WidgetOf(*F.Pages[2]));
+    EXPECT_EQ(WidgetOf(*Edit)->parentWidget(), WidgetOf(*Box));
+    EXPECT_EQ(WidgetOf(*Edit)->geometry(), QRect(5, 5, 80, 21));
 }
 
 TEST(PageControl, AnExceptionInOnChangeReachesTheApplication)

@@ -76,8 +76,12 @@ struct TControlImpl {
     // The parent control's widget, or nil.
     QWidget* ParentWidget() const;
     bool HasWidget() const { return !Widget.isNull(); }
-    // Creates the widget when the control can have one and has none yet.
-    void EnsureWidget();
+    // Creates the widget when the control can have one and has none yet. A control inside a
+    // hidden control (a page not shown) waits until that is shown, as the platform makes a
+    // window when it is first shown: a form of many pages comes up sooner. Force does not wait.
+    void EnsureWidget(bool Force = false);
+    // The widgets of the children that waited for this control to be shown.
+    void EnsureChildWidgets();
     // Puts the widget into the new parent's widget (or takes it out, hidden).
     void ParentChanged();
     // Deletes the widget now, or later while Qt may be inside it.

@@ -3,6 +3,8 @@
 
 #include "ClockFixture.h"
 
+#include <pendrax/vcl/ComCtrls.h>
+
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 
@@ -82,6 +84,58 @@ TEST_F(ClockTest, ATickOfAMasterAndItsSlavesReachesTheWindowInOnePaintOverNothin
                     != Clock->BitmapCanvas()->Pixels(X, Y);
         EXPECT_EQ(Differ, 0) << Clock->Name();
     }
+}
+
+// A slave on a page never shown keeps no screen copy, only its bitmap, which each tick brings
+// up to date; the moment its page is shown it is on the screen at the time of the last tick.
+TEST_F(ClockTest, ASlaveOnAPageNotShownYetAppearsAtTheTimeOfTheLastTick)
+{
+    Form->SetBounds(0, 0, 300, 250);
+    auto* Pages = new TPageControl(Form.get());
+    Pages->SetParent(Form.get());
+    Pages->SetBounds(0, 0, 300, 250);
+    std::vector<TTabSheet*> Sheets;
+    for (const char* Caption : { "First", "Second" }) {
+        auto* Sheet = new TTabSheet(Form.get());
+        Sheet->SetCaption(Caption);
+        Sheet->SetPageControl(Pages);
+        Sheets.push_back(Sheet);
+    }
+    Pages->SetActivePage(Sheets[0]);
+    TProbeClock* Master = NewClock("Master");
+    Master->SetParent(Sheets[0]);
+    Master->SetClockMode(cmMaster);
+    Master->Timer()->SetEnabled(false); // the test gives the ticks
+    auto* Slave = new TProbeClock(Form.get()); // straight onto the page, as a stored form does
+    Slave->SetName("Slave");
+    Slave->SetParent(Sheets[1]);
+    Slave->SetBounds(20, 10, 105, 105);
+    Slave->SetClockMode(cmSlave);
+    Form->Show();
+    Application->ProcessMessages();
+
+    for (const TDateTime T : { At(3, 30, 0), At(9, 51, 44) }) {
+        Time.Set(T);
+        Master->TimerTick(Master->Timer());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Slave->AccessibleValue(), "09:51:44");
+    EXPECT_FALSE(Slave->Impl()->HasWidget()) << "its page was never shown";
+    EXPECT_LE(Slave->Impl()->Surface.width() * Slave->Impl()->Surface.height(), 1)
+        << "no screen copy kept for it";
+
+    Pages->SetActivePage(Sheets[1]);
+    Application->ProcessMessages();
+    QWidget* Window = Form->Impl()->Widget;
+    const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
+    const QPoint Origin = Slave->Impl()->Widget->mapTo(Window, QPoint(0, 0));
+    int Differ = 0;
+    for (int Y = 0; Y < 105; ++Y)
+        for (int X = 0; X < 105; ++X)
+            Differ += vcl_graphics::QRgbToColor(Screen.pixel(Origin.x() + X, Origin.y() + Y))
+                != Slave->BitmapCanvas()->Pixels(X, Y);
+    EXPECT_EQ(Differ, 0);
+    EXPECT_EQ(Slave->AccessibleValue(), "09:51:44");
 }
 
 } // namespace

@@ -146,10 +146,8 @@ TPropInfo ControlProp(std::string_view Name, std::optional<std::int64_t> Default
 
 namespace {
 
-// Draws on the control's retained surface. Without a parent window the control has nothing
-// to draw on, as on the platform. A control that has not been shown yet (its page never was)
-// has no screen copy: what is drawn on it is lost, as on a window not yet shown, and it paints
-// itself when it first appears. A clock on a page not shown keeps no pixels but its bitmap's.
+// Draws on the control's retained surface (see TControlImpl::DrawingSurface). Without a parent
+// window the control has nothing to draw on, as on the platform.
 class TControlCanvas final : public TCanvas {
 public:
     explicit TControlCanvas(TControl& AControl)
@@ -166,18 +164,8 @@ protected:
         if (!FControl.Parent())
             throw EInvalidOperation(
                 Format("Control '%s' has no parent window", FControl.Name().c_str()));
-        TControlImpl& Impl = *FControl.Impl();
-        if (!Impl.HasWidget() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            if (Impl.Surface.width() != 1 || Impl.Surface.height() != 1) {
-                Impl.Surface = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-                Impl.Surface.fill(Qt::transparent);
-                Impl.SurfaceRatio = 1;
-            }
-            Impl.PaintNeeded = true;
-        } else
-            Impl.EnsureSurface();
-        FImpl->Target = &Impl.Surface;
-        FImpl->Ratio = Impl.SurfaceRatio;
+        FImpl->Target = &FControl.Impl()->DrawingSurface();
+        FImpl->Ratio = FControl.Impl()->SurfaceRatio;
     }
 
     void Changed() override

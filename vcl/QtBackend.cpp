@@ -5,6 +5,7 @@
 #include "private/GraphicsImpl.h"
 #include "private/QtHost.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
@@ -888,6 +889,19 @@ QImage& TControlImpl::EnsureSurface()
         // What was drawn at the old ratio is gone: the control draws itself again.
         if (NewRatio) PaintNeeded = true;
     }
+    return Surface;
+}
+
+QImage& TControlImpl::DrawingSurface()
+{
+    if (Widget || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return EnsureSurface();
+    if (Surface.width() != 1 || Surface.height() != 1) {
+        Surface = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        Surface.fill(Qt::transparent);
+        SurfaceRatio = 1;
+    }
+    PaintNeeded = true;
     return Surface;
 }
 

@@ -143,6 +143,11 @@ struct TControlImpl {
     // The surface at the control's size (at least 1 x 1, at most MaxPictureSide square) times
     // DeviceRatio. Made again when either changes; a new ratio also means a new Paint.
     QImage& EnsureSurface();
+    // What a canvas draws on: the surface, or, for a control not shown yet (its page never
+    // was), a single scratch pixel. Such a control has no screen copy: what is drawn on it is
+    // lost, as on a window not yet shown, and it paints itself when it first appears. A clock
+    // on a page not shown keeps no pixels but its bitmap's.
+    QImage& DrawingSurface();
     // A canvas changed the surface: outside a paint, schedules one flush.
     void SurfaceChanged();
     // Clears the surface for Paint: transparent, or the control's Color.

@@ -7,6 +7,10 @@
 
 namespace pendrax {
 
+// A clock used as a stop-watch (the photographic timer and each chess clock) runs as a slave
+// whose Offset is its start value minus the moment of starting, and stands still as a manual
+// clock that keeps its hands. Reset starts it from 00:00:00; otherwise it goes on from the
+// time it shows.
 void StartClock(TPendrax* Clock, bool Reset)
 {
     Clock->SetClockMode(cmSlave);

@@ -24,10 +24,7 @@ TDateTime TForm1::TimePart(TDateTime Value) const
 
 void TForm1::Clock7ResetClick(TObject* /*Sender*/)
 {
-    Pendrax7->SetClockMode(cmSlave);
-    Pendrax7->SetOffset(-Now());
-    Pendrax7->UpdateClock();
-    Pendrax7->SetClockMode(cmManual);
+    ResetClock(Pendrax7);
     FTimerReset = true;
     Clock7Reset->SetEnabled(false);
     Clock7Stop->SetEnabled(false);
@@ -38,13 +35,7 @@ void TForm1::Clock7ResetClick(TObject* /*Sender*/)
 
 void TForm1::Clock7GoClick(TObject* /*Sender*/)
 {
-    Pendrax7->SetClockMode(cmSlave);
-    if (FTimerReset) {
-        Pendrax7->SetOffset(-Now());
-    } else {
-        const TClockTime Shown = Pendrax7->GetTime();
-        Pendrax7->SetOffset(EncodeTime(Shown.Hour, Shown.Minute, Shown.Second, 0) - Now());
-    }
+    StartClock(Pendrax7, FTimerReset);
     Clock7Reset->SetEnabled(true);
     Clock7Stop->SetEnabled(true);
     Clock7Go->SetEnabled(false);

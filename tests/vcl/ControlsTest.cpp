@@ -1,6 +1,7 @@
 // Controls: widgets, bounds and alignment, inherited font, colour and hints, painting through
 // the retained surface, mouse input, tab order, window handles and destruction in every order.
 
+#include "ControlPixels.h"
 #include "QtInput.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
@@ -26,14 +27,12 @@
 
 using namespace pendrax;
 using test::ClickAt;
+using test::PixelOf;
 using test::SendMouse;
+using test::ShownForm;
+using test::WidgetOf;
 
 namespace {
-
-QWidget* WidgetOf(const TControl& Control)
-{
-    return Control.Impl()->Widget;
-}
 
 // A windowed control whose client area lies inside a one-pixel frame, as a panel with one
 // bevel does.
@@ -80,22 +79,6 @@ QImage ScreenOf(const TCustomForm& Form)
 {
     QWidget* W = WidgetOf(Form);
     return W->screen()->grabWindow(W->winId()).toImage();
-}
-
-TColor PixelOf(const QImage& Image, int X, int Y)
-{
-    return vcl_graphics::QRgbToColor(Image.pixel(X, Y));
-}
-
-// A form of 400 x 300 client pixels, shown on the offscreen screen.
-std::unique_ptr<TForm> ShownForm()
-{
-    auto Form = std::make_unique<TForm>(nullptr);
-    Form->SetName("ShownForm");
-    Form->SetClientSize(400, 300);
-    Form->Show();
-    Application->ProcessMessages();
-    return Form;
 }
 
 } // namespace

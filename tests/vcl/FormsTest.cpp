@@ -1,6 +1,7 @@
 // Forms: the window and its frame, showing and closing, palettes and posted messages, and a
 // form read from, written to and read again from its stored description.
 
+#include "ControlPixels.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -24,13 +25,9 @@
 #include <vector>
 
 using namespace pendrax;
+using test::WidgetOf;
 
 namespace {
-
-QWidget* WidgetOf(const TControl& Control)
-{
-    return Control.Impl()->Widget;
-}
 
 // ---- Test classes for stored forms ------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // Labels, static texts and memos: sizes that follow the text, word wrapping, drawing on the
 // parent's colour, a memo's lines as its widget's text both ways, and their stored forms.
 
+#include "ControlPixels.h"
 #include "TestForms.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
@@ -32,38 +33,16 @@
 #include <unistd.h>
 
 using namespace pendrax;
+using test::Picture;
+using test::PixelOf;
+using test::ShownForm;
+using test::WidgetOf;
 
 namespace {
-
-QWidget* WidgetOf(const TControl& Control)
-{
-    return Control.Impl()->Widget;
-}
 
 QPlainTextEdit* EditorOf(const TMemo& Memo)
 {
     return qobject_cast<QPlainTextEdit*>(WidgetOf(Memo));
-}
-
-TColor PixelOf(const QImage& Image, int X, int Y)
-{
-    return vcl_graphics::QRgbToColor(Image.pixel(X, Y));
-}
-
-std::unique_ptr<TForm> ShownForm()
-{
-    auto Form = std::make_unique<TForm>(nullptr);
-    Form->SetName("TextsForm");
-    Form->SetClientSize(400, 300);
-    Form->Show();
-    Application->ProcessMessages();
-    return Form;
-}
-
-QImage Picture(const TControl& Control)
-{
-    Application->ProcessMessages();
-    return WidgetOf(Control)->grab().toImage();
 }
 
 // Text measured as a canvas draws it with Font.
@@ -235,7 +214,7 @@ TEST(Label, ManyWordsWrapAsWhenEachLineIsMeasuredWhole)
 
 TEST(Label, PaintsItsTextOnItsColourWhichFollowsTheParent)
 {
-    auto Form = ShownForm();
+    auto Form = ShownForm("TextsForm");
     auto* Panel = new TPanel(Form.get());
     Panel->SetParent(Form.get());
     Panel->SetBounds(10, 10, 200, 100);
@@ -542,7 +521,7 @@ TEST(Memo, LoadFromFileReplacesTheTextAndUserEditsShowInLines)
         std::ofstream Out(File, std::ios::binary);
         Out << "Read me\r\n\r\nThe clock shows the time.\r\nLast line";
     }
-    auto Form = ShownForm();
+    auto Form = ShownForm("TextsForm");
     auto* Memo = new TMemo(Form.get());
     Memo->SetParent(Form.get());
     Memo->Lines()->Add("Memo1");

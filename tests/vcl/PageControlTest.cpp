@@ -1,6 +1,7 @@
 // Page controls: tabs that wrap into rows, the row of the selected tab next to the page, user
 // clicks that switch pages, the page area, stored page controls and the life of their pages.
 
+#include "ControlPixels.h"
 #include "QtInput.h"
 #include "TestForms.h"
 #include "TestSupport.h"
@@ -32,14 +33,11 @@
 #include <vector>
 
 using namespace pendrax;
+using test::PixelOf;
 using test::SendMouse;
+using test::WidgetOf;
 
 namespace {
-
-QWidget* WidgetOf(const TControl& Control)
-{
-    return Control.Impl()->Widget;
-}
 
 // The tab captions of the demonstration window.
 constexpr std::array<const char*, 7> DemoCaptions { "Welcome", "Simple Clocks",
@@ -103,11 +101,6 @@ void ClickTab(const TPageControl& Control, int Index)
     const TRect R = Control.TabRect(Index);
     const QPoint At((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
     test::ClickAt(WidgetOf(Control), At);
-}
-
-TColor PixelOf(const QImage& Image, int X, int Y)
-{
-    return vcl_graphics::QRgbToColor(Image.pixel(X, Y));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Panels and images: a panel's client area inside its bevels, the bevels' pixels and its
 // caption; an image's size, placement, stretching and transparency; both as stored forms.
 
+#include "ControlPixels.h"
 #include "TestForms.h"
 #include "TestSupport.h"
 #include "private/ControlImpl.h"
@@ -18,36 +19,12 @@
 #include <vector>
 
 using namespace pendrax;
+using test::Picture;
+using test::PixelOf;
+using test::ShownForm;
+using test::WidgetOf;
 
 namespace {
-
-QWidget* WidgetOf(const TControl& Control)
-{
-    return Control.Impl()->Widget;
-}
-
-TColor PixelOf(const QImage& Image, int X, int Y)
-{
-    return vcl_graphics::QRgbToColor(Image.pixel(X, Y));
-}
-
-// A shown form of 400 x 300 client pixels.
-std::unique_ptr<TForm> ShownForm()
-{
-    auto Form = std::make_unique<TForm>(nullptr);
-    Form->SetName("PanelsForm");
-    Form->SetClientSize(400, 300);
-    Form->Show();
-    Application->ProcessMessages();
-    return Form;
-}
-
-// What a control shows, its children included.
-QImage Picture(const TControl& Control)
-{
-    Application->ProcessMessages();
-    return WidgetOf(Control)->grab().toImage();
-}
 
 // A bitmap of the given size filled with Fill, with a Dot-coloured pixel at 1, 1.
 std::unique_ptr<TBitmap> FilledBitmap(int Width, int Height, TColor Fill, TColor Dot)
@@ -177,7 +154,7 @@ TEST(Panel, DrawsItsBevelsWithTheClassicColours)
                 { 57, 37, Face }, { 55, 35, Light }, { 54, 34, Light }, { 53, 33, Face } } },
         { bvNone, bvNone, 1, 0, { { 0, 0, Face }, { 59, 39, Face } } },
     };
-    auto Form = ShownForm();
+    auto Form = ShownForm("PanelsForm");
     for (const TCase& Case : Cases) {
         auto* Panel = new TPanel(Form.get());
         Panel->SetParent(Form.get());
@@ -197,7 +174,7 @@ TEST(Panel, DrawsItsBevelsWithTheClassicColours)
 
 TEST(Panel, CaptionIsCentredAndLiesUnderTheChildren)
 {
-    auto Form = ShownForm();
+    auto Form = ShownForm("PanelsForm");
     auto* Panel = new TPanel(Form.get());
     Panel->SetParent(Form.get());
     Panel->SetBounds(10, 10, 120, 60);
@@ -321,7 +298,7 @@ TEST(Image, DrawsThePictureAtTheCornerCentredOrStretched)
         { false, true, { { 0, 0 }, { 39, 29 }, { 20, 15 } }, {} },
         { true, true, { { 0, 0 }, { 39, 29 } }, {} },
     };
-    auto Form = ShownForm();
+    auto Form = ShownForm("PanelsForm");
     Form->SetColor(clWhite);
     const auto Red = FilledBitmap(10, 10, clRed, clRed);
     for (const TCase& Case : Cases) {
@@ -344,7 +321,7 @@ TEST(Image, DrawsThePictureAtTheCornerCentredOrStretched)
 
 TEST(Image, TransparentLeavesOutTheBitmapsTransparentColour)
 {
-    auto Form = ShownForm();
+    auto Form = ShownForm("PanelsForm");
     Form->SetColor(clYellow);
     auto* Image = new TImage(Form.get());
     Image->SetParent(Form.get());

@@ -1,6 +1,7 @@
 // Run-time type information: the common property types, the class information records with
 // their published property, handler and field tables, and the class registry.
 
+#include "private/ClassRegistry.h"
 #include "private/ClassesInternal.h"
 #include <pendrax/vcl/Classes.h>
 
@@ -10,7 +11,9 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace pendrax {
 
@@ -181,6 +184,17 @@ const TClassInfo& GetClass(std::string_view Name)
     if (const TClassInfo* Class = FindClass(Name)) return *Class;
     throw EClassNotFound(
         Format("Class %.*s not found", static_cast<int>(Name.size()), Name.data()));
+}
+
+std::vector<std::string> vcl_internal::RegisteredClassNames()
+{
+    std::vector<std::string> Names;
+    Names.reserve(Registry().size());
+    for (const auto& [Key, Class] : Registry())
+        Names.emplace_back(Class->Name());
+    std::sort(Names.begin(), Names.end(),
+        [](const std::string& A, const std::string& B) { return LowerCase(A) < LowerCase(B); });
+    return Names;
 }
 
 } // namespace pendrax

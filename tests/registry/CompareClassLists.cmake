@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+# Runs both class lists (ClassListDump.cpp) and fails when a class that registers itself is
+# not one that RegisterStandardClasses() or RegisterPendraxClasses() names.
+foreach(program SELF LISTED)
+  execute_process(COMMAND ${${program}} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${${program}} exited with ${rc}")
+  endif()
+  string(STRIP "${out}" out)
+  string(REPLACE "\n" ";" ${program}_CLASSES "${out}")
+endforeach()
+list(LENGTH SELF_CLASSES self_count)
+if(self_count EQUAL 0)
+  message(FATAL_ERROR "no class registered itself: the list program did not see the libraries")
+endif()
+set(missing "")
+foreach(class IN LISTS SELF_CLASSES)
+  if(NOT class IN_LIST LISTED_CLASSES)
+    list(APPEND missing ${class})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "Registered by their units but not named by RegisterStandardClasses() "
+    "(vcl/StandardClasses.cpp) or RegisterPendraxClasses() (Pendrax/PendraxClasses.cpp): "
+    "${missing}. A program linked with the static libraries would not know them.")
+endif()
+message(STATUS "${self_count} self-registered classes, all named by the class lists")

@@ -124,12 +124,6 @@ TBezel::TBezel(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
 {
 }
 
-std::unique_ptr<TFaceObject> TBezel::Create(
-    TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
-{
-    return std::make_unique<TBezel>(AOwner, ACanvas, ASize);
-}
-
 void TBezel::Draw()
 {
     if (FSize == 0) return;
@@ -170,12 +164,6 @@ THandObject::THandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASiz
     : TFaceObject(AOwner, ACanvas, ASize)
     , FPosition(0)
 {
-}
-
-std::unique_ptr<TFaceObject> THandObject::Create(
-    TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
-{
-    return std::make_unique<THandObject>(AOwner, ACanvas, ASize);
 }
 
 void THandObject::SetPosition(std::int32_t P)
@@ -220,12 +208,6 @@ TClassInfo& TSecondHandObject::StaticClass()
 TSecondHandObject::TSecondHandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
     : THandObject(AOwner, ACanvas, ASize)
 {
-}
-
-std::unique_ptr<TFaceObject> TSecondHandObject::Create(
-    TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize)
-{
-    return std::make_unique<TSecondHandObject>(AOwner, ACanvas, ASize);
 }
 
 void TSecondHandObject::MoveToCenter()

@@ -713,11 +713,6 @@ void TWinControl::Loaded()
     AlignControls();
 }
 
-void TWinControl::CreateWidget()
-{
-    FImpl->AttachWidget(std::make_unique<vcl_backend::TVclWidget>(FImpl.get()));
-}
-
 void TWinControl::BoundsChanged()
 {
     AlignControls();
@@ -758,11 +753,6 @@ TGraphicControl::~TGraphicControl()
     FImpl->PaintProc = nullptr;
 }
 
-void TGraphicControl::CreateWidget()
-{
-    FImpl->AttachWidget(std::make_unique<vcl_backend::TVclWidget>(FImpl.get()));
-}
-
 TClassInfo& TCustomControl::StaticClass()
 {
     static TClassInfo Info("TCustomControl", &TWinControl::StaticClass());
@@ -781,11 +771,6 @@ TCustomControl::TCustomControl(TComponent* AOwner)
 TCustomControl::~TCustomControl()
 {
     FImpl->PaintProc = nullptr;
-}
-
-void TCustomControl::CreateWidget()
-{
-    FImpl->AttachWidget(std::make_unique<vcl_backend::TVclWidget>(FImpl.get()));
 }
 
 // ---- Functions --------------------------------------------------------------------------------

@@ -20,12 +20,6 @@ class TPendrax;
 enum TBezelNumerals : std::uint8_t { bnNone, bnArabic };
 extern const TTypeInfo TypeInfoBezelNumerals;
 
-class TFaceObject;
-// A face class's constructor as a value, so that any face class can be created with the same
-// three arguments.
-using TFaceObjectClass
-    = std::unique_ptr<TFaceObject> (*)(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
-
 // Size: 0 hides the object, a positive value is a radius in pixels, a negative value an inset
 // from half the dial's diameter. Defaults: black pen, white brush; the declared default of
 // Size is -20 for every face class, whatever size the clock creates an object with.
@@ -74,8 +68,6 @@ class TBezel : public TFaceObject {
     PENDRAX_CLASS(TBezel)
 public:
     TBezel(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
-    static std::unique_ptr<TFaceObject> Create(
-        TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
     void Draw() override;
 
     // Written straight into the field: a new style shows at the clock's next draw.
@@ -90,8 +82,6 @@ class THandObject : public TFaceObject {
     PENDRAX_CLASS(THandObject)
 public:
     THandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
-    static std::unique_ptr<TFaceObject> Create(
-        TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
     void Draw() override;
 
     std::int32_t Position() const { return FPosition; }
@@ -110,8 +100,6 @@ class TSecondHandObject : public THandObject {
     PENDRAX_CLASS(TSecondHandObject)
 public:
     TSecondHandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
-    static std::unique_ptr<TFaceObject> Create(
-        TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
     void Draw() override;
     void MoveToCenter();
 };

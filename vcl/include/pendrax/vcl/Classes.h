@@ -337,18 +337,20 @@ protected:
 
 // ---- TComponent -------------------------------------------------------------------------------
 
+// The platform's component states, in its order, so that a state set has its bit positions.
+// The members marked reserved are neither set nor read by this layer; do not rely on them.
 enum TComponentStateItem : std::uint8_t {
     csLoading,
     csReading,
-    csWriting,
+    csWriting, // reserved
     csDestroying,
     csDesigning,
-    csAncestor,
-    csUpdating,
-    csFixups,
-    csFreeNotification,
-    csInline,
-    csDesignInstance,
+    csAncestor, // reserved
+    csUpdating, // reserved
+    csFixups, // reserved
+    csFreeNotification, // reserved
+    csInline, // reserved
+    csDesignInstance, // reserved
 };
 using TComponentState = TSet<TComponentStateItem>;
 

@@ -53,24 +53,26 @@ enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
 extern const TTypeInfo TypeInfoDragMode;
 enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
+// The platform's control styles, in its order, so that a style set has its bit positions.
+// The members marked reserved are neither set nor read by this layer; do not rely on them.
 enum TControlStyleItem : std::uint8_t {
-    csAcceptsControls,
+    csAcceptsControls, // reserved
     csCaptureMouse,
-    csDesignInteractive,
+    csDesignInteractive, // reserved
     csClickEvents,
-    csFramed,
+    csFramed, // reserved
     csSetCaption,
     csOpaque,
     csDoubleClicks,
-    csFixedWidth,
-    csFixedHeight,
-    csNoDesignVisible,
+    csFixedWidth, // reserved
+    csFixedHeight, // reserved
+    csNoDesignVisible, // reserved
     csReplicatable,
-    csNoStdEvents,
-    csDisplayDragImage,
-    csReflector,
-    csActionClient,
-    csMenuEvents,
+    csNoStdEvents, // reserved
+    csDisplayDragImage, // reserved
+    csReflector, // reserved
+    csActionClient, // reserved
+    csMenuEvents, // reserved
 };
 using TControlStyle = TSet<TControlStyleItem>;
 
@@ -308,7 +310,6 @@ public:
     void Loaded() override;
 
 protected:
-    void CreateWidget() override;
     void BoundsChanged() override;
     void FontChanged() override;
     void ColorChanged() override;
@@ -338,9 +339,6 @@ public:
     // Called for every paint of the control.
     virtual void Paint() { }
 
-protected:
-    void CreateWidget() override;
-
 private:
     std::unique_ptr<TCanvas> FCanvas;
 };
@@ -356,9 +354,6 @@ public:
 
     // Called for every paint of the control.
     virtual void Paint() { }
-
-protected:
-    void CreateWidget() override;
 
 private:
     std::unique_ptr<TCanvas> FCanvas;

@@ -10,14 +10,6 @@
 
 namespace pendrax {
 
-enum TBorderStyle : std::uint8_t {
-    bsNone,
-    bsSingle,
-    bsSizeable,
-    bsDialog,
-    bsToolWindow,
-    bsSizeToolWin
-};
 enum TPosition : std::uint8_t {
     poDesigned,
     poDefault,

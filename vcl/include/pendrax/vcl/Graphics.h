@@ -323,6 +323,8 @@ private:
 
 // ---- Graphics and pictures --------------------------------------------------------------------
 
+// A picture loads in one step here, so OnProgress comes with psStarting and psEnding only;
+// psRunning is the platform's value for the steps between, reserved.
 enum TProgressStage : std::uint8_t { psStarting, psRunning, psEnding };
 using TProgressEvent
     = TEvent<TObject*, TProgressStage, std::uint8_t, bool, const TRect&, const std::string&>;

@@ -17,7 +17,6 @@ public:
     {
     }
     const std::string& Message() const { return FMessage; }
-    void SetMessage(std::string Value) { FMessage = std::move(Value); }
     const char* what() const noexcept override { return FMessage.c_str(); }
 
 private:

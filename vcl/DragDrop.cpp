@@ -163,6 +163,9 @@ void Activate()
 {
     Drag.Active = true;
     TControl* Source = Drag.Source;
+    // FIXME: a control whose widget is a native button (TBitBtn, TCheckBox) still receives the
+    // release from Qt, which clicks it when the drop lands on the button itself. Clearing
+    // Clicked stops the layer's click, not the button's own.
     if (TControlImpl* Impl = Source->Impl()) Impl->Clicked = false;
     Drag.KeyFilter = std::make_unique<TDragKeyFilter>();
     QCoreApplication::instance()->installEventFilter(Drag.KeyFilter.get());

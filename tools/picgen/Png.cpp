@@ -1,12 +1,12 @@
 #include "Png.h"
 
-#include "Pictures.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
+
+#include <zlib.h>
 
 namespace picgen {
 
@@ -45,51 +45,31 @@ void Chunk(Bytes& out, const char type[4], const Bytes& data)
     PutBE32(out, Crc32(out.data() + start, out.size() - start));
 }
 
-// A zlib stream of stored deflate blocks: no compression, which an icon of a few KB can afford.
+// The image data as zlib compresses it at its best; icons are small enough for that to be quick.
 Bytes Zlib(const Bytes& raw)
 {
-    Bytes out { 0x78, 0x01 };
-    std::size_t pos = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(raw.size() - pos, 65535);
-        const bool last = pos + n == raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(std::uint8_t(n));
-        out.push_back(std::uint8_t(n >> 8));
-        out.push_back(std::uint8_t(~n));
-        out.push_back(std::uint8_t(~n >> 8));
-        out.insert(
-            out.end(), raw.begin() + std::ptrdiff_t(pos), raw.begin() + std::ptrdiff_t(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBE32(out, (b << 16) | a);
+    uLongf size = compressBound(uLong(raw.size()));
+    Bytes out(size);
+    if (compress2(out.data(), &size, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib could not compress the image");
+    out.resize(size);
     return out;
 }
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-
 } // namespace
 
-Bytes EncodePng(const Image& image, const std::vector<bool>& transparent)
+Bytes EncodePng(const Image& image, const std::vector<std::uint8_t>& alpha)
 {
     const int w = image.Width(), h = image.Height();
-    if (transparent.size() != std::size_t(w) * std::size_t(h))
-        throw std::invalid_argument("mask does not match the image");
+    if (alpha.size() != std::size_t(w) * std::size_t(h))
+        throw std::invalid_argument("alpha does not match the image");
     Bytes raw;
     raw.reserve(std::size_t(h) * (std::size_t(w) * 4 + 1));
     for (int y = 0; y < h; ++y) {
-        raw.push_back(0); // filter: none
+        raw.push_back(0); // filter: none, which compresses the icon's flat colours best
         for (int x = 0; x < w; ++x) {
             const Rgb c = image.At(x, y);
-            const bool clear = transparent[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-            raw.insert(raw.end(), { c.r, c.g, c.b, std::uint8_t(clear ? 0 : 255) });
+            raw.insert(raw.end(), { c.r, c.g, c.b, alpha[std::size_t(y) * std::size_t(w) + x] });
         }
     }
     Bytes header;
@@ -107,41 +87,52 @@ Bytes EncodePng(const Image& image, const std::vector<bool>& transparent)
 Bytes IconPng(int size)
 {
     if (size < 1 || size > 1024) throw std::invalid_argument("icon size out of range");
-    std::vector<bool> mask;
-    const Image drawn = DrawIcon(mask);
-    // The icon as the program carries it: in the sixteen classic colours.
-    const Indexed icon = Quantise(drawn, kClassicPalette);
-    const int n = icon.width;
-    const double step = double(n) / size;
+    // The design is laid out on the 32-pixel grid of the window icon; k turns its units into
+    // pixels of this size.
+    const double k = size / 32.0;
+    // Below 48 pixels the straight edges of the letter fall on whole pixels, so that they stay
+    // sharp instead of smearing over two; larger sizes are drawn as laid out.
+    const auto at
+        = [k, size](double units) { return size < 48 ? std::round(units * k) : units * k; };
+    // Thin lines keep at least a pixel's width, so that the small sizes do not lose them.
+    const auto line = [k](double units) { return std::max(units * k, 1.0); };
+    const int scale = std::clamp(256 / size, 4, 16);
 
-    Image out(size, size);
-    std::vector<bool> clear(std::size_t(size) * std::size_t(size));
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            Rgba sum;
-            const double x0 = x * step, x1 = x0 + step, y0 = y * step, y1 = y0 + step;
-            for (int sy = int(y0); sy < int(std::ceil(y1)) && sy < n; ++sy) {
-                const double wy = std::min(y1, sy + 1.0) - std::max(y0, double(sy));
-                for (int sx = int(x0); sx < int(std::ceil(x1)) && sx < n; ++sx) {
-                    const double weight = wy * (std::min(x1, sx + 1.0) - std::max(x0, double(sx)));
-                    const std::size_t i = std::size_t(sy) * std::size_t(n) + std::size_t(sx);
-                    if (weight <= 0 || mask[i]) continue;
-                    const Rgb c = icon.palette[icon.pixels[i]];
-                    sum.r += weight * c.r;
-                    sum.g += weight * c.g;
-                    sum.b += weight * c.b;
-                    sum.a += weight;
-                }
-            }
-            const double area = step * step;
-            const std::size_t o = std::size_t(y) * std::size_t(size) + std::size_t(x);
-            // Pixels mostly outside the disc stay transparent: the mask has no partial alpha to
-            // give, and a hard edge matches the icon's own.
-            clear[o] = sum.a < area / 2;
-            if (!clear[o]) out.Set(x, y, ToRgb({ sum.r / sum.a, sum.g / sum.a, sum.b / sum.a }));
-        }
-    }
-    return EncodePng(out, clear);
+    const double centre = 16 * k, radius = 15.6 * k;
+    Canvas colour(size, size, scale, ToColour(kNavy));
+    colour.Fill(Circle(centre, centre, radius - line(1.0)), ToColour(kBlue));
+
+    // A bold P: stem with a serif at the top left and a foot, and a round bowl with a hole.
+    const auto letter = [&](double dx) {
+        const auto rect = [&](double x0, double y0, double x1, double y1) {
+            return Rect(at(x0) + dx, at(y0) + dx, at(x1) + dx, at(y1) + dx);
+        };
+        const Shape outer = Union(rect(7, 6, 13.5, 15),
+            Ellipse(at(13.5) + dx, at(10.5) + dx, at(20) - at(13.5), at(15) - at(10.5)));
+        const Shape hole = Union(rect(11, 8, 13.5, 13),
+            Ellipse(at(13.5) + dx, at(10.5) + dx, at(16) - at(13.5), at(13) - at(10.5)));
+        Shape shape = Union(Union(Difference(outer, hole), rect(7, 6, 11, 24)),
+            Union(rect(6, 6, 7, 8), rect(6, 23, 12, 24)));
+        // The small clock tucked under the bowl: a ring with two hands.
+        const double cx = 21.5 * k + dx, cy = 20.5 * k + dx, r = 5.3 * k, t = line(1.6);
+        shape = Union(shape, Ring(cx, cy, r - t / 2, r + t / 2));
+        shape = Union(shape, Stroke({ cx, cy }, { cx, cy - 4 * k }, line(1.0)));
+        shape = Union(shape, Stroke({ cx, cy }, { cx + 3 * k, cy }, line(1.0)));
+        return shape;
+    };
+    // A navy shadow down and to the right, as on the window icon.
+    colour.Fill(
+        Intersection(letter(std::max(k, 1.0)), Circle(centre, centre, radius)), ToColour(kNavy));
+    colour.Fill(letter(0), ToColour(kYellow));
+
+    Canvas cover(size, size, scale, ToColour(kBlack));
+    cover.Fill(Circle(centre, centre, radius), ToColour(kWhite));
+    const Image coverage = cover.Resolve();
+    std::vector<std::uint8_t> alpha(std::size_t(size) * std::size_t(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            alpha[std::size_t(y) * std::size_t(size) + x] = coverage.At(x, y).r;
+    return EncodePng(colour.Resolve(), alpha);
 }
 
 } // namespace picgen

@@ -24,6 +24,7 @@ check: CMAKE_FLAGS += -DPENDRAX_WERROR=ON
 check: check-format check-reuse build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-package
+	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-deb
 	@$(MAKE) --no-print-directory fuzz-smoke check-sanitizers
 
 # Every C++ file as .clang-format lays it out (scripts/check-format --fix rewrites them).

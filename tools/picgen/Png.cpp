@@ -1,10 +1,14 @@
 #include "Png.h"
 
+#include "Pictures.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <stdexcept>
+#include <string_view>
 
 #include <zlib.h>
 
@@ -56,6 +60,82 @@ Bytes Zlib(const Bytes& raw)
     return out;
 }
 
+// The two smallest sizes have their lettering drawn pixel by pixel (32 pixels takes the window
+// icon's own): at 16 and 24 pixels the
+// letter's bowl and the small clock's ring are too fine for shapes, which would smear them over
+// neighbouring pixels. 'Y' marks the yellow; the navy shadow is added where it falls.
+constexpr std::string_view kLetter16[] = {
+    "                ",
+    "                ",
+    "                ",
+    "   YYYYYY       ",
+    "    YY  YY      ",
+    "    YY  YY      ",
+    "    YYYYY       ",
+    "    YY          ",
+    "    YY   YYY    ",
+    "    YY  Y   Y   ",
+    "    YY  Y Y Y   ",
+    "   YYYY Y   Y   ",
+    "         YYY    ",
+};
+
+constexpr std::string_view kLetter24[] = {
+    "                        ",
+    "                        ",
+    "                        ",
+    "                        ",
+    "    YYYYYYYY            ",
+    "     YYY   YY           ",
+    "     YYY    YY          ",
+    "     YYY    YY          ",
+    "     YYY   YY           ",
+    "     YYYYYYYY           ",
+    "     YYY                ",
+    "     YYY       YYYY     ",
+    "     YYY      Y    Y    ",
+    "     YYY     Y   Y  Y   ",
+    "     YYY     Y   Y  Y   ",
+    "     YYY     Y   YY Y   ",
+    "     YYY     Y      Y   ",
+    "    YYYYY     Y    Y    ",
+    "               YYYY     ",
+};
+
+void PaintLetter(Image& image, std::span<const std::string_view> rows)
+{
+    const auto lit = [rows](int x, int y) {
+        return y >= 0 && y < int(rows.size()) && x >= 0 && x < int(rows[std::size_t(y)].size())
+            && rows[std::size_t(y)][std::size_t(x)] == 'Y';
+    };
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            if (lit(x, y))
+                image.Set(x, y, kYellow);
+            else if (lit(x - 1, y - 1))
+                image.Set(x, y, kNavy); // the shadow, one pixel down and to the right
+}
+
+// The lettering as shapes, for the sizes drawn from the layout: a bold P (stem with a serif at
+// the top left and a foot, a round bowl with a hole) and the small clock under its bowl, a ring
+// with two hands; moved by offset pixels down and right. Thin lines keep a pixel's width.
+Shape Lettering(double k, double offset)
+{
+    const auto line = [k](double units) { return std::max(units * k, 1.0); };
+    const auto rect = [&](double x0, double y0, double x1, double y1) {
+        return Rect(x0 * k + offset, y0 * k + offset, x1 * k + offset, y1 * k + offset);
+    };
+    const double bx = 13.5 * k + offset, by = 10.5 * k + offset;
+    const Shape outer = Union(rect(7, 6, 13.5, 15), Ellipse(bx, by, 6.5 * k, 4.5 * k));
+    const Shape hole = Union(rect(11, 8, 13.5, 13), Ellipse(bx, by, 2.5 * k, 2.5 * k));
+    Shape shape = Union(Union(Difference(outer, hole), rect(7, 6, 11, 24)),
+        Union(rect(6, 6, 7, 8), rect(6, 23, 12, 24)));
+    const double cx = 21.5 * k + offset, cy = 20.5 * k + offset, r = 5.3 * k, t = line(1.6);
+    shape = Union(shape, Ring(cx, cy, r - t / 2, r + t / 2));
+    shape = Union(shape, Stroke({ cx, cy }, { cx, cy - 4 * k }, line(1.0)));
+    return Union(shape, Stroke({ cx, cy }, { cx + 3 * k, cy }, line(1.0)));
+}
+
 } // namespace
 
 Bytes EncodePng(const Image& image, const std::vector<std::uint8_t>& alpha)
@@ -90,41 +170,32 @@ Bytes IconPng(int size)
     // The design is laid out on the 32-pixel grid of the window icon; k turns its units into
     // pixels of this size.
     const double k = size / 32.0;
-    // Below 48 pixels the straight edges of the letter fall on whole pixels, so that they stay
-    // sharp instead of smearing over two; larger sizes are drawn as laid out.
-    const auto at
-        = [k, size](double units) { return size < 48 ? std::round(units * k) : units * k; };
-    // Thin lines keep at least a pixel's width, so that the small sizes do not lose them.
-    const auto line = [k](double units) { return std::max(units * k, 1.0); };
     const int scale = std::clamp(256 / size, 4, 16);
+    const double centre = 16 * k, radius = 15.6 * k, rim = std::max(k, 1.0);
 
-    const double centre = 16 * k, radius = 15.6 * k;
     Canvas colour(size, size, scale, ToColour(kNavy));
-    colour.Fill(Circle(centre, centre, radius - line(1.0)), ToColour(kBlue));
+    colour.Fill(Circle(centre, centre, radius - rim), ToColour(kBlue));
+    const bool byPixel = size == 16 || size == 24 || size == 32;
+    if (!byPixel) {
+        // A navy shadow down and to the right, as on the window icon.
+        colour.Fill(
+            Intersection(Lettering(k, rim), Circle(centre, centre, radius)), ToColour(kNavy));
+        colour.Fill(Lettering(k, 0), ToColour(kYellow));
+    }
+    Image image = colour.Resolve();
+    if (size == 16) PaintLetter(image, kLetter16);
+    if (size == 24) PaintLetter(image, kLetter24);
+    if (size == 32) {
+        // At its own size the window icon's lettering is used as it is, pixel for pixel.
+        std::vector<bool> outside;
+        const Image icon = DrawIcon(outside);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (!outside[std::size_t(y) * 32 + std::size_t(x)] && icon.At(x, y) != kBlue)
+                    image.Set(x, y, icon.At(x, y));
+    }
 
-    // A bold P: stem with a serif at the top left and a foot, and a round bowl with a hole.
-    const auto letter = [&](double dx) {
-        const auto rect = [&](double x0, double y0, double x1, double y1) {
-            return Rect(at(x0) + dx, at(y0) + dx, at(x1) + dx, at(y1) + dx);
-        };
-        const Shape outer = Union(rect(7, 6, 13.5, 15),
-            Ellipse(at(13.5) + dx, at(10.5) + dx, at(20) - at(13.5), at(15) - at(10.5)));
-        const Shape hole = Union(rect(11, 8, 13.5, 13),
-            Ellipse(at(13.5) + dx, at(10.5) + dx, at(16) - at(13.5), at(13) - at(10.5)));
-        Shape shape = Union(Union(Difference(outer, hole), rect(7, 6, 11, 24)),
-            Union(rect(6, 6, 7, 8), rect(6, 23, 12, 24)));
-        // The small clock tucked under the bowl: a ring with two hands.
-        const double cx = 21.5 * k + dx, cy = 20.5 * k + dx, r = 5.3 * k, t = line(1.6);
-        shape = Union(shape, Ring(cx, cy, r - t / 2, r + t / 2));
-        shape = Union(shape, Stroke({ cx, cy }, { cx, cy - 4 * k }, line(1.0)));
-        shape = Union(shape, Stroke({ cx, cy }, { cx + 3 * k, cy }, line(1.0)));
-        return shape;
-    };
-    // A navy shadow down and to the right, as on the window icon.
-    colour.Fill(
-        Intersection(letter(std::max(k, 1.0)), Circle(centre, centre, radius)), ToColour(kNavy));
-    colour.Fill(letter(0), ToColour(kYellow));
-
+    // Opacity is the disc's coverage of each pixel, which smooths its edge at every size.
     Canvas cover(size, size, scale, ToColour(kBlack));
     cover.Fill(Circle(centre, centre, radius), ToColour(kWhite));
     const Image coverage = cover.Resolve();
@@ -132,7 +203,7 @@ Bytes IconPng(int size)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             alpha[std::size_t(y) * std::size_t(size) + x] = coverage.At(x, y).r;
-    return EncodePng(colour.Resolve(), alpha);
+    return EncodePng(image, alpha);
 }
 
 } // namespace picgen

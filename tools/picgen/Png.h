@@ -13,8 +13,9 @@ namespace picgen {
 Bytes EncodePng(const Image& image, const std::vector<std::uint8_t>& alpha);
 
 // The program's icon drawn for size x size pixels: the design of the 32-pixel window icon (a
-// yellow P with a small clock on a blue disc with a navy rim) drawn anew with shapes at every
-// size, its edges smoothed by the disc's coverage, instead of blown up from those 32 pixels.
+// yellow P with a small clock on a blue disc with a navy rim) drawn for each size, pixel by
+// pixel at 16 and 24, the window icon's own lettering at 32, with shapes above, and its edge
+// smoothed by the disc's coverage, instead of blown up from those 32 pixels.
 Bytes IconPng(int size);
 
 } // namespace picgen

@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build demo check check-format check-package bench clean
+.PHONY: all deps configure build demo check check-format check-package bench clean docs deb check-reuse
 
 all: build
 
@@ -21,9 +21,10 @@ demo: build
 
 # The check build treats warnings as errors; the option stays in the build's cache afterwards.
 check: CMAKE_FLAGS += -DPENDRAX_WERROR=ON
-check: check-format build
+check: check-format check-reuse build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-package
+	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-deb
 	@$(MAKE) --no-print-directory fuzz-smoke check-sanitizers
 
 # Every C++ file as .clang-format lays it out (scripts/check-format --fix rewrites them).
@@ -54,3 +55,14 @@ fuzz: deps
 
 check-sanitizers: deps
 	@JOBS=$(JOBS) bash scripts/check-sanitizers
+
+# Licences (scripts/check-reuse), the API reference (build/docs/html) and the Debian packages
+# (scripts/check-deb, which leaves them in build/deb/).
+check-reuse: deps
+	@bash scripts/check-reuse
+
+docs: configure
+	@cmake --build $(BUILD) --target docs
+
+deb: deps
+	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-deb

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <pendrax/Pendrax.h>
+#include <pendrax/Version.h>
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Limits.h>
@@ -155,6 +156,17 @@ TEST_F(FormTool, HelpDescribesTheCommandsOptionsExitStatusAndExamples)
         const TRun Again = RunTool(Args);
         EXPECT_EQ(Again.Status, 0) << Args.front();
         EXPECT_EQ(Again.Out, Help.Out) << Args.front();
+    }
+}
+
+TEST_F(FormTool, VersionPrintsTheInstalledPackagesVersion)
+{
+    for (const auto& Args : std::vector<std::vector<std::string>> {
+             { "--version" }, { "check", "a.dfm", "--version" } }) {
+        const TRun Run = RunTool(Args);
+        EXPECT_EQ(Run.Status, 0);
+        EXPECT_EQ(Run.Out, std::string("pendrax-form ") + pendrax::VersionString + "\n");
+        EXPECT_EQ(Run.Err, "");
     }
 }
 

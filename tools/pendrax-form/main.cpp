@@ -4,6 +4,7 @@
 #include "FormRender.h"
 
 #include <pendrax/Pendrax.h>
+#include <pendrax/Version.h>
 #include <pendrax/vcl/Classes.h>
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
@@ -33,7 +34,7 @@ constexpr int ExitTrouble = 2;
 const char* const HelpText = R"(Usage: pendrax-form check FILE...
        pendrax-form render FILE OUT.png [--time HH:MM:SS] [--page N]
        pendrax-form show FILE [--close-after SECONDS]
-       pendrax-form --help
+       pendrax-form --help | --version
 
 Checks, renders and shows stored form descriptions (the text of a form, such as a .dfm file)
 made of the package's controls and clocks, without a program of their own. The outer object
@@ -55,6 +56,7 @@ Options:
                         control to the front first; default: the page stored as active.
   --close-after SECONDS (show) Closes the window by itself after SECONDS (for scripts).
   -h, --help            Prints this text.
+  --version             Prints the tool's name and version.
 
 check and render use no display (they draw on Qt's offscreen platform); show needs one.
 
@@ -307,6 +309,11 @@ int Run(int argc, char** argv)
     for (const std::string& A : Args)
         if (A == "--help" || A == "-h") {
             std::fputs(HelpText, stdout);
+            return ExitGood;
+        }
+    for (const std::string& A : Args)
+        if (A == "--version") {
+            std::printf("pendrax-form %s\n", VersionString);
             return ExitGood;
         }
     if (Args.empty()) throw TUsageError { "no command given" };

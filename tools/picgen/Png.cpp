@@ -6,7 +6,11 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <stdexcept>
+#include <string_view>
+
+#include <zlib.h>
 
 namespace picgen {
 
@@ -45,51 +49,107 @@ void Chunk(Bytes& out, const char type[4], const Bytes& data)
     PutBE32(out, Crc32(out.data() + start, out.size() - start));
 }
 
-// A zlib stream of stored deflate blocks: no compression, which an icon of a few KB can afford.
+// The image data as zlib compresses it at its best; icons are small enough for that to be quick.
 Bytes Zlib(const Bytes& raw)
 {
-    Bytes out { 0x78, 0x01 };
-    std::size_t pos = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(raw.size() - pos, 65535);
-        const bool last = pos + n == raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(std::uint8_t(n));
-        out.push_back(std::uint8_t(n >> 8));
-        out.push_back(std::uint8_t(~n));
-        out.push_back(std::uint8_t(~n >> 8));
-        out.insert(
-            out.end(), raw.begin() + std::ptrdiff_t(pos), raw.begin() + std::ptrdiff_t(pos + n));
-        pos += n;
-    } while (pos < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBE32(out, (b << 16) | a);
+    uLongf size = compressBound(uLong(raw.size()));
+    Bytes out(size);
+    if (compress2(out.data(), &size, raw.data(), uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib could not compress the image");
+    out.resize(size);
     return out;
 }
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
+// The two smallest sizes have their lettering drawn pixel by pixel (32 pixels takes the window
+// icon's own): at 16 and 24 pixels the
+// letter's bowl and the small clock's ring are too fine for shapes, which would smear them over
+// neighbouring pixels. 'Y' marks the yellow; the navy shadow is added where it falls.
+constexpr std::string_view kLetter16[] = {
+    "                ",
+    "                ",
+    "                ",
+    "   YYYYYY       ",
+    "    YY  YY      ",
+    "    YY  YY      ",
+    "    YYYYY       ",
+    "    YY          ",
+    "    YY   YYY    ",
+    "    YY  Y   Y   ",
+    "    YY  Y Y Y   ",
+    "   YYYY Y   Y   ",
+    "         YYY    ",
 };
+
+constexpr std::string_view kLetter24[] = {
+    "                        ",
+    "                        ",
+    "                        ",
+    "                        ",
+    "    YYYYYYYY            ",
+    "     YYY   YY           ",
+    "     YYY    YY          ",
+    "     YYY    YY          ",
+    "     YYY   YY           ",
+    "     YYYYYYYY           ",
+    "     YYY                ",
+    "     YYY       YYYY     ",
+    "     YYY      Y    Y    ",
+    "     YYY     Y   Y  Y   ",
+    "     YYY     Y   Y  Y   ",
+    "     YYY     Y   YY Y   ",
+    "     YYY     Y      Y   ",
+    "    YYYYY     Y    Y    ",
+    "               YYYY     ",
+};
+
+void PaintLetter(Image& image, std::span<const std::string_view> rows)
+{
+    const auto lit = [rows](int x, int y) {
+        return y >= 0 && y < int(rows.size()) && x >= 0 && x < int(rows[std::size_t(y)].size())
+            && rows[std::size_t(y)][std::size_t(x)] == 'Y';
+    };
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            if (lit(x, y))
+                image.Set(x, y, kYellow);
+            else if (lit(x - 1, y - 1))
+                image.Set(x, y, kNavy); // the shadow, one pixel down and to the right
+}
+
+// The lettering as shapes, for the sizes drawn from the layout: a bold P (stem with a serif at
+// the top left and a foot, a round bowl with a hole) and the small clock under its bowl, a ring
+// with two hands; moved by offset pixels down and right. Thin lines keep a pixel's width.
+Shape Lettering(double k, double offset)
+{
+    const auto line = [k](double units) { return std::max(units * k, 1.0); };
+    const auto rect = [&](double x0, double y0, double x1, double y1) {
+        return Rect(x0 * k + offset, y0 * k + offset, x1 * k + offset, y1 * k + offset);
+    };
+    const double bx = 13.5 * k + offset, by = 10.5 * k + offset;
+    const Shape outer = Union(rect(7, 6, 13.5, 15), Ellipse(bx, by, 6.5 * k, 4.5 * k));
+    const Shape hole = Union(rect(11, 8, 13.5, 13), Ellipse(bx, by, 2.5 * k, 2.5 * k));
+    Shape shape = Union(Union(Difference(outer, hole), rect(7, 6, 11, 24)),
+        Union(rect(6, 6, 7, 8), rect(6, 23, 12, 24)));
+    const double cx = 21.5 * k + offset, cy = 20.5 * k + offset, r = 5.3 * k, t = line(1.6);
+    shape = Union(shape, Ring(cx, cy, r - t / 2, r + t / 2));
+    shape = Union(shape, Stroke({ cx, cy }, { cx, cy - 4 * k }, line(1.0)));
+    return Union(shape, Stroke({ cx, cy }, { cx + 3 * k, cy }, line(1.0)));
+}
 
 } // namespace
 
-Bytes EncodePng(const Image& image, const std::vector<bool>& transparent)
+Bytes EncodePng(const Image& image, const std::vector<std::uint8_t>& alpha)
 {
     const int w = image.Width(), h = image.Height();
-    if (transparent.size() != std::size_t(w) * std::size_t(h))
-        throw std::invalid_argument("mask does not match the image");
+    if (alpha.size() != std::size_t(w) * std::size_t(h))
+        throw std::invalid_argument("alpha does not match the image");
     Bytes raw;
     raw.reserve(std::size_t(h) * (std::size_t(w) * 4 + 1));
     for (int y = 0; y < h; ++y) {
-        raw.push_back(0); // filter: none
+        raw.push_back(0); // filter: none, which compresses the icon's flat colours best
         for (int x = 0; x < w; ++x) {
             const Rgb c = image.At(x, y);
-            const bool clear = transparent[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-            raw.insert(raw.end(), { c.r, c.g, c.b, std::uint8_t(clear ? 0 : 255) });
+            raw.insert(raw.end(), { c.r, c.g, c.b, alpha[std::size_t(y) * std::size_t(w) + x] });
         }
     }
     Bytes header;
@@ -107,41 +167,43 @@ Bytes EncodePng(const Image& image, const std::vector<bool>& transparent)
 Bytes IconPng(int size)
 {
     if (size < 1 || size > 1024) throw std::invalid_argument("icon size out of range");
-    std::vector<bool> mask;
-    const Image drawn = DrawIcon(mask);
-    // The icon as the program carries it: in the sixteen classic colours.
-    const Indexed icon = Quantise(drawn, kClassicPalette);
-    const int n = icon.width;
-    const double step = double(n) / size;
+    // The design is laid out on the 32-pixel grid of the window icon; k turns its units into
+    // pixels of this size.
+    const double k = size / 32.0;
+    const int scale = std::clamp(256 / size, 4, 16);
+    const double centre = 16 * k, radius = 15.6 * k, rim = std::max(k, 1.0);
 
-    Image out(size, size);
-    std::vector<bool> clear(std::size_t(size) * std::size_t(size));
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            Rgba sum;
-            const double x0 = x * step, x1 = x0 + step, y0 = y * step, y1 = y0 + step;
-            for (int sy = int(y0); sy < int(std::ceil(y1)) && sy < n; ++sy) {
-                const double wy = std::min(y1, sy + 1.0) - std::max(y0, double(sy));
-                for (int sx = int(x0); sx < int(std::ceil(x1)) && sx < n; ++sx) {
-                    const double weight = wy * (std::min(x1, sx + 1.0) - std::max(x0, double(sx)));
-                    const std::size_t i = std::size_t(sy) * std::size_t(n) + std::size_t(sx);
-                    if (weight <= 0 || mask[i]) continue;
-                    const Rgb c = icon.palette[icon.pixels[i]];
-                    sum.r += weight * c.r;
-                    sum.g += weight * c.g;
-                    sum.b += weight * c.b;
-                    sum.a += weight;
-                }
-            }
-            const double area = step * step;
-            const std::size_t o = std::size_t(y) * std::size_t(size) + std::size_t(x);
-            // Pixels mostly outside the disc stay transparent: the mask has no partial alpha to
-            // give, and a hard edge matches the icon's own.
-            clear[o] = sum.a < area / 2;
-            if (!clear[o]) out.Set(x, y, ToRgb({ sum.r / sum.a, sum.g / sum.a, sum.b / sum.a }));
-        }
+    Canvas colour(size, size, scale, ToColour(kNavy));
+    colour.Fill(Circle(centre, centre, radius - rim), ToColour(kBlue));
+    const bool byPixel = size == 16 || size == 24 || size == 32;
+    if (!byPixel) {
+        // A navy shadow down and to the right, as on the window icon.
+        colour.Fill(
+            Intersection(Lettering(k, rim), Circle(centre, centre, radius)), ToColour(kNavy));
+        colour.Fill(Lettering(k, 0), ToColour(kYellow));
     }
-    return EncodePng(out, clear);
+    Image image = colour.Resolve();
+    if (size == 16) PaintLetter(image, kLetter16);
+    if (size == 24) PaintLetter(image, kLetter24);
+    if (size == 32) {
+        // At its own size the window icon's lettering is used as it is, pixel for pixel.
+        std::vector<bool> outside;
+        const Image icon = DrawIcon(outside);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (!outside[std::size_t(y) * 32 + std::size_t(x)] && icon.At(x, y) != kBlue)
+                    image.Set(x, y, icon.At(x, y));
+    }
+
+    // Opacity is the disc's coverage of each pixel, which smooths its edge at every size.
+    Canvas cover(size, size, scale, ToColour(kBlack));
+    cover.Fill(Circle(centre, centre, radius), ToColour(kWhite));
+    const Image coverage = cover.Resolve();
+    std::vector<std::uint8_t> alpha(std::size_t(size) * std::size_t(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            alpha[std::size_t(y) * std::size_t(size) + x] = coverage.At(x, y).r;
+    return EncodePng(image, alpha);
 }
 
 } // namespace picgen

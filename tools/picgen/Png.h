@@ -4,15 +4,18 @@
 #include "Formats.h"
 #include "Raster.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace picgen {
 
-// An uncompressed (stored-deflate) RGBA PNG; pixels whose mask entry is true are transparent.
-Bytes EncodePng(const Image& image, const std::vector<bool>& transparent);
+// An RGBA PNG, compressed with zlib; alpha holds one opacity a pixel, row by row.
+Bytes EncodePng(const Image& image, const std::vector<std::uint8_t>& alpha);
 
-// The icon scaled to size x size by averaging the source area under each pixel, so that whole
-// multiples of its 32 pixels stay crisp and other sizes stay faithful to its colours.
+// The program's icon drawn for size x size pixels: the design of the 32-pixel window icon (a
+// yellow P with a small clock on a blue disc with a navy rim) drawn for each size, pixel by
+// pixel at 16 and 24, the window icon's own lettering at 32, with shapes above, and its edge
+// smoothed by the disc's coverage, instead of blown up from those 32 pixels.
 Bytes IconPng(int size);
 
 } // namespace picgen

@@ -738,7 +738,7 @@ TEST(StoredForms, ResolutionOutsideTheLimitsIsRefusedWhereItIsWritten)
             ADD_FAILURE() << Value << " was accepted";
         } catch (const EReadError& E) {
             EXPECT_EQ(E.Message(),
-                std::string("Line 2, column 19: Value ") + Value
+                std::string("Line 2, column 19: Scaled: Value ") + Value
                     + " out of range for property PixelsPerInch (24..384)");
         }
         EXPECT_EQ(Owner.ComponentCount(), 0);

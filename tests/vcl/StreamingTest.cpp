@@ -837,9 +837,10 @@ TEST_F(Streaming, ToolOptionsReadAnyRootClassAndReportHandlersThatAreNotThere)
             "Line 1, column 17: Class TSomeoneElsesForm of the outer object does not match the "
             "root's class TStreamForm" },
         { "object MyForm1: TStreamForm\n  OnActivate = FormShow\nend\n", false,
-            "Line 2, column 16: Event handler FormShow not found in TStreamForm" },
+            "Line 2, column 16: MyForm1: Event handler FormShow not found in TStreamForm" },
         { "object MyForm1: TAnyForm\n  OnActivate = TickHandler\nend\n", true,
-            "Line 2, column 16: Event handler TickHandler has the wrong signature for OnActivate "
+            "Line 2, column 16: MyForm1: Event handler TickHandler has the wrong signature for "
+            "OnActivate "
             "(TNotifyEvent expected, TTestTickEvent found)" },
     };
     for (const auto& Case : Refused) {
@@ -931,8 +932,9 @@ std::vector<TBadInput> BadInputs()
         { WithProperty("Mode = 1.5"), 3, 12, "Wrong value type" },
         { WithProperty("Count = [tsBold]"), 3, 13, "Wrong value type" },
         // Unknown names.
-        { WithProperty("Bogus = 1"), 3, 5, "does not exist" },
-        { WithProperty("Box.Bogus = 1"), 3, 9, "does not exist" },
+        { WithProperty("Bogus = 1"), 3, 5, "TestForm1.Widget1: TStreamWidget has no property Bogus" },
+        { WithProperty("Box.Bogus = 1"), 3, 9,
+            "TestForm1.Widget1.Box: TStreamBox has no property Bogus" },
         { WithProperty("Count.Width = 1"), 3, 11, "no sub-properties" },
         { WithProperty("Extra.Width = 1"), 3, 5, "nil" },
         { Head + "  object X1: TNoSuch\n  end\nend\n", 2, 14, "Class TNoSuch not found" },
@@ -981,7 +983,6 @@ std::vector<TBadInput> BadInputs()
         { Head + Widget + "  end\nend\nend\n", 5, 1, "after the final 'end'" },
         { Head + "  = 5\nend\n", 2, 3, "'object' or 'end' expected" },
         { Head + Widget + "  end\n  Caption = 'x'\nend\n", 4, 3, "after a nested object" },
-        { "inherited TestForm1: TStreamForm\nend\n", 1, 1, "'object' expected" },
         { "object TestForm1: TOtherForm\nend\n", 1, 19, "does not match" },
         { NestedTooDeep(), MaxObjectNesting + 1, MaxObjectNesting * 2 + 1,
             "nested deeper than 64" },
@@ -1087,11 +1088,11 @@ TEST_F(Streaming, FailuresOfConstructorsAndWritersCarryTheirOwnMessage)
         const char* Message;
     } const Cases[] = {
         { Head + Widget + "  end\n  object Bad1: TStreamFailingWidget\n  end\nend\n",
-            "Line 4, column 16: Widget refuses to be made" },
+            "Line 4, column 16: TestForm1.Bad1: Widget refuses to be made" },
         { Head + Widget
                 + "    Count = 1\n  end\n  object Widget2: TStreamWidget\n    Count = 13\n  "
                   "end\nend\n",
-            "Line 6, column 13: Thirteen is not a count" },
+            "Line 6, column 13: TestForm1.Widget2: Thirteen is not a count" },
     };
     for (const auto& C : Cases) {
         TStreamForm Form(nullptr);

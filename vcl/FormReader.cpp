@@ -242,13 +242,13 @@ private:
     // The component of an object, made, named, bound and placed; nullptr when the object is
     // left out (a stand-in preview of a class without bounds, or an unknown class already
     // reported).
-    TComponent* MakeChild(TObjectNode& Node, TComponent& Enclosing)
+    TComponent* MakeChild(TObjectNode& Node, TComponent& Enclosing, const std::string& Path)
     {
         const TClassInfo* Class = FindComponentClass(Node.ClassName);
         const std::string ClassName = Str(Node.ClassName);
         if (!Class && StandIns()) {
             const EReadError Skipped(Node.ClassPos.Line, Node.ClassPos.Column,
-                "Class " + Excerpt(ClassName) + " not found: "
+                Path + ": Class " + Excerpt(ClassName) + " not found: "
                     + (LooksVisual(Node) ? "drawn as a stand-in" : "left out"));
             Note("class " + ClassName, Skipped);
             if (!LooksVisual(Node)) return nullptr;
@@ -319,10 +319,12 @@ private:
 
     void ReadChild(TObjectNode& Node, TComponent& Enclosing)
     {
+        // An object cut short by a fault of the syntax before its class was read.
+        if (Node.ClassName.empty()) return;
         const std::string Path = RootPath + "."
             + (Node.Name.empty() ? "(" + Excerpt(Node.ClassName) + ")" : Excerpt(Node.Name));
         TComponent* Instance = nullptr;
-        Attempt(Path, [&] { Instance = MakeChild(Node, Enclosing); });
+        Attempt(Path, [&] { Instance = MakeChild(Node, Enclosing, Path); });
         // An object that could not be made is left out with its children, which would have
         // no parent to be read into.
         if (Instance) ReadBody(Node, *Instance, Path, Str(Node.ClassName));

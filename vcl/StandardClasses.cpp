@@ -15,7 +15,7 @@ namespace pendrax {
 void RegisterStandardClasses()
 {
     TRegisteredClasses<TForm, TTimer, TPanel, TImage, TLabel, TStaticText, TMemo, TCheckBox,
-        TBitBtn, TPageControl, TTabSheet, TTrackBar, TDateTimePicker, TColorDialog, TFontDialog,
+        TButton, TBitBtn, TPageControl, TTabSheet, TTrackBar, TDateTimePicker, TColorDialog, TFontDialog,
         TFont, TPen, TBrush, TPicture, TBitmap, TIcon, TMetafile>();
 }
 

@@ -211,17 +211,18 @@ TEST_F(FormTool, CheckNamesTheFirstFaultOfEachBadFormInTheCompilersConvention)
         std::string Name, Text, Fault;
     } Cases[] = {
         { "unknown-class.dfm", "object Form1: TMyForm\n  object Thing1: TNoSuchThing\n  end\nend\n",
-            "2:18: Class TNoSuchThing not found" },
+            "2:18: Form1.Thing1: Class TNoSuchThing not found" },
         { "wrong-type.dfm", "object Form1: TMyForm\n  Width = 'wide'\nend\n",
-            "2:11: Wrong value type for property Width: integer expected but string found" },
+            "2:11: Form1: Wrong value type for property Width: integer expected but string found" },
         { "unknown-property.dfm", "object Form1: TMyForm\n  Colour = clRed\nend\n",
-            "2:3: Property Colour does not exist" },
+            "2:3: Form1: TForm has no property Colour" },
         { "clock-property.dfm",
             "object Form1: TMyForm\n  object Pendrax1: TPendrax\n    ClockMode = cmFast\n  "
             "end\nend\n",
-            "3:17: Invalid property value for ClockMode: cmFast is not a member of TClockMode" },
+            "3:17: Form1.Pendrax1: Invalid property value for ClockMode: cmFast is not a member of "
+            "TClockMode" },
         { "huge-number.dfm", "object Form1: TMyForm\n  Width = 99999999999999999999\nend\n",
-            "2:11: Value 99999999999999999999 out of range for property Width "
+            "2:11: Form1: Value 99999999999999999999 out of range for property Width "
             "(-16384..16384)" },
         { "too-deep.dfm", Deep,
             std::to_string(MaxObjectNesting + 1) + ":1: Objects nested deeper than "
@@ -455,8 +456,8 @@ TEST_F(FormTool, RenderRefusesBadFormsMissingFilesAndOutputsItCannotWrite)
     } Cases[] = {
         { { "render", Bad, Path("bad.png") }, 1,
             Bad
-                + ":2:11: Wrong value type for property Width: integer expected but string "
-                  "found\n" },
+                + ":2:11: Form1: Wrong value type for property Width: integer expected but "
+                  "string found\n" },
         { { "render", Path("missing.dfm"), Path("missing.png") }, 2,
             Path("missing.dfm") + ": No such file or directory\n" },
         { { "render", Good, Nowhere }, 2, Nowhere + ": Cannot create file " + Nowhere + "\n" },
@@ -483,7 +484,7 @@ TEST_F(FormTool, ShowRunsTheFormUntilItIsClosed)
     const std::string Bad = Write("bad.dfm", "object Form1: TMyForm\n  Colour = clRed\nend\n");
     const TRun Refused = RunTool({ "show", Bad, "--close-after", "1" });
     EXPECT_EQ(Refused.Status, 1);
-    EXPECT_EQ(Refused.Err, Bad + ":2:3: Property Colour does not exist\n");
+    EXPECT_EQ(Refused.Err, Bad + ":2:3: Form1: TForm has no property Colour\n");
     const TRun Missing = RunTool({ "show", Path("missing.dfm") });
     EXPECT_EQ(Missing.Status, 2);
     EXPECT_EQ(Missing.Err, Path("missing.dfm") + ": No such file or directory\n");

@@ -83,8 +83,8 @@ TCodePage::~TCodePage() = default;
 std::string TCodePage::Decode(std::string_view Bytes) const
 {
     FImpl->Decoder.resetState();
-    const QString Text = FImpl->Decoder.decode(
-        QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
+    const QString Text
+        = FImpl->Decoder.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
     return Text.toStdString();
 }
 
@@ -295,8 +295,9 @@ private:
 
     void ClassifyHex(std::string_view Digits)
     {
-        if (Digits.empty()
-            || !std::all_of(Digits.begin(), Digits.end(), [](char D) { return HexValue(D) >= 0; })) {
+        if (Digits.empty() || !std::all_of(Digits.begin(), Digits.end(), [](char D) {
+                return HexValue(D) >= 0;
+            })) {
             Token.Kind = TTokenKind::BadNumber;
             return;
         }
@@ -312,7 +313,8 @@ private:
     // Digits alone are an integer; with a fraction, an exponent or a type letter, a float.
     void ClassifyDecimal(std::string_view Body)
     {
-        if (Body.size() > 1 && IsFloatTypeLetter(Body.back()) && IsDecimal(Body.substr(0, Body.size() - 1))) {
+        if (Body.size() > 1 && IsFloatTypeLetter(Body.back())
+            && IsDecimal(Body.substr(0, Body.size() - 1))) {
             Token.Kind = TTokenKind::Float;
             Token.TypeLetter = Body.back();
             return;
@@ -459,7 +461,8 @@ private:
         std::size_t Done = 0;
         for (const TPiece& Piece : Quoted) {
             Decoded.append(Token.String, Done, Piece.From - Done);
-            Decoded += CodePage.Decode(std::string_view(Token.String).substr(Piece.From, Piece.Size));
+            Decoded
+                += CodePage.Decode(std::string_view(Token.String).substr(Piece.From, Piece.Size));
             Done = Piece.From + Piece.Size;
         }
         Decoded.append(Token.String, Done, std::string::npos);

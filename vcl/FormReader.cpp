@@ -85,8 +85,7 @@ public:
             && !Node.ClassName.empty())
             Fault(EReadError(Node.ClassPos.Line, Node.ClassPos.Column,
                 "Class " + Excerpt(Node.ClassName)
-                    + " of the outer object does not match the root's class "
-                    + Root.ClassName()));
+                    + " of the outer object does not match the root's class " + Root.ClassName()));
         const vcl_internal::TPictureBudgetScope PictureBudget;
         Root.BeginLoading();
         try {
@@ -138,8 +137,7 @@ private:
         std::stable_sort(Faults.begin(), Faults.end(), ByPosition);
         for (const EReadError& E : Faults)
             Options.OnFault(E);
-        if (Unreported > 0)
-            Options.OnFault(EReadError(Format("%zu more faults", Unreported)));
+        if (Unreported > 0) Options.OnFault(EReadError(Format("%zu more faults", Unreported)));
         throw Faults.front();
     }
 
@@ -177,7 +175,8 @@ private:
     {
         Attempt(RootPath, [&] { Guard(Node.Pos, [&] { Root.Loaded(); }); });
         for (std::size_t I = 0; I < Created.size(); ++I)
-            Attempt(PathOf(*Created[I]), [&] { Guard(CreatedAt[I], [&] { Created[I]->Loaded(); }); });
+            Attempt(
+                PathOf(*Created[I]), [&] { Guard(CreatedAt[I], [&] { Created[I]->Loaded(); }); });
     }
 
     std::string PathOf(const TComponent& Component) const
@@ -248,8 +247,8 @@ private:
         const std::string ClassName = Str(Node.ClassName);
         if (!Class && StandIns()) {
             const EReadError Skipped(Node.ClassPos.Line, Node.ClassPos.Column,
-                Path + ": Class " + Excerpt(ClassName) + " not found: "
-                    + (LooksVisual(Node) ? "drawn as a stand-in" : "left out"));
+                Path + ": Class " + Excerpt(ClassName)
+                    + " not found: " + (LooksVisual(Node) ? "drawn as a stand-in" : "left out"));
             Note("class " + ClassName, Skipped);
             if (!LooksVisual(Node)) return nullptr;
         }
@@ -338,8 +337,9 @@ private:
             || Instance.HasParent())
             return false;
         const std::function<TPropValue()> NoHandler = [] { return TPropValue(); };
-        const TPropValue Value = CodecOf(TTypeKind::Integer)
-                                     .Read({ DesignPositionType, Prop.FullName, Prop.Value, NoHandler });
+        const TPropValue Value
+            = CodecOf(TTypeKind::Integer)
+                  .Read({ DesignPositionType, Prop.FullName, Prop.Value, NoHandler });
         TComponent::TDesignInfo Info = Instance.DesignInfo();
         (Left ? Info.Left : Info.Top) = static_cast<std::int16_t>(Value.Ordinal);
         Instance.SetDesignInfo(Info);

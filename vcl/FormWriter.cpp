@@ -83,7 +83,8 @@ private:
     {
         if (&Component == &Root || Component.HasParent()) return;
         const TComponent::TDesignInfo& Design = Component.DesignInfo();
-        for (const auto& [Name, Value] : { std::pair { "Left", Design.Left }, { "Top", Design.Top } })
+        for (const auto& [Name, Value] :
+            { std::pair { "Left", Design.Left }, { "Top", Design.Top } })
             if (Value) {
                 Indent(Level);
                 Out += Name;

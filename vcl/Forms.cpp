@@ -198,8 +198,8 @@ std::optional<TRect> TCustomForm::CentreArea() const
     if ((FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) && !Over && Application)
         Over = Application->MainForm();
     if (Over && Over != this && Over->Visible())
-        return Rect(Over->Left(), Over->Top(), Over->Left() + Over->Width(),
-            Over->Top() + Over->Height());
+        return Rect(
+            Over->Left(), Over->Top(), Over->Left() + Over->Width(), Over->Top() + Over->Height());
     const QScreen* Screen = QGuiApplication::primaryScreen();
     if (!Screen) return std::nullopt;
     const QRect Area = FPosition == poDesktopCenter ? Screen->availableVirtualGeometry()

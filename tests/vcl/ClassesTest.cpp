@@ -496,8 +496,10 @@ TEST(ComponentNames, InvalidNamesAreRefused)
         }
         EXPECT_EQ(C.Name(), "");
     }
-    for (const char* Good :
-        { "Button1", "_x", "A", "x_1_y", "Bouton\xC3\xA9", "\xD0\x9A\xD0\xBD\xD0\xBE\xD0\xBF\xD0\xBA\xD0\xB0" "1", "" }) {
+    for (const char* Good : { "Button1", "_x", "A", "x_1_y", "Bouton\xC3\xA9",
+             "\xD0\x9A\xD0\xBD\xD0\xBE\xD0\xBF\xD0\xBA\xD0\xB0"
+             "1",
+             "" }) {
         C.SetName(Good);
         EXPECT_EQ(C.Name(), Good);
     }

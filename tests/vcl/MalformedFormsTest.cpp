@@ -574,7 +574,9 @@ TEST_F(MalformedForms, QuotedTextThatIsNoUtf8IsDecodedWholeInOneCodePage)
         { "windows-1252", "'\xE2\x82\xAC'", "\xE2\x82\xAC", "#8364" },
         // Pieces joined by #codes are one string, decoded together; a '+' continues the value
         // with a string of its own.
-        { "windows-1252", "'\xC3\xA9'#13'\xE9' + 'b\xC3\xA9'", "\xC3\x83\xC2\xA9\r\xC3\xA9" "b\xC3\xA9",
+        { "windows-1252", "'\xC3\xA9'#13'\xE9' + 'b\xC3\xA9'",
+            "\xC3\x83\xC2\xA9\r\xC3\xA9"
+            "b\xC3\xA9",
             "#195#169#13#233'b'#233" },
         { "GBK", "'\xD6\xD0\xCE\xC4'", "\xE4\xB8\xAD\xE6\x96\x87", "#20013#25991" },
         { "GBK", "'\xE4\xB8\xAD'", "\xE4\xB8\xAD", "#20013" },

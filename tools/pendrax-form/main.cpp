@@ -128,11 +128,11 @@ std::FILE* OpenRegularFile(const std::string& Name, std::string& Problem)
         Problem = std::strerror(errno);
         return nullptr;
     }
-    struct stat Status {};
+    struct stat Status { };
     if (::fstat(Fd, &Status) != 0 || !S_ISREG(Status.st_mode)) {
         Problem = ::fstat(Fd, &Status) != 0 ? std::strerror(errno)
-            : S_ISDIR(Status.st_mode)         ? "is a directory"
-                                              : "is not a regular file";
+            : S_ISDIR(Status.st_mode)       ? "is a directory"
+                                            : "is not a regular file";
         ::close(Fd);
         return nullptr;
     }
@@ -297,10 +297,7 @@ struct TArguments {
     std::optional<std::string> Time, Page, CloseAfter, CodePage;
     bool StandIns = false;
 
-    TReading Reading() const
-    {
-        return { CodePage.value_or("windows-1252"), StandIns };
-    }
+    TReading Reading() const { return { CodePage.value_or("windows-1252"), StandIns }; }
 };
 
 TArguments ParseArguments(const std::string& Command, const std::vector<std::string>& Args)

@@ -227,14 +227,14 @@ private:
         return FindClass(Name);
     }
 
-    // Whether an object of an unknown class is drawn: it has bounds or children.
+    // Whether an object of an unknown class is drawn: it has a size or children. Left and
+    // Top alone are the design position of a component that is not a control.
     static bool LooksVisual(const TObjectNode& Node)
     {
         if (!Node.Children.empty()) return true;
         return std::any_of(Node.Properties.begin(), Node.Properties.end(), [](const auto& P) {
             return P.Path.size() == 1
-                && (SameText(P.Path[0].Name, "Left") || SameText(P.Path[0].Name, "Top")
-                    || SameText(P.Path[0].Name, "Width") || SameText(P.Path[0].Name, "Height"));
+                && (SameText(P.Path[0].Name, "Width") || SameText(P.Path[0].Name, "Height"));
         });
     }
 

@@ -55,12 +55,43 @@ const TTypeInfo TypeInfoDesignPixelsPerInch { "Integer", TTypeKind::Integer, Min
 
 // ---- TCustomForm ------------------------------------------------------------------------------
 
+namespace {
+
+// The client area's size, as designers store a form's size. Reading it sizes the window
+// around it; Width and Height carry the same and are what is written.
+TPropInfo ClientSizeProp(std::string Name, bool Width)
+{
+    TPropInfo P;
+    P.Name = std::move(Name);
+    P.Type = &TypeInfoControlSize;
+    P.Get = [Width](const TPersistent& O) {
+        const auto& Form = static_cast<const TCustomForm&>(O);
+        TPropValue V;
+        V.Ordinal = Width ? Form.ClientWidth() : Form.ClientHeight();
+        return V;
+    };
+    P.Set = [Width](TPersistent& O, const TPropValue& V) {
+        auto& Form = static_cast<TCustomForm&>(O);
+        const auto Value = static_cast<std::int32_t>(std::max<std::int64_t>(V.Ordinal, 0));
+        if (Width)
+            Form.SetClientSize(Value, Form.ClientHeight());
+        else
+            Form.SetClientSize(Form.ClientWidth(), Value);
+    };
+    P.Stored = [](const TPersistent&) { return false; };
+    return P;
+}
+
+} // namespace
+
 TClassInfo& TCustomForm::StaticClass()
 {
     static TClassInfo Info = [] {
         TClassInfo I("TCustomForm", &TWinControl::StaticClass());
         I.Publish({
             ControlProp("Caption"),
+            ClientSizeProp("ClientHeight", false),
+            ClientSizeProp("ClientWidth", true),
             ControlProp("Color"),
             ControlProp("Font"),
             ObjectProp<TCustomForm>("Icon", TIcon::StaticClass(), &TCustomForm::Icon),

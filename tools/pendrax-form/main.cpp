@@ -65,7 +65,7 @@ Options:
                         control to the front first; default: the page stored as active.
   --close-after SECONDS (show) Closes the window by itself after SECONDS (for scripts).
   --stand-ins           (render, show) A preview of a form made of classes the package
-                        lacks: an object of an unknown class that has bounds or children is
+                        lacks: an object of an unknown class that has a size or children is
                         drawn as a stand-in (a frame with its name and class) at its place,
                         one without them is left out, and unknown properties of any object
                         are skipped. Each is listed once on standard error,

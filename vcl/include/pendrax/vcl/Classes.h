@@ -539,8 +539,8 @@ struct TReadOptions {
     // string at a time, in this one (a name Qt's converters know: "windows-1251", "GBK").
     std::string CodePage = "windows-1252";
     // A preview of a form made of classes the program lacks. When set, an object of an unknown
-    // class that has bounds or children is read into the control this returns (owned by
-    // Owner), one without them is left out; unknown properties of any object are skipped.
+    // class that has a size (Width, Height) or children is read into the control this returns
+    // (owned by Owner), one without them is left out; unknown properties of any object are skipped.
     // Each is listed once on OnSkipped (an unknown class once, a property once per class), and
     // none is a fault.
     std::function<TComponent*(TComponent* Owner, const std::string& ClassName)> CreateStandIn;

@@ -137,8 +137,9 @@ private:
         std::stable_sort(Faults.begin(), Faults.end(), ByPosition);
         for (const EReadError& E : Faults)
             Options.OnFault(E);
-        if (Unreported > 0) Options.OnFault(EReadError(Format("%zu more faults", Unreported)));
-        throw Faults.front();
+        const EReadError Rest(Format("%zu more faults", Unreported));
+        if (Unreported > 0) Options.OnFault(Rest);
+        throw Faults.empty() ? Rest : Faults.front();
     }
 
     // Runs Action, a step of the object at Path; a fault it raises names the object.

@@ -205,6 +205,15 @@ private:
     }
 };
 
+// The rows both push buttons publish, in the order the platform's stored forms have them.
+std::vector<TPropInfo> PushButtonRows()
+{
+    return { ControlProp("Caption"), ControlProp("Enabled"), ControlProp("Font"),
+        ControlProp("ParentFont"), ControlProp("ParentShowHint"), ControlProp("ShowHint"),
+        ControlProp("TabOrder"), ControlProp("TabStop", 1), ControlProp("Visible"),
+        ControlProp("OnClick") };
+}
+
 TBitBtnWidget* WidgetOf(const TWinControl& Button)
 {
     return dynamic_cast<TBitBtnWidget*>(Button.Impl()->Widget.data());
@@ -225,27 +234,21 @@ TClassInfo& TBitBtn::StaticClass()
         TClassInfo I("TBitBtn", &TWinControl::StaticClass(), CreateComponent<TBitBtn>);
         // The glyph and the button's own rows come after the events, as the platform's
         // stored forms have them.
-        I.Publish({
-            ControlProp("Caption"),
-            ControlProp("Enabled"),
-            ControlProp("Font"),
-            ControlProp("ParentFont"),
-            ControlProp("ParentShowHint"),
-            ControlProp("ShowHint"),
-            ControlProp("TabOrder"),
-            ControlProp("TabStop", 1),
-            ControlProp("Visible"),
-            ControlProp("OnClick"),
-            ObjectProp<TBitBtn>(
-                "Glyph", TBitmap::StaticClass(), &TBitBtn::Glyph, &TBitBtn::IsGlyphStored),
-            Prop<TBitBtn>("Kind", TypeInfoBitBtnKind, &TBitBtn::Kind, &TBitBtn::SetKind, bkCustom),
-            Prop<TBitBtn>(
-                "Layout", TypeInfoButtonLayout, &TBitBtn::Layout, &TBitBtn::SetLayout, blGlyphLeft),
-            Prop<TBitBtn>(
-                "ModalResult", TypeInfoInteger, &TBitBtn::ModalResult, &TBitBtn::SetModalResult, 0),
-            Prop<TBitBtn>(
-                "NumGlyphs", TypeInfoNumGlyphs, &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, 1),
-        });
+        std::vector<TPropInfo> Rows = PushButtonRows();
+        Rows.insert(Rows.end(),
+            {
+                ObjectProp<TBitBtn>(
+                    "Glyph", TBitmap::StaticClass(), &TBitBtn::Glyph, &TBitBtn::IsGlyphStored),
+                Prop<TBitBtn>(
+                    "Kind", TypeInfoBitBtnKind, &TBitBtn::Kind, &TBitBtn::SetKind, bkCustom),
+                Prop<TBitBtn>("Layout", TypeInfoButtonLayout, &TBitBtn::Layout, &TBitBtn::SetLayout,
+                    blGlyphLeft),
+                Prop<TBitBtn>("ModalResult", TypeInfoInteger, &TBitBtn::ModalResult,
+                    &TBitBtn::SetModalResult, 0),
+                Prop<TBitBtn>(
+                    "NumGlyphs", TypeInfoNumGlyphs, &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, 1),
+            });
+        I.Publish(std::move(Rows));
         return I;
     }();
     return Info;
@@ -404,20 +407,10 @@ TClassInfo& TButton::StaticClass()
 {
     static TClassInfo Info = [] {
         TClassInfo I("TButton", &TWinControl::StaticClass(), CreateComponent<TButton>);
-        I.Publish({
-            ControlProp("Caption"),
-            ControlProp("Enabled"),
-            ControlProp("Font"),
-            ControlProp("ParentFont"),
-            ControlProp("ParentShowHint"),
-            ControlProp("ShowHint"),
-            ControlProp("TabOrder"),
-            ControlProp("TabStop", 1),
-            ControlProp("Visible"),
-            ControlProp("OnClick"),
-            Prop<TButton>(
-                "ModalResult", TypeInfoInteger, &TButton::ModalResult, &TButton::SetModalResult, 0),
-        });
+        std::vector<TPropInfo> Rows = PushButtonRows();
+        Rows.push_back(Prop<TButton>(
+            "ModalResult", TypeInfoInteger, &TButton::ModalResult, &TButton::SetModalResult, 0));
+        I.Publish(std::move(Rows));
         return I;
     }();
     return Info;

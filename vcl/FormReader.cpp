@@ -90,7 +90,7 @@ public:
         Root.BeginLoading();
         try {
             RootTextName = Str(Node.Name);
-            RootPath = Node.Name.empty() ? Str(Node.ClassName) : Str(Node.Name);
+            RootPath = Excerpt(Node.Name.empty() ? Node.ClassName : Node.Name);
             if (!Node.Name.empty())
                 Attempt(RootPath, [&] {
                     Guard(Node.NamePos, [&] { Root.SetName(UniqueRootName(RootTextName)); });

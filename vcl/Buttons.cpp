@@ -1,6 +1,6 @@
-// Buttons with pictures. A TBitBtn is a QPushButton that draws the classic bevel through the
-// style and lays out its glyph and caption itself, as the platform does: the two centred
-// together, 4 pixels apart, the glyph's bottom-left colour transparent, the pressed content
+// Push buttons, plain and with pictures. A TBitBtn is a QPushButton that draws the classic bevel
+// through the style and lays out its glyph and caption itself, as the platform does: the two
+// centred together, 4 pixels apart, the glyph's bottom-left colour transparent, the pressed content
 // shifted by a pixel, a disabled caption etched.
 
 #include "private/ClassicStyle.h"
@@ -93,17 +93,18 @@ QImage MakeDisabledImage(const QImage& Glyph, const QPalette& Palette)
     return Out.copy(0, 0, Glyph.width(), Glyph.height());
 }
 
-// The push button behind a TBitBtn. It keeps what it shows (caption, pictures, layout) and
-// knows its control only to report clicks; the control clears Owner when it goes.
+// The push button behind a TBitBtn or a TButton. It keeps what it shows (caption, pictures,
+// layout) and knows its control only to report clicks; the control clears Owner when it goes.
+// A TButton's has no pictures: its caption is centred as a TBitBtn's without a glyph is.
 class TBitBtnWidget final : public QPushButton {
 public:
-    explicit TBitBtnWidget(TBitBtn* AOwner)
+    explicit TBitBtnWidget(TWinControl* AOwner)
         : Owner(AOwner)
     {
         setStyle(vcl_backend::ClassicStyle());
     }
 
-    TBitBtn* Owner;
+    TWinControl* Owner;
     QPixmap Up;
     QPixmap Disabled;
     QPixmap Down;
@@ -204,9 +205,25 @@ private:
     }
 };
 
-TBitBtnWidget* WidgetOf(const TBitBtn& Button)
+// The rows both push buttons publish, in the order the platform's stored forms have them.
+std::vector<TPropInfo> PushButtonRows()
+{
+    return { ControlProp("Caption"), ControlProp("Enabled"), ControlProp("Font"),
+        ControlProp("ParentFont"), ControlProp("ParentShowHint"), ControlProp("ShowHint"),
+        ControlProp("TabOrder"), ControlProp("TabStop", 1), ControlProp("Visible"),
+        ControlProp("OnClick") };
+}
+
+TBitBtnWidget* WidgetOf(const TWinControl& Button)
 {
     return dynamic_cast<TBitBtnWidget*>(Button.Impl()->Widget.data());
+}
+
+void ConnectClicks(TBitBtnWidget* W)
+{
+    QObject::connect(W, &QPushButton::clicked, W, [W] {
+        if (TWinControl* Button = W->Owner) GuardedCall(Button, [Button] { Button->Click(); });
+    });
 }
 
 } // namespace
@@ -217,27 +234,21 @@ TClassInfo& TBitBtn::StaticClass()
         TClassInfo I("TBitBtn", &TWinControl::StaticClass(), CreateComponent<TBitBtn>);
         // The glyph and the button's own rows come after the events, as the platform's
         // stored forms have them.
-        I.Publish({
-            ControlProp("Caption"),
-            ControlProp("Enabled"),
-            ControlProp("Font"),
-            ControlProp("ParentFont"),
-            ControlProp("ParentShowHint"),
-            ControlProp("ShowHint"),
-            ControlProp("TabOrder"),
-            ControlProp("TabStop", 1),
-            ControlProp("Visible"),
-            ControlProp("OnClick"),
-            ObjectProp<TBitBtn>(
-                "Glyph", TBitmap::StaticClass(), &TBitBtn::Glyph, &TBitBtn::IsGlyphStored),
-            Prop<TBitBtn>("Kind", TypeInfoBitBtnKind, &TBitBtn::Kind, &TBitBtn::SetKind, bkCustom),
-            Prop<TBitBtn>(
-                "Layout", TypeInfoButtonLayout, &TBitBtn::Layout, &TBitBtn::SetLayout, blGlyphLeft),
-            Prop<TBitBtn>(
-                "ModalResult", TypeInfoInteger, &TBitBtn::ModalResult, &TBitBtn::SetModalResult, 0),
-            Prop<TBitBtn>(
-                "NumGlyphs", TypeInfoNumGlyphs, &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, 1),
-        });
+        std::vector<TPropInfo> Rows = PushButtonRows();
+        Rows.insert(Rows.end(),
+            {
+                ObjectProp<TBitBtn>(
+                    "Glyph", TBitmap::StaticClass(), &TBitBtn::Glyph, &TBitBtn::IsGlyphStored),
+                Prop<TBitBtn>(
+                    "Kind", TypeInfoBitBtnKind, &TBitBtn::Kind, &TBitBtn::SetKind, bkCustom),
+                Prop<TBitBtn>("Layout", TypeInfoButtonLayout, &TBitBtn::Layout, &TBitBtn::SetLayout,
+                    blGlyphLeft),
+                Prop<TBitBtn>("ModalResult", TypeInfoInteger, &TBitBtn::ModalResult,
+                    &TBitBtn::SetModalResult, 0),
+                Prop<TBitBtn>(
+                    "NumGlyphs", TypeInfoNumGlyphs, &TBitBtn::NumGlyphs, &TBitBtn::SetNumGlyphs, 1),
+            });
+        I.Publish(std::move(Rows));
         return I;
     }();
     return Info;
@@ -269,9 +280,7 @@ void TBitBtn::CreateWidget()
     auto Widget = std::make_unique<TBitBtnWidget>(this);
     TBitBtnWidget* W = Widget.get();
     Impl()->AttachWidget(std::move(Widget));
-    QObject::connect(W, &QPushButton::clicked, W, [W] {
-        if (TBitBtn* Button = W->Owner) GuardedCall(Button, [Button] { Button->Click(); });
-    });
+    ConnectClicks(W);
     UpdateWidget();
 }
 
@@ -390,6 +399,57 @@ void TBitBtn::UpdateWidget()
     W->setIcon(Icon);
     W->setIconSize(W->Up.isNull() ? QSize() : W->Up.size());
     W->update();
+}
+
+// ---- TButton ----------------------------------------------------------------------------------
+
+TClassInfo& TButton::StaticClass()
+{
+    static TClassInfo Info = [] {
+        TClassInfo I("TButton", &TWinControl::StaticClass(), CreateComponent<TButton>);
+        std::vector<TPropInfo> Rows = PushButtonRows();
+        Rows.push_back(Prop<TButton>(
+            "ModalResult", TypeInfoInteger, &TButton::ModalResult, &TButton::SetModalResult, 0));
+        I.Publish(std::move(Rows));
+        return I;
+    }();
+    return Info;
+}
+
+namespace {
+const TRegisteredClasses<TButton> RegisteredButton;
+}
+
+TButton::TButton(TComponent* AOwner)
+    : TWinControl(AOwner)
+{
+    SetControlStyle(ControlStyle().Exclude(csClickEvents));
+    SetTabStop(true);
+    SetBounds(0, 0, 75, 25);
+}
+
+TButton::~TButton()
+{
+    if (TBitBtnWidget* W = WidgetOf(*this)) W->Owner = nullptr;
+}
+
+void TButton::CreateWidget()
+{
+    auto Widget = std::make_unique<TBitBtnWidget>(this);
+    TBitBtnWidget* W = Widget.get();
+    Impl()->AttachWidget(std::move(Widget));
+    ConnectClicks(W);
+    W->setText(QString::fromStdString(Caption()));
+}
+
+void TButton::EnabledChanged()
+{
+    Invalidate();
+}
+
+void TButton::TextChanged()
+{
+    if (TBitBtnWidget* W = WidgetOf(*this)) W->setText(QString::fromStdString(Caption()));
 }
 
 } // namespace pendrax

@@ -486,10 +486,15 @@ void TControl::Loaded()
     TComponent::Loaded();
     // A control that draws on a surface of its own must be able to have one: refused where
     // it was read rather than on every paint.
+    CheckSurfaceFits();
+    if (FParent && FAlign != alNone && FVisible) FParent->AlignControls();
+}
+
+void TControl::CheckSurfaceFits() const
+{
     if (FImpl->HasSurface && !vcl_backend::SurfaceFits(FWidth, FHeight))
         throw EInvalidOperation(Format("Control '%s' is too large to draw on (%d x %d pixels)",
             Name().c_str(), FWidth, FHeight));
-    if (FParent && FAlign != alNone && FVisible) FParent->AlignControls();
 }
 
 void TControl::CreateWidget()

@@ -4,7 +4,11 @@
 
 #include "private/FormParser.h"
 #include "private/ClassesInternal.h"
+#include "private/Utf8.h"
 #include <pendrax/vcl/Classes.h>
+
+#include <QChar>
+#include <QStringDecoder>
 
 #include <array>
 #include <limits>
@@ -13,19 +17,75 @@ namespace pendrax {
 
 namespace vcl_internal {
 
+namespace {
+
+// Text cut to at most Limit bytes at a character boundary, not inside a UTF-8 sequence, with
+// "..." after it when something was cut.
+std::string CutAt(std::string_view Text, std::size_t Limit)
+{
+    if (Text.size() <= Limit) return Str(Text);
+    std::size_t End = Limit;
+    while (End > 0 && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80)
+        --End;
+    return Str(Text.substr(0, End)) + "...";
+}
+
+} // namespace
+
 void ReadError(TTextPos Pos, const std::string& What)
 {
-    throw EReadError(Format("Line %d, column %d: %s", Pos.Line, Pos.Column, What.c_str()));
+    throw EReadError(Pos.Line, Pos.Column, CutAt(What, MaxMessageLength));
 }
 
 std::string Excerpt(std::string_view Text)
 {
-    if (Text.size() <= MaxQuotedLength) return Str(Text);
-    // Cut at a character boundary, not inside a UTF-8 sequence.
-    std::size_t End = MaxQuotedLength;
-    while (End > 0 && (static_cast<unsigned char>(Text[End]) & 0xC0) == 0x80)
-        --End;
-    return Str(Text.substr(0, End)) + "...";
+    return CutAt(Text, MaxQuotedLength);
+}
+
+std::string ExcerptPath(std::string_view Path)
+{
+    return CutAt(Path, MaxIdentifierLength);
+}
+
+bool IsIdentCode(std::uint32_t Code, bool Start)
+{
+    if (Code < 0x80) {
+        const char C = static_cast<char>(Code);
+        return Start ? IsIdentStart(C) : IsIdentChar(C);
+    }
+    const auto U = static_cast<char32_t>(Code);
+    return Start ? QChar::isLetter(U) : QChar::isLetterOrNumber(U);
+}
+
+bool IsValidIdent(std::string_view S)
+{
+    for (std::size_t I = 0; I < S.size();) {
+        std::uint32_t Code = 0;
+        const std::size_t Length = DecodeUtf8(S, I, Code);
+        if (Length == 0 || !IsIdentCode(Code, I == 0)) return false;
+        I += Length;
+    }
+    return !S.empty();
+}
+
+struct TCodePage::TImpl {
+    QStringDecoder Decoder;
+};
+
+TCodePage::TCodePage(const std::string& Name)
+    : FImpl(std::make_unique<TImpl>(TImpl { QStringDecoder(Name.c_str()) }))
+{
+    if (!FImpl->Decoder.isValid()) throw EReadError("Unknown code page " + Excerpt(Name));
+}
+
+TCodePage::~TCodePage() = default;
+
+std::string TCodePage::Decode(std::string_view Bytes) const
+{
+    FImpl->Decoder.resetState();
+    const QString Text
+        = FImpl->Decoder.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
+    return Text.toStdString();
 }
 
 namespace {
@@ -55,47 +115,6 @@ constexpr bool IsBlank(char C)
     return C == ' ' || C == '\t' || C == '\r' || C == '\n' || C == '\f' || C == '\v';
 }
 
-void AppendUtf8(std::string& Out, std::uint32_t Code)
-{
-    if (Code < 0x80) {
-        Out += static_cast<char>(Code);
-    } else if (Code < 0x800) {
-        Out += static_cast<char>(0xC0 | (Code >> 6));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-    } else if (Code < 0x10000) {
-        Out += static_cast<char>(0xE0 | (Code >> 12));
-        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-    } else {
-        Out += static_cast<char>(0xF0 | (Code >> 18));
-        Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-        Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-        Out += static_cast<char>(0x80 | (Code & 0x3F));
-    }
-}
-
-// The length of the UTF-8 sequence at S[I], or 0 when no valid one starts there (a stray
-// continuation byte, a sequence cut short, an overlong form, a surrogate, beyond U+10FFFF).
-std::size_t Utf8Length(std::string_view S, std::size_t I)
-{
-    const auto Lead = static_cast<unsigned char>(S[I]);
-    if (Lead < 0x80) return 1;
-    const std::size_t Length = Lead >= 0xC2 && Lead <= 0xDF ? 2
-        : Lead >= 0xE0 && Lead <= 0xEF                      ? 3
-        : Lead >= 0xF0 && Lead <= 0xF4                      ? 4
-                                                            : 0;
-    if (Length == 0 || I + Length > S.size()) return 0;
-    std::uint32_t Code = Lead & (0x7Fu >> Length);
-    for (std::size_t K = 1; K < Length; ++K) {
-        const auto Next = static_cast<unsigned char>(S[I + K]);
-        if ((Next & 0xC0) != 0x80) return 0;
-        Code = Code << 6 | (Next & 0x3Fu);
-    }
-    const bool Overlong = (Length == 3 && Code < 0x800) || (Length == 4 && Code < 0x10000);
-    if (Overlong || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return 0;
-    return Length;
-}
-
 enum class TTokenKind : std::uint8_t {
     EndOfFile,
     Identifier,
@@ -116,14 +135,22 @@ struct TToken {
     bool Hex = false;
     bool Overflow = false;
     int HexDigits = 0;
+    char TypeLetter = 0;
     std::string String;
     std::vector<std::uint8_t> Bytes;
 };
 
+// The letters that may close a float to say its type: single, currency, date.
+constexpr bool IsFloatTypeLetter(char C)
+{
+    return C == 's' || C == 'S' || C == 'c' || C == 'C' || C == 'd' || C == 'D';
+}
+
 class TLexer {
 public:
-    explicit TLexer(std::string_view Text)
+    TLexer(std::string_view Text, const TCodePage& ACodePage)
         : S(Text)
+        , CodePage(ACodePage)
     {
         Scan();
     }
@@ -157,6 +184,21 @@ private:
         if ((static_cast<unsigned char>(C) & 0xC0) != 0x80) ++Column;
     }
 
+    void StepBytes(std::size_t Count)
+    {
+        for (std::size_t K = 0; K < Count; ++K)
+            Step();
+    }
+
+    // The length of the identifier character at I (a letter or digit of any script), or 0.
+    std::size_t IdentCharLength(bool Start) const
+    {
+        if (AtEnd()) return 0;
+        std::uint32_t Code = 0;
+        const std::size_t Length = DecodeUtf8(S, I, Code);
+        return Length != 0 && IsIdentCode(Code, Start) ? Length : 0;
+    }
+
     // The character at I for a message: printable ASCII in quotes, a valid multi-byte UTF-8
     // character whole, any other byte as its code (#$FF), so that a message never carries a
     // byte it cannot print.
@@ -178,7 +220,7 @@ private:
         Token.Text = {};
         if (AtEnd()) return;
         const char C = S[I];
-        if (IsIdentStart(C))
+        if (IdentCharLength(true) != 0)
             ScanIdentifier();
         else if (IsDigit(C) || C == '$'
             || (C == '-' && I + 1 < S.size() && (IsDigit(S[I + 1]) || S[I + 1] == '$')))
@@ -198,8 +240,9 @@ private:
     void ScanIdentifier()
     {
         const std::size_t Start = I;
-        while (!AtEnd() && IsIdentChar(S[I]))
-            Step();
+        for (std::size_t Length = IdentCharLength(true); Length != 0;
+             Length = IdentCharLength(false))
+            StepBytes(Length);
         Token.Kind = TTokenKind::Identifier;
         Token.Text = S.substr(Start, I - Start);
         if (Token.Text.size() > MaxIdentifierLength)
@@ -208,6 +251,8 @@ private:
                     Excerpt(Token.Text).c_str(), Token.Text.size(), MaxIdentifierLength));
     }
 
+    // A number: an optional minus, then $ and hex digits, or decimal digits with an optional
+    // fraction, exponent and type letter.
     void ScanNumber()
     {
         const std::size_t Start = I;
@@ -216,44 +261,85 @@ private:
         Token.Overflow = false;
         Token.HexDigits = 0;
         Token.Magnitude = 0;
+        Token.TypeLetter = 0;
         if (S[I] == '-') {
             Token.Negative = true;
             Step();
         }
         if (S[I] == '$') {
             Step();
-            const std::size_t DigitsStart = I;
-            while (!AtEnd() && IsIdentChar(S[I]))
-                Step();
+            const std::string_view Digits = TakeRun(false);
             Token.Text = S.substr(Start, I - Start);
-            const std::string_view Digits = S.substr(DigitsStart, I - DigitsStart);
-            if (Digits.empty() || !std::all_of(Digits.begin(), Digits.end(), [](char D) {
-                    return HexValue(D) >= 0;
-                })) {
-                Token.Kind = TTokenKind::BadNumber;
-                return;
-            }
-            Token.Kind = TTokenKind::Integer;
-            Token.Hex = true;
-            Token.HexDigits = static_cast<int>(Digits.size());
-            for (const char D : Digits) {
-                if (Token.Magnitude >> 60) Token.Overflow = true;
-                Token.Magnitude = Token.Magnitude << 4 | static_cast<std::uint64_t>(HexValue(D));
-            }
+            ClassifyHex(Digits);
             return;
         }
-        // Take the whole run that could belong to a number, then decide what it is, so that
-        // "12px" or "1.2.3" is one bad number rather than a number and something after it.
-        const std::size_t DigitsStart = I;
+        const std::string_view Body = TakeRun(true);
+        Token.Text = S.substr(Start, I - Start);
+        ClassifyDecimal(Body);
+    }
+
+    // Takes the whole run that could belong to a number, so that "12px" or "1.2.3" is one bad
+    // number rather than a number and something after it.
+    std::string_view TakeRun(bool Decimal)
+    {
+        const std::size_t From = I;
         while (!AtEnd()) {
             const char D = S[I];
-            const bool Sign
-                = (D == '+' || D == '-') && I > DigitsStart && (S[I - 1] == 'e' || S[I - 1] == 'E');
-            if (!IsIdentChar(D) && D != '.' && !Sign) break;
+            const bool Sign = Decimal && (D == '+' || D == '-') && I > From
+                && (S[I - 1] == 'e' || S[I - 1] == 'E');
+            if (!IsIdentChar(D) && !(Decimal && D == '.') && !Sign) break;
             Step();
         }
-        Token.Text = S.substr(Start, I - Start);
-        const std::string_view Body = S.substr(DigitsStart, I - DigitsStart);
+        return S.substr(From, I - From);
+    }
+
+    void ClassifyHex(std::string_view Digits)
+    {
+        if (Digits.empty() || !std::all_of(Digits.begin(), Digits.end(), [](char D) {
+                return HexValue(D) >= 0;
+            })) {
+            Token.Kind = TTokenKind::BadNumber;
+            return;
+        }
+        Token.Kind = TTokenKind::Integer;
+        Token.Hex = true;
+        Token.HexDigits = static_cast<int>(Digits.size());
+        for (const char D : Digits) {
+            if (Token.Magnitude >> 60) Token.Overflow = true;
+            Token.Magnitude = Token.Magnitude << 4 | static_cast<std::uint64_t>(HexValue(D));
+        }
+    }
+
+    // Digits alone are an integer; with a fraction, an exponent or a type letter, a float.
+    void ClassifyDecimal(std::string_view Body)
+    {
+        if (Body.size() > 1 && IsFloatTypeLetter(Body.back())
+            && IsDecimal(Body.substr(0, Body.size() - 1))) {
+            Token.Kind = TTokenKind::Float;
+            Token.TypeLetter = Body.back();
+            return;
+        }
+        if (std::all_of(Body.begin(), Body.end(), IsDigit)) {
+            Token.Kind = TTokenKind::Integer;
+            AccumulateDecimal(Body);
+            return;
+        }
+        Token.Kind = IsDecimal(Body) ? TTokenKind::Float : TTokenKind::BadNumber;
+    }
+
+    void AccumulateDecimal(std::string_view Digits)
+    {
+        constexpr std::uint64_t Max = std::numeric_limits<std::uint64_t>::max();
+        for (const char D : Digits) {
+            const auto Digit = static_cast<std::uint64_t>(D - '0');
+            if (Token.Magnitude > (Max - Digit) / 10) Token.Overflow = true;
+            Token.Magnitude = Token.Magnitude * 10 + Digit;
+        }
+    }
+
+    // Digits, then an optional fraction ".digits" and exponent "e[+-]digits".
+    static bool IsDecimal(std::string_view Body)
+    {
         std::size_t P = 0;
         const auto Digits = [&] {
             const std::size_t From = P;
@@ -261,112 +347,126 @@ private:
                 ++P;
             return P > From;
         };
-        Digits();
-        if (P == Body.size()) {
-            Token.Kind = TTokenKind::Integer;
-            constexpr std::uint64_t Max = std::numeric_limits<std::uint64_t>::max();
-            for (const char D : Body) {
-                const auto Digit = static_cast<std::uint64_t>(D - '0');
-                if (Token.Magnitude > (Max - Digit) / 10) Token.Overflow = true;
-                Token.Magnitude = Token.Magnitude * 10 + Digit;
-            }
-            return;
-        }
-        bool Valid = true;
+        if (!Digits()) return false;
         if (P < Body.size() && Body[P] == '.') {
             ++P;
-            Valid = Digits();
+            if (!Digits()) return false;
         }
-        if (Valid && P < Body.size() && (Body[P] == 'e' || Body[P] == 'E')) {
+        if (P < Body.size() && (Body[P] == 'e' || Body[P] == 'E')) {
             ++P;
             if (P < Body.size() && (Body[P] == '+' || Body[P] == '-')) ++P;
-            Valid = Digits();
+            if (!Digits()) return false;
         }
-        Token.Kind = Valid && P == Body.size() ? TTokenKind::Float : TTokenKind::BadNumber;
-    }
-
-    // One character of a quoted piece. A byte that starts no valid UTF-8 sequence is a
-    // character of its own, as in a description saved in a single-byte code page: the writer
-    // writes such a byte as its #code, which must read back as the same text.
-    void AppendQuoted()
-    {
-        const std::size_t Length = Utf8Length(S, I);
-        if (Length == 0) {
-            const auto Byte = static_cast<unsigned char>(S[I]);
-            AppendUtf8(Token.String, Byte);
-            if ((Byte & 0xC0) == 0x80) ++Column; // Step counts no column for it
-            Step();
-            return;
-        }
-        Token.String.append(S.substr(I, Length));
-        for (std::size_t K = 0; K < Length; ++K)
-            Step();
+        return P == Body.size();
     }
 
     // Quoted pieces and #code characters written next to each other form one string:
-    // 'Line one'#13#10'Line two'.
+    // 'Line one'#13#10'Line two'. The quoted bytes are kept as they are when the whole string
+    // is valid UTF-8; otherwise the description was saved in a single-byte or legacy code
+    // page, and every quoted piece is decoded in it. A #code is a Unicode character either way.
     void ScanString()
     {
         Token.Kind = TTokenKind::String;
         Token.String.clear();
+        Quoted.clear();
         const std::size_t Start = I;
-        std::uint32_t PendingHigh = 0; // a high surrogate waiting for its low half
-        TTextPos PendingPos;
+        Pending = {};
+        bool AllUtf8 = true;
         while (!AtEnd() && (S[I] == '\'' || S[I] == '#')) {
-            const TTextPos PiecePos = Here();
             if (S[I] == '\'') {
-                if (PendingHigh)
-                    ReadError(PendingPos, "Invalid character code: unpaired surrogate");
-                Step();
-                for (;;) {
-                    if (AtEnd() || S[I] == '\r' || S[I] == '\n')
-                        ReadError(PiecePos, "Unterminated string");
-                    if (S[I] == '\'') {
-                        Step();
-                        if (AtEnd() || S[I] != '\'') break;
-                    }
-                    AppendQuoted();
-                }
-                continue;
-            }
-            const std::size_t PieceStart = I;
-            Step(); // '#'
-            std::uint64_t Code = 0;
-            std::size_t Count = 0;
-            if (!AtEnd() && S[I] == '$') {
-                Step();
-                for (; !AtEnd() && HexValue(S[I]) >= 0; Step(), ++Count)
-                    Code = std::min<std::uint64_t>(
-                        Code * 16 + static_cast<std::uint64_t>(HexValue(S[I])), 0x7FFFFFFF);
+                if (Pending.High) UnpairedSurrogate(Pending.Pos);
+                AllUtf8 = ScanQuotedPiece() && AllUtf8;
             } else {
-                for (; !AtEnd() && IsDigit(S[I]); Step(), ++Count)
-                    Code = std::min<std::uint64_t>(
-                        Code * 10 + static_cast<std::uint64_t>(S[I] - '0'), 0x7FFFFFFF);
+                ScanCharacterCode();
             }
-            if (Count == 0) ReadError(PiecePos, "Invalid character code: digits expected after #");
-            if (Code > 0x10FFFF)
-                ReadError(PiecePos,
-                    "Invalid character code " + Excerpt(S.substr(PieceStart, I - PieceStart)));
-            // Text written as UTF-16 code units carries characters beyond the basic plane as
-            // surrogate pairs; join them.
-            if (Code >= 0xD800 && Code <= 0xDBFF) {
-                if (PendingHigh)
-                    ReadError(PendingPos, "Invalid character code: unpaired surrogate");
-                PendingHigh = static_cast<std::uint32_t>(Code);
-                PendingPos = PiecePos;
+        }
+        if (Pending.High) UnpairedSurrogate(Pending.Pos);
+        if (!AllUtf8) DecodeQuotedPieces();
+        Token.Text = S.substr(Start, I - Start);
+    }
+
+    // One 'quoted piece', its bytes appended as they stand. Whether they are valid UTF-8.
+    bool ScanQuotedPiece()
+    {
+        const TTextPos PiecePos = Here();
+        Step();
+        const std::size_t From = Token.String.size();
+        bool Valid = true;
+        for (;;) {
+            if (AtEnd() || S[I] == '\r' || S[I] == '\n') ReadError(PiecePos, "Unterminated string");
+            if (S[I] == '\'') {
+                Step();
+                if (AtEnd() || S[I] != '\'') break;
+            }
+            const std::size_t Length = Utf8Length(S, I);
+            if (Length == 0) {
+                // A byte of another code page: Step counts no column for one that looks like
+                // a continuation byte.
+                Valid = false;
+                if ((static_cast<unsigned char>(S[I]) & 0xC0) == 0x80) ++Column;
+                Token.String += S[I];
+                Step();
                 continue;
             }
-            if (Code >= 0xDC00 && Code <= 0xDFFF) {
-                if (!PendingHigh) ReadError(PiecePos, "Invalid character code: unpaired surrogate");
-                Code = 0x10000 + ((PendingHigh - 0xD800) << 10) + (Code - 0xDC00);
-                PendingHigh = 0;
-            } else if (PendingHigh) {
-                ReadError(PendingPos, "Invalid character code: unpaired surrogate");
-            }
-            AppendUtf8(Token.String, static_cast<std::uint32_t>(Code));
+            Token.String.append(S.substr(I, Length));
+            StepBytes(Length);
         }
-        if (PendingHigh) ReadError(PendingPos, "Invalid character code: unpaired surrogate");
-        Token.Text = S.substr(Start, I - Start);
+        Quoted.push_back({ From, Token.String.size() - From });
+        return Valid;
+    }
+
+    // One #code character (#233, #$E9). Text written as UTF-16 code units carries characters
+    // beyond the basic plane as surrogate pairs; they are joined.
+    void ScanCharacterCode()
+    {
+        const TTextPos PiecePos = Here();
+        const std::size_t PieceStart = I;
+        Step(); // '#'
+        const bool Hex = !AtEnd() && S[I] == '$';
+        if (Hex) Step();
+        std::uint64_t Code = 0;
+        std::size_t Count = 0;
+        for (; !AtEnd() && (Hex ? HexValue(S[I]) >= 0 : IsDigit(S[I])); Step(), ++Count) {
+            const auto Digit = static_cast<std::uint64_t>(Hex ? HexValue(S[I]) : S[I] - '0');
+            Code = std::min<std::uint64_t>(Code * (Hex ? 16 : 10) + Digit, 0x7FFFFFFF);
+        }
+        if (Count == 0) ReadError(PiecePos, "Invalid character code: digits expected after #");
+        if (Code > 0x10FFFF)
+            ReadError(PiecePos,
+                "Invalid character code " + Excerpt(S.substr(PieceStart, I - PieceStart)));
+        if (Code >= 0xD800 && Code <= 0xDBFF) {
+            if (Pending.High) UnpairedSurrogate(Pending.Pos);
+            Pending = { static_cast<std::uint32_t>(Code), PiecePos };
+            return;
+        }
+        if (Code >= 0xDC00 && Code <= 0xDFFF) {
+            if (!Pending.High) UnpairedSurrogate(PiecePos);
+            Code = 0x10000 + ((Pending.High - 0xD800) << 10) + (Code - 0xDC00);
+            Pending = {};
+        } else if (Pending.High) {
+            UnpairedSurrogate(Pending.Pos);
+        }
+        AppendUtf8(Token.String, static_cast<std::uint32_t>(Code));
+    }
+
+    [[noreturn]] static void UnpairedSurrogate(TTextPos Pos)
+    {
+        ReadError(Pos, "Invalid character code: unpaired surrogate");
+    }
+
+    // Rebuilds the string with every quoted piece decoded in the code page.
+    void DecodeQuotedPieces()
+    {
+        std::string Decoded;
+        std::size_t Done = 0;
+        for (const TPiece& Piece : Quoted) {
+            Decoded.append(Token.String, Done, Piece.From - Done);
+            Decoded
+                += CodePage.Decode(std::string_view(Token.String).substr(Piece.From, Piece.Size));
+            Done = Piece.From + Piece.Size;
+        }
+        Decoded.append(Token.String, Done, std::string::npos);
+        Token.String = std::move(Decoded);
     }
 
     void ScanBinary()
@@ -422,27 +522,37 @@ private:
     }
 
     std::string_view S;
+    const TCodePage& CodePage;
     std::size_t I = 0;
     int Line = 1;
     int Column = 1;
     bool AfterCR = false;
     TToken Token;
+    // The string being scanned: where its quoted pieces lie in Token.String, and a high
+    // surrogate waiting for its low half.
+    struct TPiece {
+        std::size_t From, Size;
+    };
+    std::vector<TPiece> Quoted;
+    struct {
+        std::uint32_t High = 0;
+        TTextPos Pos;
+    } Pending;
 };
 
 class TParser {
 public:
-    explicit TParser(std::string_view Text)
-        : Lexer(Text)
+    TParser(std::string_view Text, const TCodePage& CodePage)
+        : Lexer(Text, CodePage)
     {
     }
 
-    TObjectNode ParseRoot()
+    void ParseRoot(TObjectNode& Root)
     {
-        TObjectNode Root = ParseObject(1);
+        ParseObject(Root, 1);
         const TToken& T = Lexer.Current();
         if (T.Kind != TTokenKind::EndOfFile)
             ReadError(T.Pos, "Text after the final 'end': " + Describe(T) + " found");
-        return Root;
     }
 
 private:
@@ -452,7 +562,7 @@ private:
         case TTokenKind::EndOfFile:
             return "end of file";
         case TTokenKind::Identifier:
-            return "identifier " + Str(T.Text);
+            return "identifier " + Excerpt(T.Text);
         case TTokenKind::Integer:
         case TTokenKind::Float:
         case TTokenKind::BadNumber:
@@ -484,11 +594,22 @@ private:
         return T.Kind == TTokenKind::Symbol && T.Text.front() == C;
     }
 
-    TObjectNode ParseObject(int Depth)
+    // "object", or the "inherited" and "inline" of forms made from other forms and frames.
+    static std::optional<TObjectKeyword> ObjectKeyword(const TToken& T)
     {
-        TObjectNode Node;
+        if (IsKeyword(T, "object")) return TObjectKeyword::Object;
+        if (IsKeyword(T, "inherited")) return TObjectKeyword::Inherited;
+        if (IsKeyword(T, "inline")) return TObjectKeyword::Inline;
+        return std::nullopt;
+    }
+
+    // Fills Node as it goes, so that after a fault it holds what was read before it.
+    void ParseObject(TObjectNode& Node, int Depth)
+    {
         const TToken& Keyword = Lexer.Current();
-        if (!IsKeyword(Keyword, "object")) Expected(Keyword, "'object'");
+        const std::optional<TObjectKeyword> Kind = ObjectKeyword(Keyword);
+        if (!Kind) Expected(Keyword, "'object'");
+        Node.Keyword = *Kind;
         Node.Pos = Keyword.Pos;
         if (Depth > MaxObjectNesting)
             ReadError(
@@ -497,9 +618,35 @@ private:
             ReadError(Keyword.Pos,
                 Format("More than %zu objects in one form description", MaxFormObjects));
         Lexer.Advance();
+        ParseObjectHeader(Node);
 
-        // "Name: TClass", or "TClass" alone for an object without a name. A name that is no
-        // identifier ("1st") is still taken here, so that the reader can reject it as a name.
+        for (;;) {
+            const TToken& T = Lexer.Current();
+            if (T.Kind == TTokenKind::EndOfFile)
+                ReadError(T.Pos, "Unexpected end of file: 'end' expected");
+            if (IsKeyword(T, "end")) {
+                Lexer.Advance();
+                return;
+            }
+            if (ObjectKeyword(T)) {
+                ParseObject(Node.Children.emplace_back(), Depth + 1);
+                continue;
+            }
+            if (T.Kind != TTokenKind::Identifier) Expected(T, "Property name, 'object' or 'end'");
+            if (!Node.Children.empty())
+                ReadError(T.Pos,
+                    "Property " + Excerpt(T.Text)
+                        + " after a nested object: 'object' or 'end' expected");
+            TPropertyNode Prop = ParseProperty(Depth);
+            Node.Properties.push_back(std::move(Prop));
+        }
+    }
+
+    // "Name: TClass", or "TClass" alone for an object without a name, then an optional
+    // creation-order index "[n]". A name that is no identifier ("1st") is still taken here,
+    // so that the reader can reject it as a name.
+    void ParseObjectHeader(TObjectNode& Node)
+    {
         const TToken& First = Lexer.Current();
         if (First.Kind != TTokenKind::Identifier && First.Kind != TTokenKind::Integer
             && First.Kind != TTokenKind::BadNumber)
@@ -509,11 +656,11 @@ private:
         const bool FirstIsIdentifier = First.Kind == TTokenKind::Identifier;
         Lexer.Advance();
         if (IsSymbol(Lexer.Current(), ':')) {
-            Node.Name = FirstText;
-            Node.NamePos = FirstPos;
             Lexer.Advance();
             const TToken& Class = Lexer.Current();
             if (Class.Kind != TTokenKind::Identifier) Expected(Class, "class name");
+            Node.Name = FirstText;
+            Node.NamePos = FirstPos;
             Node.ClassName = Class.Text;
             Node.ClassPos = Class.Pos;
             Lexer.Advance();
@@ -525,26 +672,20 @@ private:
             Node.ClassPos = FirstPos;
             Node.NamePos = FirstPos;
         }
-
-        for (;;) {
-            const TToken& T = Lexer.Current();
-            if (T.Kind == TTokenKind::EndOfFile)
-                ReadError(T.Pos, "Unexpected end of file: 'end' expected");
-            if (IsKeyword(T, "end")) {
-                Lexer.Advance();
-                return Node;
-            }
-            if (IsKeyword(T, "object")) {
-                Node.Children.push_back(ParseObject(Depth + 1));
-                continue;
-            }
-            if (T.Kind != TTokenKind::Identifier) Expected(T, "Property name, 'object' or 'end'");
-            if (!Node.Children.empty())
-                ReadError(T.Pos,
-                    "Property " + Str(T.Text)
-                        + " after a nested object: 'object' or 'end' expected");
-            Node.Properties.push_back(ParseProperty());
-        }
+        if (!IsSymbol(Lexer.Current(), '[')) return;
+        Lexer.Advance();
+        const TToken& Index = Lexer.Current();
+        if (Index.Kind != TTokenKind::Integer || Index.Negative || Index.Hex)
+            Expected(Index, "Creation-order index (a whole number)");
+        if (Index.Overflow || Index.Magnitude > MaxFormObjects)
+            ReadError(Index.Pos,
+                "Creation-order index " + Excerpt(Index.Text) + " out of range (0.."
+                    + std::to_string(MaxFormObjects) + ")");
+        Node.CreationIndex = static_cast<std::int32_t>(Index.Magnitude);
+        Node.CreationIndexPos = Index.Pos;
+        Lexer.Advance();
+        if (!IsSymbol(Lexer.Current(), ']')) Expected(Lexer.Current(), "']'");
+        Lexer.Advance();
     }
 
     // Every value costs a node of the tree, whatever the type it is meant for.
@@ -554,7 +695,7 @@ private:
             ReadError(Pos, Format("More than %zu values in one form description", MaxFormValues));
     }
 
-    TPropertyNode ParseProperty()
+    TPropertyNode ParseProperty(int Depth)
     {
         TPropertyNode Prop;
         const TToken& First = Lexer.Current();
@@ -573,11 +714,18 @@ private:
         }
         if (!IsSymbol(Lexer.Current(), '=')) Expected(Lexer.Current(), "'='");
         Lexer.Advance();
-        Prop.Value = ParseValue(false);
+        Prop.Value = ParseValue(false, Depth);
         return Prop;
     }
 
-    TValueNode ParseValue(bool InList)
+    // Lists and collections nest; their depth is bounded as the objects' is.
+    static void CheckNesting(TTextPos Pos, int Depth)
+    {
+        if (Depth > MaxObjectNesting)
+            ReadError(Pos, Format("Values nested deeper than %d levels", MaxObjectNesting));
+    }
+
+    TValueNode ParseValue(bool InList, int Depth)
     {
         TToken& T = Lexer.Current();
         TValueNode V;
@@ -600,17 +748,11 @@ private:
         case TTokenKind::Float:
             V.Kind = TValueKind::Float;
             V.Text = T.Text;
+            V.TypeLetter = T.TypeLetter;
             Lexer.Advance();
             return V;
         case TTokenKind::Identifier:
-            V.Kind = TValueKind::Identifier;
-            V.Text = T.Text;
-            // 'end' is never a value. Left in place it still closes the object, so that a value
-            // left out ("Width =" before "end") is reported where it stands, as a value of the
-            // wrong type, rather than as a missing 'end' at the bottom of the text.
-            if (InList && IsKeyword(T, "end")) Expected(T, "')'");
-            if (!IsKeyword(T, "end")) Lexer.Advance();
-            return V;
+            return ParseIdentifier(V, InList);
         case TTokenKind::String:
             V.Kind = TValueKind::String;
             V.String = std::move(T.String);
@@ -632,8 +774,38 @@ private:
             break;
         }
         if (IsSymbol(T, '[')) return ParseSet(V);
-        if (IsSymbol(T, '(') && !InList) return ParseList(V);
+        if (IsSymbol(T, '(')) return ParseList(V, Depth + 1);
+        if (IsSymbol(T, '<')) return ParseCollection(V, Depth + 1);
         Expected(T, "Value");
+    }
+
+    // An identifier, or a dotted one that names a component of another form (Form2.Memo1).
+    TValueNode ParseIdentifier(TValueNode& V, bool InList)
+    {
+        const TToken& T = Lexer.Current();
+        V.Kind = TValueKind::Identifier;
+        V.Text = T.Text;
+        // 'end' is never a value. Left in place it still closes the object, so that a value
+        // left out ("Width =" before "end") is reported where it stands, as a value of the
+        // wrong type, rather than as a missing 'end' at the bottom of the text.
+        if (IsKeyword(T, "end")) {
+            if (InList) Expected(T, "')'");
+            return std::move(V);
+        }
+        Lexer.Advance();
+        while (IsSymbol(Lexer.Current(), '.')) {
+            Lexer.Advance();
+            const TToken& Part = Lexer.Current();
+            if (Part.Kind != TTokenKind::Identifier) Expected(Part, "Component name after '.'");
+            V.Text = std::string_view(V.Text.data(),
+                static_cast<std::size_t>(Part.Text.data() + Part.Text.size() - V.Text.data()));
+            if (V.Text.size() > MaxIdentifierLength)
+                ReadError(V.Pos,
+                    Format("Identifier too long: %s (%zu characters, at most %zu)",
+                        Excerpt(V.Text).c_str(), V.Text.size(), MaxIdentifierLength));
+            Lexer.Advance();
+        }
+        return std::move(V);
     }
 
     TValueNode ParseSet(TValueNode& V)
@@ -667,16 +839,44 @@ private:
         }
     }
 
-    TValueNode ParseList(TValueNode& V)
+    TValueNode ParseList(TValueNode& V, int Depth)
     {
+        CheckNesting(V.Pos, Depth);
         V.Kind = TValueKind::List;
         Lexer.Advance();
         while (!IsSymbol(Lexer.Current(), ')')) {
             CountValue(Lexer.Current().Pos);
-            V.Items.push_back(ParseValue(true));
+            V.Items.push_back(ParseValue(true, Depth));
         }
         Lexer.Advance();
         return std::move(V);
+    }
+
+    // <item Name = value ... end item ... end>, or <> for an empty collection.
+    TValueNode ParseCollection(TValueNode& V, int Depth)
+    {
+        CheckNesting(V.Pos, Depth);
+        V.Kind = TValueKind::Collection;
+        Lexer.Advance();
+        for (;;) {
+            const TToken& T = Lexer.Current();
+            if (IsSymbol(T, '>')) {
+                Lexer.Advance();
+                return std::move(V);
+            }
+            if (!IsKeyword(T, "item")) Expected(T, "'item' or '>'");
+            CountValue(T.Pos);
+            TCollectionItemNode& Item = V.CollectionItems.emplace_back();
+            Item.Pos = T.Pos;
+            Lexer.Advance();
+            for (;;) {
+                const TToken& P = Lexer.Current();
+                if (IsKeyword(P, "end")) break;
+                if (P.Kind != TTokenKind::Identifier) Expected(P, "Property name or 'end'");
+                Item.Properties.push_back(ParseProperty(Depth));
+            }
+            Lexer.Advance();
+        }
     }
 
     TLexer Lexer;
@@ -686,7 +886,7 @@ private:
 
 } // namespace
 
-TObjectNode ParseFormDescription(std::string_view Text)
+void ParseFormDescription(std::string_view Text, TObjectNode& Root, const TCodePage& CodePage)
 {
     if (Text.size() > MaxFormDescriptionSize)
         ReadError({},
@@ -694,8 +894,16 @@ TObjectNode ParseFormDescription(std::string_view Text)
                 MaxFormDescriptionSize));
     // The platform's own editors may start a description with a UTF-8 byte order mark.
     if (Text.starts_with("\xEF\xBB\xBF")) Text.remove_prefix(3);
-    TParser Parser(Text);
-    return Parser.ParseRoot();
+    TParser Parser(Text, CodePage);
+    Parser.ParseRoot(Root);
+}
+
+TObjectNode ParseFormDescription(std::string_view Text)
+{
+    const TCodePage CodePage;
+    TObjectNode Root;
+    ParseFormDescription(Text, Root, CodePage);
+    return Root;
 }
 
 } // namespace vcl_internal

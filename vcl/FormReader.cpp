@@ -8,6 +8,9 @@
 #include "private/ValueCodecs.h"
 #include <pendrax/vcl/Classes.h>
 
+#include <limits>
+#include <set>
+
 namespace pendrax {
 
 using namespace vcl_internal;
@@ -34,6 +37,35 @@ std::string MessageOf(const std::exception& E)
     return E.what();
 }
 
+// A fault whose message already names the object it belongs to.
+class EObjectFault : public EReadError {
+public:
+    using EReadError::EReadError;
+};
+
+// A property the object's class does not have: a fault, or under stand-ins a note.
+class EUnknownProperty : public EObjectFault {
+public:
+    EUnknownProperty(TTextPos Pos, const std::string& What, std::string AKey)
+        : EObjectFault(Pos.Line, Pos.Column, What)
+        , Key(std::move(AKey))
+    {
+    }
+    std::string Key; // class and property, to list each once
+};
+
+// The design position of a component that is not a control: a 16-bit value, as designers
+// store it.
+const TTypeInfo DesignPositionType { .Name = "SmallInt",
+    .Kind = TTypeKind::Integer,
+    .MinValue = std::numeric_limits<std::int16_t>::min(),
+    .MaxValue = std::numeric_limits<std::int16_t>::max() };
+
+bool ByPosition(const EReadError& A, const EReadError& B)
+{
+    return A.Line() != B.Line() ? A.Line() < B.Line() : A.Column() < B.Column();
+}
+
 class TFormBuilder {
 public:
     TFormBuilder(TComponent& ARoot, const TReadOptions& AOptions)
@@ -44,23 +76,36 @@ public:
     {
     }
 
-    void Build(TObjectNode& Node)
+    // Builds the form of Node. SyntaxFault, when given, is the fault that ended the text
+    // early (every-fault reading only): what was read before it is built and checked, and the
+    // read then fails.
+    void Build(TObjectNode& Node, const EReadError* SyntaxFault = nullptr)
     {
-        if (!Options.AnyRootClass && !SameText(Node.ClassName, Root.ClassName()))
-            ReadError(Node.ClassPos,
-                "Class " + Str(Node.ClassName)
-                    + " of the outer object does not match the root's class " + Root.ClassName());
+        if (!Options.AnyRootClass && !SameText(Node.ClassName, Root.ClassName())
+            && !Node.ClassName.empty())
+            Fault(EReadError(Node.ClassPos.Line, Node.ClassPos.Column,
+                "Class " + Excerpt(Node.ClassName)
+                    + " of the outer object does not match the root's class " + Root.ClassName()));
         const vcl_internal::TPictureBudgetScope PictureBudget;
         Root.BeginLoading();
         try {
             RootTextName = Str(Node.Name);
+            RootPath = Excerpt(Node.Name.empty() ? Node.ClassName : Node.Name);
             if (!Node.Name.empty())
-                Guard(Node.NamePos, [&] { Root.SetName(UniqueRootName(RootTextName)); });
-            ReadBody(Node, Root);
-            ResolveReferences();
-            Guard(Node.Pos, [&] { Root.Loaded(); });
-            for (std::size_t I = 0; I < Created.size(); ++I)
-                Guard(CreatedAt[I], [&] { Created[I]->Loaded(); });
+                Attempt(RootPath, [&] {
+                    Guard(Node.NamePos, [&] { Root.SetName(UniqueRootName(RootTextName)); });
+                });
+            KeepCreationIndex(Node, Root);
+            ReadBody(Node, Root, RootPath, Root.ClassName());
+            if (SyntaxFault) {
+                // Components after the fault were never read: references to them and the
+                // checks of a finished form would report faults that are not there.
+                Fault(*SyntaxFault);
+            } else {
+                ResolveReferences();
+                if (Faults.empty()) FinishLoading(Node);
+            }
+            if (!Faults.empty() || Unreported > 0) ReportFaults();
         } catch (...) {
             Undo();
             throw;
@@ -68,14 +113,77 @@ public:
     }
 
 private:
+    bool EveryFault() const { return static_cast<bool>(Options.OnFault); }
+    bool StandIns() const { return static_cast<bool>(Options.CreateStandIn); }
+
+    // A fault fails the read at once, or is kept for the report of every fault.
+    void Fault(const EReadError& E)
+    {
+        if (!EveryFault()) throw E;
+        if (Faults.size() < Options.MaxFaults)
+            Faults.push_back(E);
+        else
+            ++Unreported;
+    }
+
+    void Note(const std::string& Key, const EReadError& E)
+    {
+        if (Options.OnSkipped && Noted.insert(LowerCase(Key)).second) Options.OnSkipped(E);
+    }
+
+    // Hands every kept fault over in the order of the text, then fails with the first.
+    void ReportFaults()
+    {
+        std::stable_sort(Faults.begin(), Faults.end(), ByPosition);
+        for (const EReadError& E : Faults)
+            Options.OnFault(E);
+        const EReadError Rest(Format("%zu more faults", Unreported));
+        if (Unreported > 0) Options.OnFault(Rest);
+        throw Faults.empty() ? Rest : Faults.front();
+    }
+
+    // Runs Action, a step of the object at Path; a fault it raises names the object.
+    template <class F> void Attempt(const std::string& Path, F&& Action)
+    {
+        try {
+            Action();
+        } catch (const EUnknownProperty& E) {
+            if (StandIns())
+                Note(E.Key, E);
+            else
+                Fault(E);
+        } catch (const EObjectFault& E) {
+            Fault(E);
+        } catch (const EReadError& E) {
+            Fault(EReadError(E.Line(), E.Column(), Path + ": " + E.What()));
+        }
+    }
+
     // Runs Action and gives any exception it raises the position of the text it came from.
     template <class F> void Guard(TTextPos Pos, F&& Action)
     {
         try {
             Action();
+        } catch (const EReadError& E) {
+            if (E.Line() > 0) throw;
+            ReadError(Pos, E.What());
         } catch (const std::exception& E) {
             ReadError(Pos, MessageOf(E));
         }
+    }
+
+    void FinishLoading(const TObjectNode& Node)
+    {
+        Attempt(RootPath, [&] { Guard(Node.Pos, [&] { Root.Loaded(); }); });
+        for (std::size_t I = 0; I < Created.size(); ++I)
+            Attempt(
+                PathOf(*Created[I]), [&] { Guard(CreatedAt[I], [&] { Created[I]->Loaded(); }); });
+    }
+
+    std::string PathOf(const TComponent& Component) const
+    {
+        return RootPath + "."
+            + (Component.Name().empty() ? "(" + Component.ClassName() + ")" : Component.Name());
     }
 
     // A second form read from the same description while the first still lives gets the
@@ -92,10 +200,20 @@ private:
         }
     }
 
-    void ReadBody(TObjectNode& Node, TComponent& Instance)
+    static void KeepCreationIndex(const TObjectNode& Node, TComponent& Instance)
+    {
+        if (!Node.CreationIndex) return;
+        TComponent::TDesignInfo Info = Instance.DesignInfo();
+        Info.CreationIndex = Node.CreationIndex;
+        Instance.SetDesignInfo(Info);
+    }
+
+    // ShownClass is the class the text names, which a stand-in does not have.
+    void ReadBody(TObjectNode& Node, TComponent& Instance, const std::string& Path,
+        const std::string& ShownClass)
     {
         for (TPropertyNode& Prop : Node.Properties)
-            ReadProperty(Prop, Instance);
+            Attempt(Path, [&] { ReadProperty(Prop, Instance, Path, ShownClass); });
         for (TObjectNode& Child : Node.Children)
             ReadChild(Child, Instance);
     }
@@ -110,75 +228,175 @@ private:
         return FindClass(Name);
     }
 
-    void ReadChild(TObjectNode& Node, TComponent& Enclosing)
+    // Whether an object of an unknown class is drawn: it has a size or children. Left and
+    // Top alone are the design position of a component that is not a control.
+    static bool LooksVisual(const TObjectNode& Node)
     {
-        const TClassInfo* Class = FindComponentClass(Node.ClassName);
-        if (!Class) ReadError(Node.ClassPos, "Class " + Str(Node.ClassName) + " not found");
-        if (!Class->Factory())
-            ReadError(Node.ClassPos, "Class " + Str(Node.ClassName) + " cannot be created");
-        TComponent* Instance = nullptr;
-        Guard(Node.ClassPos, [&] {
-            InjectFault("create ", Node.Name, ": " + Str(Node.ClassName));
-            Instance = Class->Factory()(&Root);
+        if (!Node.Children.empty()) return true;
+        return std::any_of(Node.Properties.begin(), Node.Properties.end(), [](const auto& P) {
+            return P.Path.size() == 1
+                && (SameText(P.Path[0].Name, "Width") || SameText(P.Path[0].Name, "Height"));
         });
-        if (!Instance)
-            ReadError(Node.ClassPos, "Class " + Str(Node.ClassName) + " cannot be created");
-        Created.push_back(Instance);
-        CreatedAt.push_back(Node.Pos);
-        Instance->BeginLoading();
-
-        Guard(Node.NamePos, [&] { Instance->SetName(Str(Node.Name)); });
-        if (!Node.Name.empty())
-            if (const TFieldEntry* Field = RootClass.FindField(Node.Name)) {
-                if (Field->ClassType && !Instance->InheritsFrom(*Field->ClassType))
-                    ReadError(Node.ClassPos,
-                        "Field " + Field->Name + " is a " + Str(Field->ClassType->Name()) + "; a "
-                            + Instance->ClassName() + " cannot be bound to it");
-                Guard(Node.NamePos, [&] { Field->Assign(Root, Instance); });
-                BoundFields.push_back(Field);
-            }
-        if (Instance->HasParent())
-            Guard(Node.Pos, [&] { Instance->SetParentComponent(&Enclosing); });
-        ReadBody(Node, *Instance);
     }
 
-    void ReadProperty(TPropertyNode& Prop, TPersistent& Instance)
+    // The component of an object, made, named, bound and placed; nullptr when the object is
+    // left out (a stand-in preview of a class without bounds, or an unknown class already
+    // reported).
+    TComponent* MakeChild(TObjectNode& Node, TComponent& Enclosing, const std::string& Path)
     {
+        const TClassInfo* Class = FindComponentClass(Node.ClassName);
+        const std::string ClassName = Str(Node.ClassName);
+        if (!Class && StandIns()) {
+            const EReadError Skipped(Node.ClassPos.Line, Node.ClassPos.Column,
+                Path + ": Class " + Excerpt(ClassName)
+                    + " not found: " + (LooksVisual(Node) ? "drawn as a stand-in" : "left out"));
+            Note("class " + ClassName, Skipped);
+            if (!LooksVisual(Node)) return nullptr;
+        }
+        TComponent* Instance = nullptr;
+        if (!Class && StandIns()) {
+            Guard(Node.ClassPos, [&] { Instance = Options.CreateStandIn(&Root, ClassName); });
+        } else {
+            if (!Class) {
+                // Every object of the class is refused the same way: once is enough.
+                if (!ReportedClasses.insert(LowerCase(ClassName)).second) return nullptr;
+                ReadError(Node.ClassPos, "Class " + Excerpt(ClassName) + " not found");
+            }
+            if (!Class->Factory())
+                ReadError(Node.ClassPos, "Class " + Excerpt(ClassName) + " cannot be created");
+            Guard(Node.ClassPos, [&] {
+                InjectFault("create ", Node.Name, ": " + ClassName);
+                Instance = Class->Factory()(&Root);
+            });
+        }
+        if (!Instance)
+            ReadError(Node.ClassPos, "Class " + Excerpt(ClassName) + " cannot be created");
+        Created.push_back(Instance);
+        CreatedAt.push_back(Node.Pos);
+        const std::size_t FieldsBefore = BoundFields.size();
+        try {
+            Instance->BeginLoading();
+            Guard(Node.NamePos, [&] { Instance->SetName(Str(Node.Name)); });
+            BindField(Node, *Instance);
+            if (Instance->HasParent())
+                Guard(Node.Pos, [&] { Instance->SetParentComponent(&Enclosing); });
+            KeepCreationIndex(Node, *Instance);
+        } catch (...) {
+            // Only the every-fault reading goes on after this; it must not keep the half-made
+            // component.
+            while (BoundFields.size() > FieldsBefore) {
+                UnbindField(*BoundFields.back());
+                BoundFields.pop_back();
+            }
+            Created.pop_back();
+            CreatedAt.pop_back();
+            delete Instance;
+            throw;
+        }
+        return Instance;
+    }
+
+    void BindField(const TObjectNode& Node, TComponent& Instance)
+    {
+        if (Node.Name.empty()) return;
+        const TFieldEntry* Field = RootClass.FindField(Node.Name);
+        if (!Field) return;
+        if (Field->ClassType && !Instance.InheritsFrom(*Field->ClassType))
+            ReadError(Node.ClassPos,
+                "Field " + Field->Name + " is a " + Str(Field->ClassType->Name()) + "; a "
+                    + Instance.ClassName() + " cannot be bound to it");
+        Guard(Node.NamePos, [&] { Field->Assign(Root, &Instance); });
+        BoundFields.push_back(Field);
+    }
+
+    void UnbindField(const TFieldEntry& Field) noexcept
+    {
+        try {
+            Field.Assign(Root, nullptr);
+        } catch (...) {
+        }
+    }
+
+    void ReadChild(TObjectNode& Node, TComponent& Enclosing)
+    {
+        // An object cut short by a fault of the syntax before its class was read.
+        if (Node.ClassName.empty()) return;
+        const std::string Path = RootPath + "."
+            + (Node.Name.empty() ? "(" + Excerpt(Node.ClassName) + ")" : Excerpt(Node.Name));
+        TComponent* Instance = nullptr;
+        Attempt(Path, [&] { Instance = MakeChild(Node, Enclosing, Path); });
+        // An object that could not be made is left out with its children, which would have
+        // no parent to be read into.
+        if (Instance) ReadBody(Node, *Instance, Path, Str(Node.ClassName));
+    }
+
+    // Left and Top of a component that is not a control: its design position.
+    bool ReadDesignPosition(TPropertyNode& Prop, TComponent& Instance, const std::string& Name)
+    {
+        const bool Left = SameText(Name, "Left");
+        if (Prop.Path.size() != 1 || (!Left && !SameText(Name, "Top")) || &Instance == &Root
+            || Instance.HasParent())
+            return false;
+        const std::function<TPropValue()> NoHandler = [] { return TPropValue(); };
+        const TPropValue Value
+            = CodecOf(TTypeKind::Integer)
+                  .Read({ DesignPositionType, Prop.FullName, Prop.Value, NoHandler });
+        TComponent::TDesignInfo Info = Instance.DesignInfo();
+        (Left ? Info.Left : Info.Top) = static_cast<std::int16_t>(Value.Ordinal);
+        Instance.SetDesignInfo(Info);
+        return true;
+    }
+
+    void ReadProperty(TPropertyNode& Prop, TComponent& Instance, const std::string& ObjectPath,
+        const std::string& ShownClass)
+    {
+        // Names of any length stand in messages cut short (Font.Name.Name...).
+        const std::string Name = ExcerptPath(Prop.FullName);
         TPersistent* Target = &Instance;
         const TPropInfo* Info = nullptr;
         std::string Walked;
+        std::string TargetPath = ObjectPath;
         for (std::size_t I = 0; I < Prop.Path.size(); ++I) {
             const TNamePart& Part = Prop.Path[I];
             if (I > 0) {
                 // Every name before the last must be an object property: walk into its object.
                 if (Info->Type->Kind != TTypeKind::Class || !Info->GetObject)
                     ReadError(Part.Pos,
-                        "Property " + Prop.FullName + " does not exist: " + Walked
+                        "Property " + Name + " does not exist: " + ExcerptPath(Walked)
                             + " has no sub-properties");
                 TPersistent* Object = nullptr;
                 Guard(Prop.Path[I - 1].Pos, [&] { Object = Info->GetObject(*Target); });
-                if (!Object) ReadError(Prop.Path[I - 1].Pos, "Property " + Walked + " is nil");
+                if (!Object)
+                    ReadError(Prop.Path[I - 1].Pos, "Property " + ExcerptPath(Walked) + " is nil");
                 Target = Object;
+                TargetPath += "." + Str(Prop.Path[I - 1].Name);
                 Walked += '.';
             }
             Walked += Part.Name;
             Info = Target->ClassInfo().FindProperty(Part.Name);
-            if (!Info) ReadError(Part.Pos, "Property " + Walked + " does not exist");
+            if (!Info) {
+                if (I == 0 && ReadDesignPosition(Prop, Instance, Str(Part.Name))) return;
+                const std::string Class = I == 0 ? ShownClass : Target->ClassName();
+                throw EUnknownProperty(Part.Pos,
+                    ExcerptPath(TargetPath) + ": " + Class + " has no property "
+                        + Excerpt(Part.Name),
+                    Class + "." + Str(Part.Name));
+            }
         }
         const TNamePart& Last = Prop.Path.back();
         if (Info->Type->Kind == TTypeKind::Class)
             ReadError(Prop.Value.Pos,
-                "Wrong value type for property " + Prop.FullName
-                    + ": an object property takes sub-properties (" + Prop.FullName
+                "Wrong value type for property " + Name
+                    + ": an object property takes sub-properties (" + Name
                     + ".Name = value), not a " + DescribeValue(Prop.Value));
-        if (!Info->Set) ReadError(Last.Pos, "Property " + Prop.FullName + " is read-only");
+        if (!Info->Set) ReadError(Last.Pos, "Property " + Name + " is read-only");
         const std::function<TPropValue()> BindHandler
-            = [&] { return Handler(*Info->Type, Prop.FullName, Prop.Value); };
-        TPropValue Value = CodecOf(Info->Type->Kind)
-                               .Read({ *Info->Type, Prop.FullName, Prop.Value, BindHandler });
+            = [&] { return Handler(*Info->Type, Name, Prop.Value); };
+        TPropValue Value
+            = CodecOf(Info->Type->Kind).Read({ *Info->Type, Name, Prop.Value, BindHandler });
         if (Info->Type->Kind == TTypeKind::Component) {
             References.push_back(
-                { Target, Info, Prop.FullName, std::move(Value.String), Prop.Value.Pos });
+                { Target, Info, Name, std::move(Value.String), Prop.Value.Pos, ObjectPath });
             return;
         }
         Guard(Prop.Value.Pos, [&] {
@@ -187,40 +405,66 @@ private:
         });
     }
 
-    // Component references name components that may come later in the text; they are set
-    // once every component exists, in the order they were read.
+    // The component a reference names: one of this form (or the form itself), or, written
+    // Form2.Memo1, one of another form or module that the root's owner holds.
+    TComponent* FindReferenced(std::string_view Target) const
+    {
+        const auto IsRootName = [&](std::string_view N) {
+            // The root answers to the name in the text even when it had to take a numbered one.
+            return SameText(N, Root.Name()) || (!RootTextName.empty() && SameText(N, RootTextName));
+        };
+        const std::size_t Dot = Target.find('.');
+        if (Dot == std::string_view::npos)
+            return IsRootName(Target) ? &Root : Root.FindComponent(Target);
+        const auto Trim = [](std::string_view S) {
+            while (!S.empty() && IsBlankChar(S.front()))
+                S.remove_prefix(1);
+            while (!S.empty() && IsBlankChar(S.back()))
+                S.remove_suffix(1);
+            return S;
+        };
+        const std::string_view FormName = Trim(Target.substr(0, Dot));
+        const std::string_view Name = Trim(Target.substr(Dot + 1));
+        const TComponent* Form = IsRootName(FormName) ? &Root
+            : Root.Owner()                            ? Root.Owner()->FindComponent(FormName)
+                                                      : nullptr;
+        return Form ? Form->FindComponent(Name) : nullptr;
+    }
+
+    static bool IsBlankChar(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
+
+    // Component references name components that may come later in the text, or in another
+    // form; they are set once every component exists, in the order they were read.
     void ResolveReferences()
     {
-        for (const TReference& Ref : References) {
-            TPropValue Value;
-            if (!SameText(Ref.Target, "nil")) {
-                // The root answers to the name in the text even when it had to take a
-                // numbered one.
-                const bool IsRoot = SameText(Ref.Target, Root.Name())
-                    || (!RootTextName.empty() && SameText(Ref.Target, RootTextName));
-                Value.Component = IsRoot ? &Root : Root.FindComponent(Ref.Target);
-                if (!Value.Component)
-                    ReadError(Ref.Pos,
-                        "Component " + Ref.Target + " named by property " + Ref.Name
-                            + " not found");
-                Value.String = Value.Component->Name();
-            }
-            Guard(Ref.Pos, [&] {
-                InjectFault("write ", Ref.Name);
-                Ref.Info->Set(*Ref.Instance, Value);
+        for (const TReference& Ref : References)
+            Attempt(Ref.ObjectPath, [&] {
+                TPropValue Value;
+                if (!SameText(Ref.Target, "nil")) {
+                    Value.Component = FindReferenced(Ref.Target);
+                    if (!Value.Component)
+                        ReadError(Ref.Pos,
+                            "Component " + Excerpt(Ref.Target) + " named by property " + Ref.Name
+                                + " not found");
+                    Value.String = Value.Component->Name();
+                }
+                Guard(Ref.Pos, [&] {
+                    InjectFault("write ", Ref.Name);
+                    Ref.Info->Set(*Ref.Instance, Value);
+                });
             });
-        }
     }
 
     TPropValue Handler(const TTypeInfo& Type, const std::string& Name, const TValueNode& V) const
     {
         const TMethodEntry* Method = RootClass.FindMethod(V.Text);
         if (!Method && Options.OnUnboundHandler) {
-            Options.OnUnboundHandler(V.Pos.Line, V.Pos.Column, Name, Str(V.Text));
+            Options.OnUnboundHandler(V.Pos.Line, V.Pos.Column, Name, Excerpt(V.Text));
             return {};
         }
         if (!Method)
-            ReadError(V.Pos, "Event handler " + Str(V.Text) + " not found in " + Root.ClassName());
+            ReadError(
+                V.Pos, "Event handler " + Excerpt(V.Text) + " not found in " + Root.ClassName());
         if (Method->Signature != Type.Name)
             ReadError(V.Pos,
                 "Event handler " + Method->Name + " has the wrong signature for " + Name + " ("
@@ -242,12 +486,8 @@ private:
     // already went with another (a control destroys its children) is no longer there.
     void Undo() noexcept
     {
-        for (const TFieldEntry* Field : BoundFields) {
-            try {
-                Field->Assign(Root, nullptr);
-            } catch (...) {
-            }
-        }
+        for (const TFieldEntry* Field : BoundFields)
+            UnbindField(*Field);
         while (Root.ComponentCount() > InitialCount)
             delete Root.Components(Root.ComponentCount() - 1);
         Root.EndLoading();
@@ -266,9 +506,15 @@ private:
         std::string Name;
         std::string Target;
         TTextPos Pos;
+        std::string ObjectPath;
     };
     std::vector<TReference> References;
     std::string RootTextName; // the outer object's name as written
+    std::string RootPath; // how messages name the root
+    std::vector<EReadError> Faults;
+    std::size_t Unreported = 0;
+    std::set<std::string> ReportedClasses; // unknown classes, in lower case
+    std::set<std::string> Noted; // what OnSkipped heard of, in lower case
 };
 
 } // namespace
@@ -285,24 +531,47 @@ void ReadComponentRes(std::string_view Text, TComponent& Root)
 
 void ReadComponentRes(std::string_view Text, TComponent& Root, const TReadOptions& Options)
 {
-    TObjectNode Tree = ParseFormDescription(Text);
-    TFormBuilder(Root, Options).Build(Tree);
+    const TCodePage CodePage(Options.CodePage);
+    TObjectNode Tree;
+    if (!Options.OnFault) {
+        ParseFormDescription(Text, Tree, CodePage);
+        TFormBuilder(Root, Options).Build(Tree);
+        return;
+    }
+    std::optional<EReadError> SyntaxFault;
+    try {
+        ParseFormDescription(Text, Tree, CodePage);
+    } catch (const EReadError& E) {
+        SyntaxFault = E;
+    }
+    TFormBuilder(Root, Options).Build(Tree, SyntaxFault ? &*SyntaxFault : nullptr);
+}
+
+bool CodePageExists(const std::string& Name)
+{
+    try {
+        const TCodePage CodePage(Name);
+        return true;
+    } catch (const EReadError&) {
+        return false;
+    }
 }
 
 TComponent* ReadComponent(std::string_view Text, TComponent* AOwner)
 {
     TObjectNode Tree = ParseFormDescription(Text);
     const TClassInfo* Class = FindClass(Tree.ClassName);
-    if (!Class) ReadError(Tree.ClassPos, "Class " + Str(Tree.ClassName) + " not found");
+    if (!Class) ReadError(Tree.ClassPos, "Class " + Excerpt(Tree.ClassName) + " not found");
     if (!Class->Factory())
-        ReadError(Tree.ClassPos, "Class " + Str(Tree.ClassName) + " cannot be created");
+        ReadError(Tree.ClassPos, "Class " + Excerpt(Tree.ClassName) + " cannot be created");
     std::unique_ptr<TComponent> Instance;
     try {
         Instance.reset(Class->Factory()(AOwner));
     } catch (const std::exception& E) {
         ReadError(Tree.ClassPos, MessageOf(E));
     }
-    if (!Instance) ReadError(Tree.ClassPos, "Class " + Str(Tree.ClassName) + " cannot be created");
+    if (!Instance)
+        ReadError(Tree.ClassPos, "Class " + Excerpt(Tree.ClassName) + " cannot be created");
     TFormBuilder(*Instance, TReadOptions()).Build(Tree);
     return Instance.release();
 }

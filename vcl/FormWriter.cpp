@@ -37,9 +37,12 @@ private:
             Out += ": ";
         }
         Out += Component.ClassName();
+        const TComponent::TDesignInfo& Design = Component.DesignInfo();
+        if (Design.CreationIndex) Out += " [" + std::to_string(*Design.CreationIndex) + "]";
         Out += '\n';
         Path.clear();
         WriteProperties(Component, {}, Level + 1);
+        WriteDesignPosition(Component, Level + 1);
         for (int I = 0; I < Root.ComponentCount(); ++I) {
             const TComponent* Child = Root.Components(I);
             const TComponent* Parent = Child->GetParentComponent();
@@ -66,11 +69,36 @@ private:
                 continue;
             }
             if (!P->Set || !P->Get) continue;
-            const TPropValue Value = P->Get(Object);
+            TPropValue Value = P->Get(Object);
             if (IsDefault(*P, Value)) continue;
+            if (P->Type->Kind == TTypeKind::Component) Value.String = ReferenceName(Value);
             WriteProperty(*P, Prefix + P->Name, Value, Level);
         }
         Path.pop_back();
+    }
+
+    // A component that is not a control keeps the place a designer shows it at, after its
+    // properties, as designers write it.
+    void WriteDesignPosition(const TComponent& Component, int Level)
+    {
+        if (&Component == &Root || Component.HasParent()) return;
+        const TComponent::TDesignInfo& Design = Component.DesignInfo();
+        for (const auto& [Name, Value] :
+            { std::pair { "Left", Design.Left }, { "Top", Design.Top } })
+            if (Value) {
+                Indent(Level);
+                Out += Name;
+                Out += " = " + std::to_string(*Value) + "\n";
+            }
+    }
+
+    // A component of another form or module is named with its owner: Form2.Memo1.
+    std::string ReferenceName(const TPropValue& V) const
+    {
+        const TComponent* C = V.Component;
+        if (!C || C == &Root || C->Owner() == &Root || !C->Owner() || C->Owner()->Name().empty())
+            return V.String;
+        return C->Owner()->Name() + "." + C->Name();
     }
 
     static bool IsOrdinal(TTypeKind Kind)

@@ -42,8 +42,9 @@ void ApplyIcon(const TCustomForm& Form)
 
 } // namespace
 
-const TTypeInfo TypeInfoPosition = EnumTypeInfo<poScreenCenter>("TPosition",
-    { "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter" });
+const TTypeInfo TypeInfoPosition = EnumTypeInfo<poOwnerFormCenter>("TPosition",
+    { "poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+        "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter" });
 
 const TTypeInfo TypeInfoCloseEvent { "TCloseEvent", TTypeKind::Method };
 
@@ -54,12 +55,43 @@ const TTypeInfo TypeInfoDesignPixelsPerInch { "Integer", TTypeKind::Integer, Min
 
 // ---- TCustomForm ------------------------------------------------------------------------------
 
+namespace {
+
+// The client area's size, as designers store a form's size. Reading it sizes the window
+// around it; Width and Height carry the same and are what is written.
+TPropInfo ClientSizeProp(std::string Name, bool Width)
+{
+    TPropInfo P;
+    P.Name = std::move(Name);
+    P.Type = &TypeInfoControlSize;
+    P.Get = [Width](const TPersistent& O) {
+        const auto& Form = static_cast<const TCustomForm&>(O);
+        TPropValue V;
+        V.Ordinal = Width ? Form.ClientWidth() : Form.ClientHeight();
+        return V;
+    };
+    P.Set = [Width](TPersistent& O, const TPropValue& V) {
+        auto& Form = static_cast<TCustomForm&>(O);
+        const auto Value = static_cast<std::int32_t>(std::max<std::int64_t>(V.Ordinal, 0));
+        if (Width)
+            Form.SetClientSize(Value, Form.ClientHeight());
+        else
+            Form.SetClientSize(Form.ClientWidth(), Value);
+    };
+    P.Stored = [](const TPersistent&) { return false; };
+    return P;
+}
+
+} // namespace
+
 TClassInfo& TCustomForm::StaticClass()
 {
     static TClassInfo Info = [] {
         TClassInfo I("TCustomForm", &TWinControl::StaticClass());
         I.Publish({
             ControlProp("Caption"),
+            ClientSizeProp("ClientHeight", false),
+            ClientSizeProp("ClientWidth", true),
             ControlProp("Color"),
             ControlProp("Font"),
             ObjectProp<TCustomForm>("Icon", TIcon::StaticClass(), &TCustomForm::Icon),
@@ -189,15 +221,30 @@ void TCustomForm::TextChanged()
     FImpl->ApplyCaption();
 }
 
+std::optional<TRect> TCustomForm::CentreArea() const
+{
+    // Over the main form, or over the form that owns this one; without it, on the screen.
+    const TCustomForm* Over = nullptr;
+    if (FPosition == poOwnerFormCenter) Over = dynamic_cast<const TCustomForm*>(Owner());
+    if ((FPosition == poMainFormCenter || FPosition == poOwnerFormCenter) && !Over && Application)
+        Over = Application->MainForm();
+    if (Over && Over != this && Over->Visible())
+        return Rect(
+            Over->Left(), Over->Top(), Over->Left() + Over->Width(), Over->Top() + Over->Height());
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    if (!Screen) return std::nullopt;
+    const QRect Area = FPosition == poDesktopCenter ? Screen->availableVirtualGeometry()
+                                                    : Screen->availableGeometry();
+    return Rect(Area.x(), Area.y(), Area.x() + Area.width(), Area.y() + Area.height());
+}
+
 void TCustomForm::Show()
 {
     if (!HandleAllocated()) Handle();
-    if (FPosition == poScreenCenter && !Visible())
-        if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-            const QRect Area = Screen->availableGeometry();
-            SetBounds(Area.x() + (Area.width() - Width()) / 2,
-                Area.y() + (Area.height() - Height()) / 2, Width(), Height());
-        }
+    if (FPosition >= poScreenCenter && !Visible())
+        if (const std::optional<TRect> Area = CentreArea())
+            SetBounds(Area->Left + (Area->Width() - Width()) / 2,
+                Area->Top + (Area->Height() - Height()) / 2, Width(), Height());
     SetVisible(true);
     QWidget* W = FImpl->Widget;
     // The offscreen platform keeps no stacking order (and says so on every raise).

@@ -28,7 +28,7 @@ struct TColorIdent {
 
 // Each value's first row is the name that is written; later rows with the same value
 // (clLtGray, clDkGray) are only read.
-constexpr std::array<TColorIdent, 45> ColorIdents { {
+constexpr std::array<TColorIdent, 49> ColorIdents { {
     { clBlack, "clBlack" },
     { clMaroon, "clMaroon" },
     { clGreen, "clGreen" },
@@ -45,6 +45,10 @@ constexpr std::array<TColorIdent, 45> ColorIdents { {
     { clFuchsia, "clFuchsia" },
     { clAqua, "clAqua" },
     { clWhite, "clWhite" },
+    { clMoneyGreen, "clMoneyGreen" },
+    { clSkyBlue, "clSkyBlue" },
+    { clCream, "clCream" },
+    { clMedGray, "clMedGray" },
     { clNone, "clNone" },
     { clDefault, "clDefault" },
     { clScrollBar, "clScrollBar" },

@@ -1288,6 +1288,10 @@ void TIcon::LoadFromData(std::span<const std::uint8_t> Data)
         Assign(nullptr);
         return;
     }
+    // The free designer stores an icon with its size before it, in four bytes.
+    if (Data.size() >= 10 && U32(Data, 0) == Data.size() - 4 && U16(Data, 4) == 0
+        && U16(Data, 6) == 1)
+        Data = Data.subspan(4);
     // The directory: reserved 0, type 1, the number of images, then 16 bytes per image.
     if (Data.size() < 6 || U16(Data, 0) != 0 || U16(Data, 2) != 1 || U16(Data, 4) == 0
         || Data.size() < 6 + 16 * std::size_t(U16(Data, 4)))

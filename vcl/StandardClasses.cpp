@@ -15,8 +15,8 @@ namespace pendrax {
 void RegisterStandardClasses()
 {
     TRegisteredClasses<TForm, TTimer, TPanel, TImage, TLabel, TStaticText, TMemo, TCheckBox,
-        TBitBtn, TPageControl, TTabSheet, TTrackBar, TDateTimePicker, TColorDialog, TFontDialog,
-        TFont, TPen, TBrush, TPicture, TBitmap, TIcon, TMetafile>();
+        TButton, TBitBtn, TPageControl, TTabSheet, TTrackBar, TDateTimePicker, TColorDialog,
+        TFontDialog, TFont, TPen, TBrush, TPicture, TBitmap, TIcon, TMetafile>();
 }
 
 } // namespace pendrax

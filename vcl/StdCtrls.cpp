@@ -210,6 +210,7 @@ void TLabel::Loaded()
 {
     TGraphicControl::Loaded();
     AdjustBounds();
+    CheckSurfaceFits();
 }
 
 void TLabel::TextChanged()

@@ -28,6 +28,14 @@ std::string Format(const char* Fmt, ...)
     return Result;
 }
 
+EReadError::EReadError(int ALine, int AColumn, std::string AWhat)
+    : EFilerError(Format("Line %d, column %d: %s", ALine, AColumn, AWhat.c_str()))
+    , FLine(ALine)
+    , FColumn(AColumn)
+    , FWhat(std::move(AWhat))
+{
+}
+
 // ---- Date and time ----------------------------------------------------------------------------
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "private/ValueCodecs.h"
 #include "private/ClassesInternal.h"
+#include "private/Utf8.h"
 #include <pendrax/vcl/SysUtils.h>
 
 #include <algorithm>
@@ -90,6 +91,8 @@ std::int64_t IntegerValue(const TTypeInfo& Type, const std::string& Name, const 
 double FloatValue(const std::string& Name, const TValueNode& V)
 {
     std::string_view Text = V.Text;
+    // The type letter of 0.5d says how the platform stored the number, not what it is.
+    if (V.TypeLetter) Text.remove_suffix(1);
     double Result = 0;
     if (V.Kind == TValueKind::Integer && V.Hex)
         Result = static_cast<double>(V.Magnitude) * (V.Negative ? -1 : 1);
@@ -109,40 +112,9 @@ constexpr std::size_t BinaryBytesPerLine = 32; // 64 hex digits
 // stands for itself, so that any string can be written.
 std::uint32_t NextCodePoint(std::string_view S, std::size_t& I)
 {
-    const auto Lead = static_cast<unsigned char>(S[I]);
-    int Length = 0;
     std::uint32_t Code = 0;
-    if (Lead < 0x80) {
-        ++I;
-        return Lead;
-    } else if (Lead >= 0xC2 && Lead <= 0xDF) {
-        Length = 2;
-        Code = Lead & 0x1Fu;
-    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-        Length = 3;
-        Code = Lead & 0x0Fu;
-    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-        Length = 4;
-        Code = Lead & 0x07u;
-    }
-    if (Length == 0 || I + static_cast<std::size_t>(Length) > S.size()) {
-        ++I;
-        return Lead;
-    }
-    for (int K = 1; K < Length; ++K) {
-        const auto Next = static_cast<unsigned char>(S[I + static_cast<std::size_t>(K)]);
-        if ((Next & 0xC0) != 0x80) {
-            ++I;
-            return Lead;
-        }
-        Code = Code << 6 | (Next & 0x3Fu);
-    }
-    const bool Overlong = (Length == 3 && Code < 0x800) || (Length == 4 && Code < 0x10000);
-    if (Overlong || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) {
-        ++I;
-        return Lead;
-    }
-    I += static_cast<std::size_t>(Length);
+    const std::size_t Length = DecodeUtf8(S, I, Code);
+    I += Length == 0 ? 1 : Length;
     return Code;
 }
 
@@ -213,7 +185,7 @@ TPropValue ReadInteger(const TValueReadArgs& A)
     if (A.Value.Kind == TValueKind::Identifier && A.Type.IdentToInt) {
         if (!A.Type.IdentToInt(A.Value.Text, Result.Ordinal))
             ReadError(A.Value.Pos,
-                "Invalid property value for " + A.Name + ": " + Str(A.Value.Text) + " is not a "
+                "Invalid property value for " + A.Name + ": " + Excerpt(A.Value.Text) + " is not a "
                     + Str(A.Type.Name) + " identifier");
         return Result;
     }
@@ -242,7 +214,7 @@ TPropValue ReadEnumeration(const TValueReadArgs& A)
                 return Result;
             }
         ReadError(A.Value.Pos,
-            "Invalid property value for " + A.Name + ": " + Str(A.Value.Text)
+            "Invalid property value for " + A.Name + ": " + Excerpt(A.Value.Text)
                 + " is not a member of " + Str(A.Type.Name));
     }
     if (A.Value.Kind == TValueKind::Integer) {
@@ -272,7 +244,7 @@ TPropValue ReadSet(const TValueReadArgs& A)
             [&](std::string_view N) { return SameText(N, Element.Text); });
         if (It == A.Type.Names.end() || It - A.Type.Names.begin() >= 64)
             ReadError(Element.Pos,
-                "Invalid set element " + Str(Element.Text) + " for property " + A.Name + " ("
+                "Invalid set element " + Excerpt(Element.Text) + " for property " + A.Name + " ("
                     + Str(A.Type.Name) + ")");
         Result.Ordinal
             |= static_cast<std::int64_t>(std::uint64_t(1) << (It - A.Type.Names.begin()));
@@ -435,7 +407,7 @@ std::string DescribeValue(const TValueNode& V)
     case TValueKind::Float:
         return "number " + Excerpt(V.Text);
     case TValueKind::Identifier:
-        return "identifier " + Str(V.Text);
+        return "identifier " + Excerpt(V.Text);
     case TValueKind::String:
         return "string";
     case TValueKind::Set:
@@ -444,6 +416,8 @@ std::string DescribeValue(const TValueNode& V)
         return "list";
     case TValueKind::Binary:
         return "binary data";
+    case TValueKind::Collection:
+        return "collection";
     }
     return {};
 }

@@ -200,9 +200,8 @@ TEST_F(DemoDescriptionHardening, AFailureAtAnyComponentOrPropertyLeavesNothingBe
             TForm1 Form(Application);
             ADD_FAILURE() << "step " << N << " (" << Steps[N] << "): no exception";
         } catch (const EReadError& E) {
-            int Line = 0, Column = 0;
-            std::string What;
-            EXPECT_TRUE(ParsePlace(E.Message(), Line, Column, What) && What == "Injected fault")
+            // Placed, and named by the object it happened in ("Form1.Clock1: Injected fault").
+            EXPECT_TRUE(E.Line() > 0 && E.Column() > 0 && E.What().ends_with(": Injected fault"))
                 << "step " << N << " (" << Steps[N] << "): " << E.Message();
         } catch (const std::exception& E) {
             ADD_FAILURE() << "step " << N << " (" << Steps[N] << "): " << E.what();

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +93,8 @@ const std::string EveryClassForm = R"(object Form1: TSomeProgramsForm
     Height = 100
   end
   object Timer1: TTimer
+    Left = 300
+    Top = 8
   end
   object PageControl1: TPageControl
     Left = 100
@@ -112,6 +116,10 @@ const std::string EveryClassForm = R"(object Form1: TSomeProgramsForm
         Top = 80
       end
       object BitBtn1: TBitBtn
+        Top = 120
+      end
+      object Button1: TButton
+        Left = 100
         Top = 120
       end
     end
@@ -214,7 +222,7 @@ TEST_F(FormTool, CheckPrintsNothingForAGoodFormOfAnyClass)
     EXPECT_EQ(Run.Err, "");
 }
 
-TEST_F(FormTool, CheckNamesTheFirstFaultOfEachBadFormInTheCompilersConvention)
+TEST_F(FormTool, CheckNamesTheFaultsOfEachBadFormInTheCompilersConvention)
 {
     std::string Deep = "object Form1: TMyForm\n";
     for (int I = 0; I < MaxObjectNesting + 1; ++I)
@@ -223,17 +231,18 @@ TEST_F(FormTool, CheckNamesTheFirstFaultOfEachBadFormInTheCompilersConvention)
         std::string Name, Text, Fault;
     } Cases[] = {
         { "unknown-class.dfm", "object Form1: TMyForm\n  object Thing1: TNoSuchThing\n  end\nend\n",
-            "2:18: Class TNoSuchThing not found" },
+            "2:18: Form1.Thing1: Class TNoSuchThing not found" },
         { "wrong-type.dfm", "object Form1: TMyForm\n  Width = 'wide'\nend\n",
-            "2:11: Wrong value type for property Width: integer expected but string found" },
+            "2:11: Form1: Wrong value type for property Width: integer expected but string found" },
         { "unknown-property.dfm", "object Form1: TMyForm\n  Colour = clRed\nend\n",
-            "2:3: Property Colour does not exist" },
+            "2:3: Form1: TForm has no property Colour" },
         { "clock-property.dfm",
             "object Form1: TMyForm\n  object Pendrax1: TPendrax\n    ClockMode = cmFast\n  "
             "end\nend\n",
-            "3:17: Invalid property value for ClockMode: cmFast is not a member of TClockMode" },
+            "3:17: Form1.Pendrax1: Invalid property value for ClockMode: cmFast is not a member of "
+            "TClockMode" },
         { "huge-number.dfm", "object Form1: TMyForm\n  Width = 99999999999999999999\nend\n",
-            "2:11: Value 99999999999999999999 out of range for property Width "
+            "2:11: Form1: Value 99999999999999999999 out of range for property Width "
             "(-16384..16384)" },
         { "too-deep.dfm", Deep,
             std::to_string(MaxObjectNesting + 1) + ":1: Objects nested deeper than "
@@ -260,6 +269,233 @@ TEST_F(FormTool, CheckNamesTheFirstFaultOfEachBadFormInTheCompilersConvention)
     EXPECT_EQ(Mixed.Err,
         Path("missing.dfm") + ": No such file or directory\n" + Files[0] + ":" + Cases[0].Fault
             + "\n" + Dir.path().toStdString() + ": is a directory\n");
+}
+
+// A form as real designers leave it, with ten faults of every kind.
+const std::string TenFaults = R"(object Form1: TForm1
+  Left = 200
+  Top = 120
+  BorderIcons = [biSystemMenu, biMinimize]
+  Caption = 'Orders'
+  Color = clMoneyGreen
+  OldCreateOrder = False
+  Position = poCentered
+  object Label1: TLabel
+    Left = 8
+    Caption = 'Customer'
+    FocusControl = Edit1
+  end
+  object Edit1: TEdit
+    Left = 80
+  end
+  object Edit2: TEdit
+    Left = 80
+  end
+  object Grid1: TStringGrid
+    Top = 40
+  end
+  object Button1: TButton
+    Top = 200
+    Caption = 'OK'
+    Default = True
+    ModalResult = 1
+  end
+  object Memo1: TMemo
+    Left = 100
+    WordWrap = Yes
+  end
+  object Timer1: TTimer
+    Interval = 'often'
+    Left = 300
+    Top = 8
+  end
+  object Panel1: TPanel
+    Width = 99999
+  end
+end
+)";
+
+TEST_F(FormTool, CheckReportsEveryFaultOfAFileInTheOrderOfTheText)
+{
+    const std::string File = Write("ten.dfm", TenFaults);
+    const TRun Run = RunTool({ "check", File, Write("good.dfm", EveryClassForm) });
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_EQ(Run.Out, "");
+    const std::string F = File + ":";
+    EXPECT_EQ(Run.Err,
+        F + "4:3: Form1: TForm has no property BorderIcons\n" //
+            + F + "7:3: Form1: TForm has no property OldCreateOrder\n" //
+            + F
+            + "8:14: Form1: Invalid property value for Position: poCentered is not a member of "
+              "TPosition\n" //
+            + F + "12:5: Form1.Label1: TLabel has no property FocusControl\n" //
+            + F + "14:17: Form1.Edit1: Class TEdit not found\n" //
+            + F + "20:17: Form1.Grid1: Class TStringGrid not found\n" //
+            + F + "26:5: Form1.Button1: TButton has no property Default\n" //
+            + F
+            + "31:16: Form1.Memo1: Invalid property value for WordWrap: Yes is not a member of "
+              "Boolean\n" //
+            + F
+            + "34:16: Form1.Timer1: Wrong value type for property Interval: integer expected "
+              "but string found\n" //
+            + F
+            + "39:13: Form1.Panel1: Value 99999 out of range for property Width "
+              "(-16384..16384)\n");
+
+    // Beyond fifty faults the rest are counted.
+    std::string Many = "object Form1: TForm\n";
+    for (int I = 0; I < 60; ++I)
+        Many += "  Colour" + std::to_string(I) + " = 1\n";
+    const TRun Capped = RunTool({ "check", Write("many.dfm", Many + "end\n") });
+    EXPECT_EQ(Capped.Status, 1);
+    EXPECT_EQ(std::count(Capped.Err.begin(), Capped.Err.end(), '\n'), 51);
+    EXPECT_NE(Capped.Err.find(":51:3: Form1: TForm has no property Colour49\n"), std::string::npos);
+    EXPECT_NE(Capped.Err.find("many.dfm: 10 more faults\n"), std::string::npos) << Capped.Err;
+}
+
+TEST_F(FormTool, AFileThatIsNotARegularFileIsRefusedAtOnce)
+{
+    const std::string Fifo = Path("f.dfm");
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+    // Nothing ever writes into the pipe: a tool that opened it for reading would wait forever.
+    for (const char* Command : { "check", "render" }) {
+        SCOPED_TRACE(Command);
+        std::vector<std::string> Args { Command, Fifo };
+        if (std::string(Command) == "render") Args.push_back(Path("f.png"));
+        const TRun Run = RunTool(Args);
+        EXPECT_EQ(Run.Status, 2);
+        EXPECT_EQ(Run.Err, Fifo + ": is not a regular file\n");
+    }
+}
+
+TEST_F(FormTool, RenderSaysWhenAFormHasNoClientAreaToDraw)
+{
+    const std::string Tiny
+        = Write("tiny.dfm", "object Form1: TForm\n  Width = 1\n  Height = 1\nend\n");
+    const TRun Run = RunTool({ "render", Tiny, Path("tiny.png") });
+    EXPECT_EQ(Run.Status, 2);
+    EXPECT_EQ(Run.Err.rfind(
+                  Tiny + ": Form Form1 has no client area to draw (its window is 1 x 1 pixels", 0),
+        0u)
+        << Run.Err;
+    EXPECT_FALSE(std::filesystem::exists(Path("tiny.png")));
+}
+
+TEST_F(FormTool, AControlThatCheckAcceptsIsAControlThatRenderDraws)
+{
+    // An auto-sized label in a font of two thousand million pixels would be too large to draw
+    // on: it is refused where it is read, by check as by render.
+    const std::string Big = Write("big.dfm",
+        "object Form1: TForm\n  object Label1: TLabel\n    Caption = 'Big'\n    Font.Height = "
+        "2147483647\n  end\nend\n");
+    for (const char* Command : { "check", "render" }) {
+        SCOPED_TRACE(Command);
+        std::vector<std::string> Args { Command, Big };
+        if (std::string(Command) == "render") Args.push_back(Path("big.png"));
+        const TRun Run = RunTool(Args);
+        EXPECT_EQ(Run.Status, 1);
+        EXPECT_EQ(Run.Err.rfind(
+                      Big + ":2:3: Form1.Label1: Control 'Label1' is too large to draw on (", 0),
+            0u)
+            << Run.Err;
+    }
+}
+
+TEST_F(FormTool, TheCodePageOptionDecodesWhatIsNotUtf8)
+{
+    // The same caption saved in UTF-8 and in GBK: with --codepage GBK they draw the same; in
+    // the default windows-1252 the GBK bytes are other characters.
+    const auto LabelForm = [](const std::string& Caption) {
+        return "object Form1: TForm\n  Width = 200\n  Height = 80\n  object Label1: TLabel\n    "
+               "Caption = '"
+            + Caption + "'\n  end\nend\n";
+    };
+    const std::string Utf8 = Write("utf8.dfm", LabelForm("\xE4\xB8\xAD\xE6\x96\x87 OK"));
+    const std::string Gbk = Write("gbk.dfm", LabelForm("\xD6\xD0\xCE\xC4 OK"));
+    ASSERT_EQ(RunTool({ "render", Utf8, Path("utf8.png") }).Status, 0);
+    ASSERT_EQ(RunTool({ "render", Gbk, Path("gbk.png"), "--codepage", "GBK" }).Status, 0);
+    ASSERT_EQ(RunTool({ "render", Gbk, Path("1252.png") }).Status, 0);
+    const QImage FromUtf8(QString::fromStdString(Path("utf8.png")));
+    EXPECT_EQ(QImage(QString::fromStdString(Path("gbk.png"))), FromUtf8);
+    EXPECT_NE(QImage(QString::fromStdString(Path("1252.png"))), FromUtf8);
+
+    const TRun Unknown = RunTool({ "check", Gbk, "--codepage", "EBCDIC-Klingon" });
+    EXPECT_EQ(Unknown.Status, 2);
+    EXPECT_EQ(Unknown.Err,
+        "pendrax-form: --codepage: unknown code page 'EBCDIC-Klingon'\nTry 'pendrax-form "
+        "--help'.\n");
+}
+
+TEST_F(FormTool, StandInsDrawUnknownClassesAtTheirPlaceAndListWhatWasSkipped)
+{
+    const std::string Text = "object Form1: TOrderForm\n" // 1
+                             "  ClientWidth = 300\n" // 2
+                             "  ClientHeight = 200\n" // 3
+                             "  OldCreateOrder = False\n" // 4
+                             "  object Grid1: TStringGrid\n" // 5
+                             "    Left = 10\n"
+                             "    Top = 20\n"
+                             "    Width = 150\n"
+                             "    Height = 100\n"
+                             "    ColCount = 4\n" // 10
+                             "    object Inner1: TSpinEdit\n" // 11
+                             "      Left = 40\n"
+                             "      Top = 50\n"
+                             "      Width = 60\n"
+                             "      Height = 30\n"
+                             "      ColCount = 2\n" // 16
+                             "    end\n"
+                             "  end\n"
+                             "  object Grid2: TStringGrid\n" // 19
+                             "    Left = 170\n"
+                             "    Top = 20\n"
+                             "    Width = 100\n"
+                             "    Height = 40\n"
+                             "    ColCount = 2\n" // 24
+                             "  end\n"
+                             "  object ImageList1: TImageList\n" // 26
+                             "    Left = 8\n"
+                             "    Top = 160\n"
+                             "  end\n"
+                             "end\n";
+    const std::string File = Write("order.dfm", Text);
+    const std::string Out = Path("order.png");
+    const TRun Run = RunTool({ "render", File, Out, "--stand-ins" });
+    ASSERT_EQ(Run.Status, 0) << Run.Err;
+    const std::string F = File + ":";
+    EXPECT_EQ(Run.Err,
+        F + "4:3: skipped: Form1: TForm has no property OldCreateOrder\n" //
+            + F
+            + "5:17: skipped: Form1.Grid1: Class TStringGrid not found: drawn as a stand-in\n" //
+            + F + "10:5: skipped: Form1.Grid1: TStringGrid has no property ColCount\n" //
+            + F
+            + "11:20: skipped: Form1.Inner1: Class TSpinEdit not found: drawn as a stand-in\n" //
+            + F + "16:7: skipped: Form1.Inner1: TSpinEdit has no property ColCount\n" //
+            + F + "26:22: skipped: Form1.ImageList1: Class TImageList not found: left out\n");
+
+    const QImage Picture(QString::fromStdString(Out));
+    ASSERT_EQ(Picture.size(), QSize(300, 200));
+    const auto Colour = [&](int X, int Y) { return Picture.pixel(X, Y) & 0xFFFFFFu; };
+    const QRgb Fill = qRgb(0xFF, 0xF4, 0xE8) & 0xFFFFFFu;
+    const QRgb Frame = qRgb(0x40, 0x40, 0x40) & 0xFFFFFFu;
+    // Each stand-in: its frame on its bounds, its fill inside; the inner one inside the outer.
+    for (const QRect& R :
+        { QRect(10, 20, 150, 100), QRect(170, 20, 100, 40), QRect(50, 70, 60, 30) }) {
+        SCOPED_TRACE(R.x());
+        EXPECT_EQ(Colour(R.left(), R.top()), Frame);
+        EXPECT_EQ(Colour(R.right(), R.bottom()), Frame);
+        EXPECT_EQ(Colour(R.right() - 2, R.bottom() - 2), Fill);
+    }
+    EXPECT_EQ(Colour(9, 19), Colour(5, 5)) << "the form around the first stand-in";
+    EXPECT_EQ(Colour(49, 69), Fill) << "the first stand-in around the inner one";
+    EXPECT_NE(Colour(20, 180), Fill) << "the image list has no stand-in";
+
+    // Without the option the same form has faults; check knows no such option.
+    EXPECT_EQ(RunTool({ "render", File, Path("faults.png") }).Status, 1);
+    const TRun Check = RunTool({ "check", File, "--stand-ins" });
+    EXPECT_EQ(Check.Status, 2);
+    EXPECT_EQ(Check.Err,
+        "pendrax-form: unknown option --stand-ins for check\nTry 'pendrax-form --help'.\n");
 }
 
 TEST_F(FormTool, AFileBeyondTheSizeLimitIsRefusedWithoutBeingRead)
@@ -467,8 +703,8 @@ TEST_F(FormTool, RenderRefusesBadFormsMissingFilesAndOutputsItCannotWrite)
     } Cases[] = {
         { { "render", Bad, Path("bad.png") }, 1,
             Bad
-                + ":2:11: Wrong value type for property Width: integer expected but string "
-                  "found\n" },
+                + ":2:11: Form1: Wrong value type for property Width: integer expected but "
+                  "string found\n" },
         { { "render", Path("missing.dfm"), Path("missing.png") }, 2,
             Path("missing.dfm") + ": No such file or directory\n" },
         { { "render", Good, Nowhere }, 2, Nowhere + ": Cannot create file " + Nowhere + "\n" },
@@ -495,7 +731,7 @@ TEST_F(FormTool, ShowRunsTheFormUntilItIsClosed)
     const std::string Bad = Write("bad.dfm", "object Form1: TMyForm\n  Colour = clRed\nend\n");
     const TRun Refused = RunTool({ "show", Bad, "--close-after", "1" });
     EXPECT_EQ(Refused.Status, 1);
-    EXPECT_EQ(Refused.Err, Bad + ":2:3: Property Colour does not exist\n");
+    EXPECT_EQ(Refused.Err, Bad + ":2:3: Form1: TForm has no property Colour\n");
     const TRun Missing = RunTool({ "show", Path("missing.dfm") });
     EXPECT_EQ(Missing.Status, 2);
     EXPECT_EQ(Missing.Err, Path("missing.dfm") + ": No such file or directory\n");

@@ -35,7 +35,7 @@ using test::SendMouse;
 
 namespace {
 
-QPushButton* ButtonOf(const TBitBtn& Button)
+QPushButton* ButtonOf(const TWinControl& Button)
 {
     return qobject_cast<QPushButton*>(Button.Impl()->Widget.data());
 }
@@ -441,4 +441,33 @@ TEST(PublishedDefaults, AreTheValuesTheConstructorsGive)
             EXPECT_EQ(P->Get(*Made).Ordinal, *P->Default) << P->Name;
         }
     }
+}
+
+TEST(ButtonTest, APlainButtonIsReadFromAFormShowsItsCaptionAndClicks)
+{
+    TForm Form(nullptr);
+    ReadComponentRes("object Form1: TForm\n  object Button1: TButton\n    Left = 10\n    Top = 10\n"
+                     "    Caption = 'Go'\n    ModalResult = 1\n  end\nend\n",
+        Form);
+    auto* Button = dynamic_cast<TButton*>(Form.FindComponent("Button1"));
+    ASSERT_NE(Button, nullptr);
+    EXPECT_EQ(Button->Width(), 75);
+    EXPECT_EQ(Button->Height(), 25);
+    EXPECT_EQ(Button->ModalResult(), 1);
+    int Clicks = 0;
+    Button->OnClick = TNotifyEvent([&](TObject* Sender) {
+        EXPECT_EQ(Sender, Button);
+        ++Clicks;
+    });
+    Form.Show();
+    Application->ProcessMessages();
+    QPushButton* Widget = ButtonOf(*Button);
+    ASSERT_NE(Widget, nullptr);
+    EXPECT_EQ(Widget->text(), "Go");
+    Button->SetCaption("Stop");
+    EXPECT_EQ(Widget->text(), "Stop");
+    ClickAt(Widget, Widget->rect().center());
+    SendKey(Widget, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(Clicks, 2);
+    EXPECT_EQ(WriteComponentRes(Form).find("Glyph"), std::string::npos) << "a plain button";
 }

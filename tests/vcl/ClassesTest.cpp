@@ -484,7 +484,10 @@ TEST(ComponentNames, NamesBeyondTheLimitAreRefusedAndCutInTheMessage)
 TEST(ComponentNames, InvalidNamesAreRefused)
 {
     TComponent C(nullptr);
-    for (const char* Bad : { "1Button", "my button", "Button-1", "Bouton\xC3\xA9", ".", "a.b" }) {
+    // Letters of any script make names, as the platform's designers write them; other
+    // characters (a space, a dash, a symbol, a byte that is no UTF-8) do not.
+    for (const char* Bad :
+        { "1Button", "my button", "Button-1", "Bouton\xE2\x82\xAC", "Bouton\xE9", ".", "a.b" }) {
         try {
             C.SetName(Bad);
             ADD_FAILURE() << "accepted '" << Bad << "'";
@@ -493,7 +496,10 @@ TEST(ComponentNames, InvalidNamesAreRefused)
         }
         EXPECT_EQ(C.Name(), "");
     }
-    for (const char* Good : { "Button1", "_x", "A", "x_1_y", "" }) {
+    for (const char* Good : { "Button1", "_x", "A", "x_1_y", "Bouton\xC3\xA9",
+             "\xD0\x9A\xD0\xBD\xD0\xBE\xD0\xBF\xD0\xBA\xD0\xB0"
+             "1",
+             "" }) {
         C.SetName(Good);
         EXPECT_EQ(C.Name(), Good);
     }

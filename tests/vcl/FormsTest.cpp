@@ -735,9 +735,108 @@ TEST(StoredForms, ResolutionOutsideTheLimitsIsRefusedWhereItIsWritten)
             ADD_FAILURE() << Value << " was accepted";
         } catch (const EReadError& E) {
             EXPECT_EQ(E.Message(),
-                std::string("Line 2, column 19: Value ") + Value
+                std::string("Line 2, column 19: Scaled: Value ") + Value
                     + " out of range for property PixelsPerInch (24..384)");
         }
         EXPECT_EQ(Owner.ComponentCount(), 0);
     }
+}
+
+// ---- What real designers store --------------------------------------------------------------
+
+namespace {
+
+std::string HexOf(const std::vector<std::uint8_t>& Bytes)
+{
+    std::string Out;
+    for (const std::uint8_t B : Bytes)
+        Out += Format("%02X", B);
+    return Out;
+}
+
+} // namespace
+
+TEST(StoredForms, CommonIdentifiersDesignPositionsAndTheFreeDesignersIcon)
+{
+    // The free designer stores Icon.Data with the icon's size before it, in four bytes.
+    std::vector<std::uint8_t> Icon = IconFile(Qt::red);
+    const auto Size = static_cast<std::uint32_t>(Icon.size());
+    Icon.insert(Icon.begin(),
+        { std::uint8_t(Size), std::uint8_t(Size >> 8), std::uint8_t(Size >> 16),
+            std::uint8_t(Size >> 24) });
+    const std::string Text = "object Form1: TForm\n"
+                             "  Color = clMoneyGreen\n"
+                             "  Icon.Data = {"
+        + HexOf(Icon)
+        + "}\n"
+          "  Position = poOwnerFormCenter\n"
+          "  object Panel1: TPanel\n"
+          "    Color = clSkyBlue\n"
+          "    Font.Color = clMedGray\n"
+          "  end\n"
+          "  object Panel2: TPanel\n"
+          "    Color = clCream\n"
+          "  end\n"
+          "  object Timer1: TTimer\n"
+          "    Left = 300\n"
+          "    Top = 8\n"
+          "  end\n"
+          "  object ColorDialog1: TColorDialog\n"
+          "    Left = 332\n"
+          "    Top = 8\n"
+          "  end\n"
+          "  object FontDialog1: TFontDialog\n"
+          "    Top = -40\n"
+          "  end\n"
+          "end\n";
+    TForm Form(nullptr);
+    ReadComponentRes(Text, Form);
+    EXPECT_EQ(Form.Color(), 0xC0DCC0);
+    EXPECT_EQ(Form.Position(), poOwnerFormCenter);
+    EXPECT_EQ(Form.Icon()->Width(), 16);
+    const auto* Panel1 = static_cast<TPanel*>(Form.FindComponent("Panel1"));
+    EXPECT_EQ(Panel1->Color(), 0xF0CAA6);
+    EXPECT_EQ(Panel1->Font()->Color(), 0xA4A0A0);
+    EXPECT_EQ(static_cast<TPanel*>(Form.FindComponent("Panel2"))->Color(), 0xF0FBFF);
+    EXPECT_EQ(Form.FindComponent("Timer1")->DesignInfo().Left, 300);
+    EXPECT_EQ(Form.FindComponent("ColorDialog1")->DesignInfo().Top, 8);
+    EXPECT_EQ(Form.FindComponent("FontDialog1")->DesignInfo().Left, std::nullopt);
+    EXPECT_EQ(Form.FindComponent("FontDialog1")->DesignInfo().Top, -40);
+
+    const std::string Written = WriteComponentRes(Form);
+    for (const char* Line : { "  Color = clMoneyGreen\n", "  Position = poOwnerFormCenter\n",
+             "    Color = clSkyBlue\n", "    Font.Color = clMedGray\n", "    Color = clCream\n",
+             "  object Timer1: TTimer\n    Left = 300\n    Top = 8\n  end\n",
+             // After the dialogs' own properties.
+             "    Left = 332\n    Top = 8\n  end\n  object FontDialog1: TFontDialog\n",
+             "    Top = -40\n  end\nend\n" })
+        EXPECT_NE(Written.find(Line), std::string::npos) << Line << Written;
+    TForm Again(nullptr);
+    ReadComponentRes(Written, Again);
+    EXPECT_EQ(WriteComponentRes(Again), Written);
+    EXPECT_EQ(Again.Icon()->Width(), 16) << "written without the size, read back the same";
+}
+
+TEST(StoredForms, CentringPositionsCentreOverTheirForm)
+{
+    TForm Main(nullptr);
+    Main.SetBounds(100, 50, 400, 300);
+    Main.Show();
+    TForm Owned(&Main);
+    Owned.SetBounds(0, 0, 200, 100);
+    Owned.SetPosition(poOwnerFormCenter);
+    Owned.Show();
+    EXPECT_EQ(Owned.Left(), 200);
+    EXPECT_EQ(Owned.Top(), 150);
+    // Without an owning form, the main form; without one, the screen as poScreenCenter.
+    TForm Alone(nullptr);
+    Alone.SetBounds(0, 0, 200, 100);
+    Alone.SetPosition(poDesktopCenter);
+    TForm Screen(nullptr);
+    Screen.SetBounds(0, 0, 200, 100);
+    Screen.SetPosition(poScreenCenter);
+    Alone.Show();
+    Screen.Show();
+    EXPECT_EQ(Alone.Left(), Screen.Left());
+    EXPECT_EQ(Alone.Top(), Screen.Top());
 }

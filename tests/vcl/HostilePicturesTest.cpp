@@ -513,7 +513,8 @@ TEST(PictureBudget, PicturesOfOneFormShareOneBudget)
     TForm Form(nullptr);
     const int Components = vcl_internal::LiveComponentCount();
     EXPECT_EQ(Message([&] { ReadComponentRes(Text, Form); }),
-        "Line 15, column 20: Bitmap image of 1 x 1 pixels would take this form's pictures past "
+        "Line 15, column 20: Form1.Image3: Bitmap image of 1 x 1 pixels would take this form's "
+        "pictures past "
         "128 MB decoded");
     EXPECT_EQ(Form.ComponentCount(), 0);
     EXPECT_EQ(vcl_internal::LiveComponentCount(), Components);

@@ -356,7 +356,7 @@ std::vector<TMalformed> MalformedCases()
         { "comma in a list", Faulty("Lines.Strings = ('a', 'b')"), L, 25,
             "Value expected but ',' found" },
         { "list in a list", Faulty("Lines.Strings = ('a' ('b'))"), L, 26,
-            "Value expected but '(' found" },
+            "Wrong value type in list of property Lines.Strings: string expected but list found" },
         { "set in a list", Faulty("Lines.Strings = ('a' [b])"), L, 26,
             "Wrong value type in list of property Lines.Strings: string expected but set found" },
         { "string for a list", Faulty("Lines.Strings = 'a'"), L, 21,
@@ -370,9 +370,9 @@ std::vector<TMalformed> MalformedCases()
             "Class THardAbstract cannot be created" },
         // Unknown properties and sub-properties.
         { "unknown timer property", InTimer("Intervall = 5"), L + 1, 7,
-            "Property Intervall does not exist" },
+            "HardForm1.Timer2: TTimer has no property Intervall" },
         { "unknown font property", Faulty("Font.Colour = clRed"), L, 10,
-            "Property Font.Colour does not exist" },
+            "HardForm1.Box2.Font: TFont has no property Colour" },
         { "sub-property of a set", Faulty("Font.Style.Bold = True"), L, 16,
             "Font.Style has no sub-properties" },
         { "sub-property of data", Faulty("Picture.Data.Size = 1"), L, 18,
@@ -548,26 +548,46 @@ TEST_F(MalformedForms, EachFaultNamesItsPlaceAndLeavesNothingBehind)
     }
 }
 
-TEST_F(MalformedForms, BytesThatAreNoUtf8AreCharactersOfTheirOwnAndWriteBackTheSame)
+TEST_F(MalformedForms, QuotedTextThatIsNoUtf8IsDecodedWholeInOneCodePage)
 {
-    // Such bytes come from descriptions saved in a single-byte code page; the writer writes
-    // each as its #code, which reads back as the same text.
+    // Such bytes come from descriptions saved in a code page: windows-1252 unless the reader
+    // is told another. A string that is valid UTF-8 stays as it is, whatever the code page.
+    // The writer writes what is not ASCII as #code, which reads back as the same text.
     struct {
+        const char* CodePage;
         const char* Quoted;
         const char* Read;
         const char* Written;
     } const Cases[] = {
-        { "'b\xF9 x'", "b\xC3\xB9 x", "'b'#249' x'" },
-        { "'\x80'", "\xC2\x80", "#128" },
-        { "'\xE2\x82'", "\xC3\xA2\xC2\x82", "#226#130" },
-        { "'\xC0\xAF'", "\xC3\x80\xC2\xAF", "#192#175" },
-        { "'\xED\xA0\x80'", "\xC3\xAD\xC2\xA0\xC2\x80", "#237#160#128" },
-        { "'\xE2\x82\xAC'", "\xE2\x82\xAC", "#8364" },
+        { "windows-1252", "'b\xF9 x'", "b\xC3\xB9 x", "'b'#249' x'" },
+        { "windows-1252", "'\x80'", "\xE2\x82\xAC", "#8364" },
+        { "windows-1252", "#147'Preis'#148' 5 '#128", "\xC2\x93Preis\xC2\x94 5 \xC2\x80",
+            "#147'Preis'#148' 5 '#128" },
+        { "windows-1252", "'\x93Preis\x94 5 \x80'", "\xE2\x80\x9CPreis\xE2\x80\x9D 5 \xE2\x82\xAC",
+            "#8220'Preis'#8221' 5 '#8364" },
+        // A cut or overlong UTF-8 sequence, or a surrogate: the whole string is of the code
+        // page, not partly UTF-8.
+        { "windows-1252", "'\xE2\x82'", "\xC3\xA2\xE2\x80\x9A", "#226#8218" },
+        { "windows-1252", "'\xC0\xAF'", "\xC3\x80\xC2\xAF", "#192#175" },
+        { "windows-1252", "'\xED\xA0\x80'", "\xC3\xAD\xC2\xA0\xE2\x82\xAC", "#237#160#8364" },
+        { "windows-1252", "'\xC3\xA9t\xE9'", "\xC3\x83\xC2\xA9t\xC3\xA9", "#195#169't'#233" },
+        { "windows-1252", "'\xE2\x82\xAC'", "\xE2\x82\xAC", "#8364" },
+        // Pieces joined by #codes are one string, decoded together; a '+' continues the value
+        // with a string of its own.
+        { "windows-1252", "'\xC3\xA9'#13'\xE9' + 'b\xC3\xA9'",
+            "\xC3\x83\xC2\xA9\r\xC3\xA9"
+            "b\xC3\xA9",
+            "#195#169#13#233'b'#233" },
+        { "GBK", "'\xD6\xD0\xCE\xC4'", "\xE4\xB8\xAD\xE6\x96\x87", "#20013#25991" },
+        { "GBK", "'\xE4\xB8\xAD'", "\xE4\xB8\xAD", "#20013" },
+        { "windows-1251", "'\xCC\xE8\xF0'", "\xD0\x9C\xD0\xB8\xD1\x80", "#1052#1080#1088" },
     };
     for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Written);
+        SCOPED_TRACE(std::string(C.CodePage) + " " + C.Written);
+        TReadOptions Options;
+        Options.CodePage = C.CodePage;
         THardForm Form(nullptr);
-        ReadComponentRes(Faulty(std::string("Caption = ") + C.Quoted), Form);
+        ReadComponentRes(Faulty(std::string("Caption = ") + C.Quoted), Form, Options);
         EXPECT_EQ(Form.Box2->Caption(), C.Read);
         const std::string Written = WriteComponentRes(Form);
         EXPECT_NE(Written.find(std::string("Caption = ") + C.Written + "\n"), std::string::npos)
@@ -577,6 +597,43 @@ TEST_F(MalformedForms, BytesThatAreNoUtf8AreCharactersOfTheirOwnAndWriteBackTheS
         EXPECT_EQ(Again.Box2->Caption(), C.Read);
         EXPECT_EQ(WriteComponentRes(Again), Written);
     }
+}
+
+TEST_F(MalformedForms, AFileOfMixedStringsDecodesEachOnItsOwn)
+{
+    // A description edited in two editors: one caption in UTF-8, one in the code page, and
+    // the lines of a list each on their own.
+    const std::string Text = Prefix
+        + "    Caption = 'Caf\xC3\xA9'\n"
+          "    Lines.Strings = (\n"
+          "      'Caf\xE9'\n"
+          "      '\xE2\x82\xAC 5'\n"
+          "      '\x80 5')\n"
+          "  end\nend\n";
+    THardForm Form(nullptr);
+    ReadComponentRes(Text, Form);
+    EXPECT_EQ(Form.Box2->Caption(), "Caf\xC3\xA9");
+    ASSERT_EQ(Form.Box2->Lines()->Count(), 3);
+    EXPECT_EQ(Form.Box2->Lines()->Get(0), "Caf\xC3\xA9");
+    EXPECT_EQ(Form.Box2->Lines()->Get(1), "\xE2\x82\xAC 5");
+    EXPECT_EQ(Form.Box2->Lines()->Get(2), "\xE2\x82\xAC 5");
+}
+
+TEST_F(MalformedForms, AnUnknownCodePageIsRefusedBeforeReading)
+{
+    EXPECT_FALSE(CodePageExists("no-such-code-page"));
+    EXPECT_TRUE(CodePageExists("GBK"));
+    TReadOptions Options;
+    Options.CodePage = "no-such-code-page";
+    THardForm Form(nullptr);
+    try {
+        ReadComponentRes(Faulty("Width = 5"), Form, Options);
+        ADD_FAILURE() << "no exception";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.Message(), "Unknown code page no-such-code-page");
+        EXPECT_EQ(E.Line(), 0);
+    }
+    EXPECT_EQ(Form.ComponentCount(), 0);
 }
 
 TEST_F(MalformedForms, TheBaseDescriptionIsSoundAndItsTimerRuns)

@@ -837,9 +837,10 @@ TEST_F(Streaming, ToolOptionsReadAnyRootClassAndReportHandlersThatAreNotThere)
             "Line 1, column 17: Class TSomeoneElsesForm of the outer object does not match the "
             "root's class TStreamForm" },
         { "object MyForm1: TStreamForm\n  OnActivate = FormShow\nend\n", false,
-            "Line 2, column 16: Event handler FormShow not found in TStreamForm" },
+            "Line 2, column 16: MyForm1: Event handler FormShow not found in TStreamForm" },
         { "object MyForm1: TAnyForm\n  OnActivate = TickHandler\nend\n", true,
-            "Line 2, column 16: Event handler TickHandler has the wrong signature for OnActivate "
+            "Line 2, column 16: MyForm1: Event handler TickHandler has the wrong signature for "
+            "OnActivate "
             "(TNotifyEvent expected, TTestTickEvent found)" },
     };
     for (const auto& Case : Refused) {
@@ -931,8 +932,10 @@ std::vector<TBadInput> BadInputs()
         { WithProperty("Mode = 1.5"), 3, 12, "Wrong value type" },
         { WithProperty("Count = [tsBold]"), 3, 13, "Wrong value type" },
         // Unknown names.
-        { WithProperty("Bogus = 1"), 3, 5, "does not exist" },
-        { WithProperty("Box.Bogus = 1"), 3, 9, "does not exist" },
+        { WithProperty("Bogus = 1"), 3, 5,
+            "TestForm1.Widget1: TStreamWidget has no property Bogus" },
+        { WithProperty("Box.Bogus = 1"), 3, 9,
+            "TestForm1.Widget1.Box: TStreamBox has no property Bogus" },
         { WithProperty("Count.Width = 1"), 3, 11, "no sub-properties" },
         { WithProperty("Extra.Width = 1"), 3, 5, "nil" },
         { Head + "  object X1: TNoSuch\n  end\nend\n", 2, 14, "Class TNoSuch not found" },
@@ -981,7 +984,6 @@ std::vector<TBadInput> BadInputs()
         { Head + Widget + "  end\nend\nend\n", 5, 1, "after the final 'end'" },
         { Head + "  = 5\nend\n", 2, 3, "'object' or 'end' expected" },
         { Head + Widget + "  end\n  Caption = 'x'\nend\n", 4, 3, "after a nested object" },
-        { "inherited TestForm1: TStreamForm\nend\n", 1, 1, "'object' expected" },
         { "object TestForm1: TOtherForm\nend\n", 1, 19, "does not match" },
         { NestedTooDeep(), MaxObjectNesting + 1, MaxObjectNesting * 2 + 1,
             "nested deeper than 64" },
@@ -1015,6 +1017,271 @@ std::vector<TBadInput> BadInputs()
         { Head + Widget + "  end\n  object Widget2: TStreamWidget\n    Mode = tmWarp\n  end\nend\n",
             5, 12, "not a member" },
     };
+}
+
+// ---- The syntax of forms made by real designers -----------------------------------------------
+
+TEST_F(Streaming, EachConstructOfRealDesignersFormsReadsAndWritesBack)
+{
+    // One minimal form per construct: what it reads as is what the writer writes, and that
+    // text reads back to the same.
+    struct {
+        const char* Construct;
+        std::string Text;
+        std::string Written;
+    } const Cases[] = {
+        { "an inherited form, read as a plain object of its class",
+            "inherited TestForm1: TStreamForm\n  object Widget1: TStreamWidget\n  end\nend\n",
+            Head + Widget + "  end\nend\n" },
+        { "an inherited child",
+            Head + "  inherited Widget1: TStreamWidget\n    Count = 2\n  end\nend\n",
+            Head + Widget + "    Count = 2\n  end\nend\n" },
+        { "a frame after another child",
+            Head + Widget + "  end\n  inline Widget2: TStreamWidget\n    Count = 3\n  end\nend\n",
+            Head + Widget + "  end\n  object Widget2: TStreamWidget\n    Count = 3\n  end\nend\n" },
+        { "a creation-order index, kept",
+            Head
+                + "  inherited Widget1: TStreamWidget [2]\n  end\n  object Timer1: TStreamTimer "
+                  "[0]\n  end\nend\n",
+            Head
+                + "  object Widget1: TStreamWidget [2]\n  end\n  object Timer1: TStreamTimer [0]\n "
+                  " end\nend\n" },
+        { "the design position of a component that is not a control",
+            Head
+                + "  object Timer1: TStreamTimer\n    Left = 16\n    Interval = 5\n    Top = -8\n  "
+                  "end\nend\n",
+            Head
+                + "  object Timer1: TStreamTimer\n    Interval = 5\n    Left = 16\n    Top = -8\n  "
+                  "end\nend\n" },
+        { "floats with a type letter", WithProperty("Ratio = 0.5d"),
+            Head + Widget + "    Ratio = 0.5\n  end\nend\n" },
+        { "a currency", WithProperty("Ratio = 12C"),
+            Head + Widget + "    Ratio = 12.0\n  end\nend\n" },
+        { "a single", WithProperty("Ratio = -1.25E2s"),
+            Head + Widget + "    Ratio = -125.0\n  end\nend\n" },
+        { "names in other scripts",
+            Head
+                + "  object \xD0\x9A\xD0\xBD\xD0\xBE\xD0\xBF\xD0\xBA\xD0\xB0"
+                  "1: TStreamWidget\n    Buddy = \xD0\x9A\xD0\xBD\xD0\xBE\xD0\xBF\xD0\xBA\xD0\xB0"
+                  "1\n  end\n  object \xE6\x8C\x89\xE9\x92\xAE: TStreamTimer\n  end\nend\n",
+            Head
+                + "  object \xD0\x9A\xD0\xBD\xD0\xBE\xD0\xBF\xD0\xBA\xD0\xB0"
+                  "1: TStreamWidget\n    Buddy = \xD0\x9A\xD0\xBD\xD0\xBE\xD0\xBF\xD0\xBA\xD0\xB0"
+                  "1\n  end\n  object \xE6\x8C\x89\xE9\x92\xAE: TStreamTimer\n  end\nend\n" },
+        { "a dotted reference into the form itself", WithProperty("Buddy = TestForm1 . Widget1"),
+            Head + Widget + "    Buddy = Widget1\n  end\nend\n" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Construct);
+        // The form's Options declare no default: they are always written, after the header.
+        std::string Written = C.Written;
+        Written.insert(Written.find('\n') + 1, "  Options = []\n");
+        TStreamForm Form(nullptr);
+        ReadComponentRes(C.Text, Form);
+        EXPECT_EQ(WriteComponentRes(Form), Written);
+        TStreamForm Again(nullptr);
+        ReadComponentRes(Written, Again);
+        EXPECT_EQ(WriteComponentRes(Again), Written);
+    }
+}
+
+TEST_F(Streaming, TheKeptIndexAndDesignPositionAreTheComponentsOwn)
+{
+    TStreamForm Form(nullptr);
+    ReadComponentRes(
+        Head + "  object Timer1: TStreamTimer [3]\n    Left = 300\n    Top = 8\n  end\nend\n",
+        Form);
+    const TComponent::TDesignInfo& Info = Form.Components(0)->DesignInfo();
+    EXPECT_EQ(Info.CreationIndex, 3);
+    EXPECT_EQ(Info.Left, 300);
+    EXPECT_EQ(Info.Top, 8);
+    // A control's Left and Top are its own properties, never a design position.
+    TStreamForm Other(nullptr);
+    try {
+        ReadComponentRes(WithProperty("Left = 3"), Other);
+        ADD_FAILURE() << "no exception";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(
+            E.Message(), "Line 3, column 5: TestForm1.Widget1: TStreamWidget has no property Left");
+    }
+}
+
+TEST_F(Streaming, AReferenceToAnotherFormResolvesThroughTheRootsOwner)
+{
+    TComponent Owner(nullptr);
+    auto* Second = new TStreamForm(&Owner);
+    ReadComponentRes(
+        "object Form2: TStreamForm\n  object Widget2: TStreamWidget\n  end\nend\n", *Second);
+    auto* First = new TStreamForm(&Owner);
+    const std::string Text = "object Form1: TStreamForm\n  Options = []\n  object Widget1: "
+                             "TStreamWidget\n    Buddy = Form2.Widget2\n  end\nend\n";
+    ReadComponentRes(Text, *First);
+    ASSERT_NE(First->Widget1, nullptr);
+    EXPECT_EQ(First->Widget1->Buddy(), Second->Widget2);
+    EXPECT_EQ(WriteComponentRes(*First), Text);
+
+    // A form or a component that is not there is refused where it is named.
+    for (const char* Target : { "Form3.Widget2", "Form2.Widget9" }) {
+        SCOPED_TRACE(Target);
+        auto* Third = new TStreamForm(&Owner);
+        try {
+            ReadComponentRes(
+                "object Form4: TStreamForm\n  object Widget1: TStreamWidget\n    Buddy = "
+                    + std::string(Target) + "\n  end\nend\n",
+                *Third);
+            ADD_FAILURE() << "no exception";
+        } catch (const EReadError& E) {
+            EXPECT_EQ(E.Message(),
+                "Line 3, column 13: Form4.Widget1: Component " + std::string(Target)
+                    + " named by property Buddy not found");
+        }
+        EXPECT_EQ(Third->ComponentCount(), 0);
+        delete Third;
+    }
+}
+
+TEST_F(Streaming, CollectionsAndNestedListsAreValuesThatPropertiesMayRefuse)
+{
+    // Well-formed text is never a fault of the syntax: a property the class lacks is refused
+    // as such, and one of another type as a value of the wrong type.
+    struct {
+        std::string Line;
+        int Column;
+        const char* What;
+    } const Cases[] = {
+        { "Columns = <>", 5, "TestForm1.Widget1: TStreamWidget has no property Columns" },
+        { "Columns = <\n      item\n        Caption = 'a'\n        Width = 5\n      end\n      "
+          "item\n      end>",
+            5, "TestForm1.Widget1: TStreamWidget has no property Columns" },
+        { "Caption = <\n      item\n      end>", 15,
+            "TestForm1.Widget1: Wrong value type for property Caption: string expected but "
+            "collection found" },
+        { "Lines.Strings = (('a' 'b') ('c'))", 22,
+            "TestForm1.Widget1: Wrong value type in list of property Lines.Strings: string "
+            "expected but list found" },
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Line);
+        TStreamForm Form(nullptr);
+        try {
+            ReadComponentRes(WithProperty(C.Line), Form);
+            ADD_FAILURE() << "no exception";
+        } catch (const EReadError& E) {
+            EXPECT_EQ(E.Line(), 3);
+            EXPECT_EQ(E.Column(), C.Column);
+            EXPECT_EQ(E.What(), C.What);
+        }
+        EXPECT_EQ(Form.ComponentCount(), 0);
+    }
+}
+
+TEST_F(Streaming, EveryFaultIsReportedInTheOrderOfTheText)
+{
+    const std::string Text = Head
+        + "  Caption = 5\n" // 2
+          "  object Widget1: TStreamWidget\n" // 3
+          "    Bogus = 1\n" // 4
+          "    Buddy = Nobody\n" // 5
+          "    Count = 13\n" // 6
+          "    Box.Bogus = 2\n" // 7
+          "  end\n"
+          "  object Gadget1: TNoSuchClass\n" // 9
+          "    object Widget3: TStreamWidget\n"
+          "    end\n"
+          "  end\n"
+          "  object Gadget2: TNoSuchClass\n" // 13
+          "  end\n"
+          "  object Widget2: TStreamWidget\n" // 15
+          "    Mode = tmNone\n" // 16
+          "  end\n"
+          "end\n";
+    const std::vector<std::string> Expected {
+        "Line 2, column 13: TestForm1: Wrong value type for property Caption: string expected but "
+        "integer 5 found",
+        "Line 4, column 5: TestForm1.Widget1: TStreamWidget has no property Bogus",
+        "Line 5, column 13: TestForm1.Widget1: Component Nobody named by property Buddy not found",
+        "Line 6, column 13: TestForm1.Widget1: Thirteen is not a count",
+        "Line 7, column 9: TestForm1.Widget1.Box: TStreamBox has no property Bogus",
+        "Line 9, column 19: TestForm1.Gadget1: Class TNoSuchClass not found",
+        "Line 16, column 12: TestForm1.Widget2: Invalid property value for Mode: tmNone is not a "
+        "member of TTestMode",
+    };
+    const int Widgets = TStreamWidget::Live;
+    std::vector<std::string> Reported;
+    TReadOptions Options;
+    Options.OnFault = [&](const EReadError& E) { Reported.push_back(E.Message()); };
+    TStreamForm Form(nullptr);
+    try {
+        ReadComponentRes(Text, Form, Options);
+        ADD_FAILURE() << "no exception";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.Message(), Expected.front()) << "the read fails with the first fault";
+    }
+    EXPECT_EQ(Reported, Expected);
+    EXPECT_EQ(Form.ComponentCount(), 0);
+    EXPECT_EQ(Form.Widget1, nullptr);
+    EXPECT_EQ(TStreamWidget::Live, Widgets);
+
+    // Without the option the read stops at the first fault.
+    TStreamForm Plain(nullptr);
+    try {
+        ReadComponentRes(Text, Plain);
+        ADD_FAILURE() << "no exception";
+    } catch (const EReadError& E) {
+        EXPECT_EQ(E.Message(), Expected.front());
+    }
+    EXPECT_EQ(Plain.ComponentCount(), 0);
+
+    // Beyond MaxFaults the rest are counted.
+    Reported.clear();
+    Options.MaxFaults = 3;
+    TStreamForm Capped(nullptr);
+    EXPECT_THROW(ReadComponentRes(Text, Capped, Options), EReadError);
+    EXPECT_EQ(Reported,
+        (std::vector<std::string> { Expected[0], Expected[1], Expected[3], "4 more faults" }))
+        << "a reference is resolved last, when the cap was reached";
+}
+
+TEST_F(Streaming, AFaultOfTheSyntaxEndsTheTextAfterTheFaultsBeforeIt)
+{
+    const std::string Text = Head + Widget
+        + "    Bogus = 1\n    Count = \n  end\n  object Widget2: TStreamWidget\n    Count = 'x\n  "
+          "end\nend\n";
+    std::vector<std::string> Reported;
+    TReadOptions Options;
+    Options.OnFault = [&](const EReadError& E) { Reported.push_back(E.Message()); };
+    TStreamForm Form(nullptr);
+    EXPECT_THROW(ReadComponentRes(Text, Form, Options), EReadError);
+    EXPECT_EQ(Reported,
+        (std::vector<std::string> {
+            "Line 3, column 5: TestForm1.Widget1: TStreamWidget has no property Bogus",
+            "Line 5, column 3: TestForm1.Widget1: Wrong value type for property Count: integer "
+            "expected but identifier end found",
+            "Line 7, column 13: Unterminated string" }));
+    EXPECT_EQ(Form.ComponentCount(), 0);
+}
+
+TEST_F(Streaming, MessagesRepeatNoUnboundedPartOfTheText)
+{
+    // A path of 20,000 parts, an identifier as long as one may be and a long unknown class:
+    // each message stays short however long the text it names.
+    std::string Path = "Box";
+    for (int I = 0; I < 20000; ++I)
+        Path += ".Label";
+    const std::string LongIdent(MaxIdentifierLength, 'x');
+    for (const std::string& Line :
+        { Path + " = 1", "Mode = " + LongIdent, "Bogus" + LongIdent.substr(5) + " = 1",
+            "Buddy = " + LongIdent + "." + LongIdent.substr(0, 10) }) {
+        SCOPED_TRACE(Line.substr(0, 40));
+        TStreamForm Form(nullptr);
+        try {
+            ReadComponentRes(WithProperty(Line), Form);
+            ADD_FAILURE() << "no exception";
+        } catch (const EReadError& E) {
+            EXPECT_LE(E.Message().size(), 400u) << E.Message();
+            EXPECT_EQ(E.Line(), 3);
+        }
+    }
 }
 
 TEST_F(Streaming, BinaryDataIsReadInDigitPairsWhereverTheBlanksFall)
@@ -1087,11 +1354,11 @@ TEST_F(Streaming, FailuresOfConstructorsAndWritersCarryTheirOwnMessage)
         const char* Message;
     } const Cases[] = {
         { Head + Widget + "  end\n  object Bad1: TStreamFailingWidget\n  end\nend\n",
-            "Line 4, column 16: Widget refuses to be made" },
+            "Line 4, column 16: TestForm1.Bad1: Widget refuses to be made" },
         { Head + Widget
                 + "    Count = 1\n  end\n  object Widget2: TStreamWidget\n    Count = 13\n  "
                   "end\nend\n",
-            "Line 6, column 13: Thirteen is not a count" },
+            "Line 6, column 13: TestForm1.Widget2: Thirteen is not a count" },
     };
     for (const auto& C : Cases) {
         TStreamForm Form(nullptr);

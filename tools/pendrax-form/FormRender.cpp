@@ -38,8 +38,45 @@ void RefreshClocks(const TComponent& Root)
             if (Clock->ClockMode() != cmManual) Clock->UpdateClock();
 }
 
+TClassInfo& TStandIn::StaticClass()
+{
+    static TClassInfo Info = [] {
+        TClassInfo I("TStandIn", &TCustomControl::StaticClass());
+        I.Publish({ ControlProp("Align"), ControlProp("Visible") });
+        return I;
+    }();
+    return Info;
+}
+
+TStandIn::TStandIn(TComponent* AOwner, std::string AStoredClassName)
+    : TCustomControl(AOwner)
+    , FStoredClassName(std::move(AStoredClassName))
+{
+    SetBounds(Left(), Top(), 100, 40);
+}
+
+void TStandIn::Paint()
+{
+    // A pale fill that no control of the package draws, a dark frame, and the name and
+    // class at the top left, so that a stand-in is told apart at a glance.
+    TCanvas& C = *Canvas();
+    C.Brush()->SetStyle(bsSolid);
+    C.Brush()->SetColor(StandInFill);
+    C.Pen()->SetColor(StandInFrame);
+    C.Pen()->SetStyle(psSolid);
+    C.Rectangle(0, 0, Width(), Height());
+    C.Brush()->SetStyle(bsClear);
+    C.Font()->SetColor(StandInFrame);
+    C.TextOut(3, 2, (Name().empty() ? std::string() : Name() + ": ") + FStoredClassName);
+}
+
 void RenderForm(TCustomForm& Form, int Page, const std::string& File)
 {
+    if (Form.ClientWidth() <= 0 || Form.ClientHeight() <= 0)
+        throw EInvalidOperation(Format("Form %s has no client area to draw (its window is %d x "
+                                       "%d pixels, its client area %d x %d)",
+            Form.Name().c_str(), Form.Width(), Form.Height(), Form.ClientWidth(),
+            Form.ClientHeight()));
     if (Page != 0) {
         TPageControl* Pages = FirstPageControl(Form);
         const int Count = Pages ? Pages->PageCount() : 0;

@@ -4,6 +4,7 @@
 
 #include <pendrax/Pendrax.h>
 #include <pendrax/vcl/ComCtrls.h>
+#include <pendrax/vcl/Controls.h>
 #include <pendrax/vcl/Forms.h>
 
 #include <string>
@@ -33,9 +34,27 @@ TPageControl* FirstPageControl(const TComponent& Root);
 // as at a tick of its own timer, so that each shows the current time with its offset.
 void RefreshClocks(const TComponent& Root);
 
+// What a preview draws for an object of a class the package lacks: a frame at the object's
+// bounds, named with its name and the class the form names. Children of the object are read
+// into it and drawn inside it. Nothing creates one by its class name.
+constexpr TColor StandInFill = 0xE8F4FF; // a pale orange
+constexpr TColor StandInFrame = 0x404040;
+
+class TStandIn : public TCustomControl {
+    PENDRAX_CLASS(TStandIn)
+public:
+    TStandIn(TComponent* AOwner, std::string AStoredClassName);
+    const std::string& StoredClassName() const { return FStoredClassName; }
+    void Paint() override;
+
+private:
+    std::string FStoredClassName;
+};
+
 // Brings page Page (counted from 1) of the first page control to the front, unless Page is 0,
 // lets the window settle and writes what it shows (its client area) to File as a PNG.
-// Raises EInvalidOperation when there is no such page, EInOutError when File cannot be written.
+// Raises EInvalidOperation when there is no such page or the form has no client area,
+// EInOutError when File cannot be written.
 void RenderForm(TCustomForm& Form, int Page, const std::string& File);
 
 } // namespace pendrax

@@ -12,6 +12,10 @@
 #include <pendrax/vcl/SysUtils.h>
 #include <pendrax/vcl/Windows.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -31,9 +35,10 @@ constexpr int ExitGood = 0;
 constexpr int ExitBadForm = 1;
 constexpr int ExitTrouble = 2;
 
-const char* const HelpText = R"(Usage: pendrax-form check FILE...
-       pendrax-form render FILE OUT.png [--time HH:MM:SS] [--page N]
-       pendrax-form show FILE [--close-after SECONDS]
+const char* const HelpText = R"(Usage: pendrax-form check FILE... [--codepage NAME]
+       pendrax-form render FILE OUT.png [--time HH:MM:SS] [--page N] [--stand-ins]
+                           [--codepage NAME]
+       pendrax-form show FILE [--close-after SECONDS] [--stand-ins] [--codepage NAME]
        pendrax-form --help | --version
 
 Checks, renders and shows stored form descriptions (the text of a form, such as a .dfm file)
@@ -42,8 +47,13 @@ may be of any form class: it is read as a plain form. Every class the package pr
 known (RegisterPendraxClasses).
 
 Commands:
-  check FILE...   Reads each form. Prints nothing for a good one; for a bad one prints the
-                  first fault found as FILE:LINE:COLUMN: message and goes on with the next.
+  check FILE...   Reads each form. Prints nothing for a good one; for a bad one prints
+                  every fault, in the order of the text, as
+                    FILE:LINE:COLUMN: Form1.Button1: TButton has no property Default
+                  (the object, then what is wrong with it), and goes on with the next file.
+                  An unknown class is named once, at its first object, which is left out
+                  with its children; after a fault of the syntax the rest of the file is
+                  not read. After 50 faults the rest are counted: FILE: N more faults.
   render FILE OUT.png
                   Draws the form as its window shows it (the client area) into the PNG file
                   OUT.png, every clock showing the same moment.
@@ -55,6 +65,16 @@ Options:
   --page N              (render) Brings page N, counted from 1, of the form's first page
                         control to the front first; default: the page stored as active.
   --close-after SECONDS (show) Closes the window by itself after SECONDS (for scripts).
+  --stand-ins           (render, show) A preview of a form made of classes the package
+                        lacks: an object of an unknown class that has a size or children is
+                        drawn as a stand-in (a frame with its name and class) at its place,
+                        one without them is left out, and unknown properties of any object
+                        are skipped. Each is listed once on standard error,
+                          FILE:LINE:COLUMN: skipped: Form1.Grid1: Class TGrid not found: ...
+                        and is not a fault. check is not changed by it.
+  --codepage NAME       Quoted text that is not valid UTF-8 was saved in a code page, and is
+                        decoded, a whole string at a time, in this one (windows-1251, GBK,
+                        Shift_JIS, ...); default: windows-1252.
   -h, --help            Prints this text.
   --version             Prints the tool's name and version.
 
@@ -69,11 +89,14 @@ Exit status:
   0  every form was read (and rendered, or shown until closed)
   1  a form has a fault (FILE:LINE:COLUMN: message), or an error was reported while it was
      drawn or shown (FILE: message)
-  2  wrong usage; a file that cannot be read (FILE: message); an OUT.png that cannot be
-     written; a page that the form does not have
+  2  wrong usage; a file that cannot be read, or is not a regular file (FILE: message);
+     an OUT.png that cannot be written; a page that the form does not have; a form without
+     a client area to draw
 
 Examples:
   pendrax-form check demo/MainForm.dfm forms/*.dfm
+  pendrax-form check --codepage windows-1251 legacy/Main.dfm
+  pendrax-form render legacy/Main.dfm layout.png --stand-ins
   pendrax-form render demo/MainForm.dfm clocks.png --time 10:08:40 --page 2
   pendrax-form show demo/MainForm.dfm
 )";
@@ -98,19 +121,38 @@ struct TFileText {
     std::uintmax_t Size = 0;
 };
 
+// Opens a regular file for reading, or says why not. A pipe or a device is refused at once:
+// opening one does not wait for a writer, and nothing is read from it.
+std::FILE* OpenRegularFile(const std::string& Name, std::string& Problem)
+{
+    const int Fd = ::open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0) {
+        Problem = std::strerror(errno);
+        return nullptr;
+    }
+    struct stat Status { };
+    if (::fstat(Fd, &Status) != 0 || !S_ISREG(Status.st_mode)) {
+        Problem = ::fstat(Fd, &Status) != 0 ? std::strerror(errno)
+            : S_ISDIR(Status.st_mode)       ? "is a directory"
+                                            : "is not a regular file";
+        ::close(Fd);
+        return nullptr;
+    }
+    ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* File = ::fdopen(Fd, "rb");
+    if (!File) {
+        Problem = std::strerror(errno);
+        ::close(Fd);
+    }
+    return File;
+}
+
 TFileText ReadFileText(const std::string& Name)
 {
     TFileText Result;
     std::error_code Ec;
-    if (std::filesystem::is_directory(Name, Ec)) {
-        Result.Problem = "is a directory";
-        return Result;
-    }
-    std::FILE* File = std::fopen(Name.c_str(), "rb");
-    if (!File) {
-        Result.Problem = std::strerror(errno);
-        return Result;
-    }
+    std::FILE* File = OpenRegularFile(Name, Result.Problem);
+    if (!File) return Result;
     const std::uintmax_t Size = std::filesystem::file_size(Name, Ec);
     if (!Ec && Size > MaxFormDescriptionSize) {
         std::fclose(File);
@@ -129,11 +171,18 @@ TFileText ReadFileText(const std::string& Name)
     return Result;
 }
 
+// How the forms of a run are read: the code page, and whether unknown classes get stand-ins.
+struct TReading {
+    std::string CodePage = "windows-1252";
+    bool StandIns = false;
+};
+
 // One stored form read into a plain form. Faults are printed in the compiler's convention.
 class TFormFile {
 public:
-    explicit TFormFile(std::string AName)
+    TFormFile(std::string AName, TReading AReading)
         : Name(std::move(AName))
+        , Reading(std::move(AReading))
     {
     }
 
@@ -152,15 +201,27 @@ public:
         }
         TReadOptions Options;
         Options.AnyRootClass = true;
+        Options.CodePage = Reading.CodePage;
         Options.OnUnboundHandler
             = [this](int Line, int Column, const std::string& Event, const std::string& Handler) {
                   std::fprintf(stderr, "%s:%d:%d: event %s names handler %s, not bound\n",
                       Name.c_str(), Line, Column, Event.c_str(), Handler.c_str());
               };
+        bool Reported = false;
+        Options.OnFault = [&](const EReadError& E) {
+            Report(E);
+            Reported = true;
+        };
+        if (Reading.StandIns) {
+            Options.CreateStandIn = [](TComponent* Owner, const std::string& ClassName) {
+                return new TStandIn(Owner, ClassName);
+            };
+            Options.OnSkipped = [this](const EReadError& E) { Report(E, "skipped: "); };
+        }
         try {
             ReadComponentRes(File.Text, Form, Options);
         } catch (const EReadError& E) {
-            ReportPlaced(E.Message());
+            if (!Reported) Report(E);
             return ExitBadForm;
         } catch (const std::exception& E) {
             std::fprintf(stderr, "%s: %s\n", Name.c_str(), MessageOf(E).c_str());
@@ -172,17 +233,16 @@ public:
     const std::string Name;
 
 private:
-    // The reader's messages begin "Line L, column C: ".
-    void ReportPlaced(const std::string& Message) const
+    void Report(const EReadError& E, const char* Kind = "") const
     {
-        int Line = 0, Column = 0, Length = 0;
-        if (std::sscanf(Message.c_str(), "Line %d, column %d: %n", &Line, &Column, &Length) == 2
-            && Length > 0)
-            std::fprintf(
-                stderr, "%s:%d:%d: %s\n", Name.c_str(), Line, Column, Message.c_str() + Length);
+        if (E.Line() > 0)
+            std::fprintf(stderr, "%s:%d:%d: %s%s\n", Name.c_str(), E.Line(), E.Column(), Kind,
+                E.What().c_str());
         else
-            std::fprintf(stderr, "%s: %s\n", Name.c_str(), Message.c_str());
+            std::fprintf(stderr, "%s: %s%s\n", Name.c_str(), Kind, E.What().c_str());
     }
+
+    const TReading Reading;
 };
 
 // Errors the application reports while a form is drawn go to standard error, not into a box
@@ -199,14 +259,14 @@ void ReportMessageBoxesOn(const std::string& FileName)
         });
 }
 
-int Check(const std::vector<std::string>& Files)
+int Check(const std::vector<std::string>& Files, const TReading& Reading)
 {
     if (Files.empty()) throw TUsageError { "check needs at least one FILE" };
     int Status = ExitGood;
     for (const std::string& Name : Files) {
         ReportMessageBoxesOn(Name);
         auto Form = std::make_unique<TForm>(nullptr);
-        Status = std::max(Status, TFormFile(Name).ReadInto(*Form));
+        Status = std::max(Status, TFormFile(Name, Reading).ReadInto(*Form));
     }
     return std::max(Status, ErrorReported ? ExitBadForm : ExitGood);
 }
@@ -236,20 +296,27 @@ int ParsePositive(const std::string& Option, const std::string& Text, int Max)
 // The arguments after the command: options with their values, and the rest in order.
 struct TArguments {
     std::vector<std::string> Positional;
-    std::optional<std::string> Time, Page, CloseAfter;
+    std::optional<std::string> Time, Page, CloseAfter, CodePage;
+    bool StandIns = false;
+
+    TReading Reading() const { return { CodePage.value_or("windows-1252"), StandIns }; }
 };
 
-TArguments ParseArguments(
-    const std::string& Command, const std::vector<std::string>& Args, bool Options)
+TArguments ParseArguments(const std::string& Command, const std::vector<std::string>& Args)
 {
     TArguments Result;
     for (std::size_t I = 0; I < Args.size(); ++I) {
         const std::string& A = Args[I];
-        if (!Options || A.size() < 2 || A.compare(0, 2, "--") != 0) {
+        if (A.size() < 2 || A.compare(0, 2, "--") != 0) {
             Result.Positional.push_back(A);
             continue;
         }
+        if (Command != "check" && A == "--stand-ins") {
+            Result.StandIns = true;
+            continue;
+        }
         std::optional<std::string>* Target = nullptr;
+        if (A == "--codepage") Target = &Result.CodePage;
         if (Command == "render" && A == "--time") Target = &Result.Time;
         if (Command == "render" && A == "--page") Target = &Result.Page;
         if (Command == "show" && A == "--close-after") Target = &Result.CloseAfter;
@@ -257,6 +324,8 @@ TArguments ParseArguments(
         if (I + 1 >= Args.size()) throw TUsageError { A + " needs a value" };
         *Target = Args[++I];
     }
+    if (Result.CodePage && !CodePageExists(*Result.CodePage))
+        throw TUsageError { "--codepage: unknown code page '" + *Result.CodePage + "'" };
     return Result;
 }
 
@@ -266,7 +335,7 @@ int Render(const TArguments& Args)
     const int Page = Args.Page ? ParsePositive("--page", *Args.Page, 1000000) : 0;
     const TDateTime Today = std::floor(SystemNow());
     TRenderClock Clock(Args.Time ? Today + ParseTime(*Args.Time) : SystemNow());
-    const TFormFile File(Args.Positional[0]);
+    const TFormFile File(Args.Positional[0], Args.Reading());
     ReportMessageBoxesOn(File.Name);
     auto Form = std::make_unique<TForm>(nullptr);
     if (const int Status = File.ReadInto(*Form); Status != ExitGood) return Status;
@@ -288,7 +357,7 @@ int Show(const TArguments& Args)
     if (Args.Positional.size() != 1) throw TUsageError { "show takes one FILE" };
     const int CloseAfter
         = Args.CloseAfter ? ParsePositive("--close-after", *Args.CloseAfter, 24 * 60 * 60) : 0;
-    const TFormFile File(Args.Positional[0]);
+    const TFormFile File(Args.Positional[0], Args.Reading());
     TForm* Form = nullptr;
     // The first form created is the main form: the loop runs until it closes.
     Application->CreateForm(Form);
@@ -321,14 +390,14 @@ int Run(int argc, char** argv)
     Args.erase(Args.begin());
     if (Command != "check" && Command != "render" && Command != "show")
         throw TUsageError { "unknown command " + Command };
-    const TArguments Parsed = ParseArguments(Command, Args, Command != "check");
+    const TArguments Parsed = ParseArguments(Command, Args);
 
     // Checking and rendering need no screen; the pictures come out the same on every machine.
     if (Command != "show") setenv("QT_QPA_PLATFORM", "offscreen", 1);
     SetCommandLine(argc, argv);
     RegisterPendraxClasses();
     Application->Initialize();
-    if (Command == "check") return Check(Parsed.Positional);
+    if (Command == "check") return Check(Parsed.Positional, Parsed.Reading());
     if (Command == "render") return Render(Parsed);
     return Show(Parsed);
 }

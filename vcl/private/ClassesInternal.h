@@ -40,11 +40,9 @@ constexpr bool IsIdentChar(char C)
     return IsIdentStart(C) || (C >= '0' && C <= '9');
 }
 
-// A letter or underscore followed by letters, digits and underscores.
-inline bool IsValidIdent(std::string_view S)
-{
-    return !S.empty() && IsIdentStart(S.front()) && std::all_of(S.begin(), S.end(), IsIdentChar);
-}
+// A letter or underscore followed by letters, digits and underscores; letters and digits of
+// any script count, written in UTF-8.
+bool IsValidIdent(std::string_view S);
 
 inline std::string Str(std::string_view S)
 {

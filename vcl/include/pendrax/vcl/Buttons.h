@@ -1,5 +1,5 @@
 #pragma once
-// Buttons with pictures.
+// Push buttons: plain ones and buttons with pictures.
 
 #include "Classes.h"
 #include "Controls.h"
@@ -67,6 +67,26 @@ private:
     std::int32_t FNumGlyphs = 1;
     TBitBtnKind FKind = bkCustom;
     TButtonLayout FLayout = blGlyphLeft;
+    TModalResult FModalResult = 0;
+};
+
+// A plain push button: its caption centred, clicked with the mouse, Space or Enter. Default
+// size 75 x 25.
+class TButton : public TWinControl {
+    PENDRAX_CLASS(TButton)
+public:
+    explicit TButton(TComponent* AOwner);
+    ~TButton() override;
+
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult Value) { FModalResult = Value; }
+
+protected:
+    void CreateWidget() override;
+    void EnabledChanged() override;
+    void TextChanged() override;
+
+private:
     TModalResult FModalResult = 0;
 };
 

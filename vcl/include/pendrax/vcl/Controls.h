@@ -205,6 +205,10 @@ public:
 
     // Realigns the control in its parent once the whole form has been read.
     void Loaded() override;
+    // Raises EInvalidOperation when the control draws on a surface of its own and its size
+    // leaves none to draw on: Loaded does, and a control that fits itself to its content after
+    // reading does again afterwards, so that a form that reads is a form that draws.
+    void CheckSurfaceFits() const;
 
     // What assistive technology is told about the control: its role, its name (the caption
     // without mnemonic marks, else the short hint, else the component's name) and its value

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pendrax {
@@ -15,7 +16,10 @@ enum TPosition : std::uint8_t {
     poDefault,
     poDefaultPosOnly,
     poDefaultSizeOnly,
-    poScreenCenter
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter
 };
 extern const TTypeInfo TypeInfoPosition;
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
@@ -72,6 +76,8 @@ protected:
     void Loaded() override;
 
 private:
+    // The area a form of a centring Position is centred in, when there is one.
+    std::optional<TRect> CentreArea() const;
     std::unique_ptr<TIcon> FIcon;
     std::int32_t FDesignPixelsPerInch = ScreenPixelsPerInch;
     std::int32_t FTextHeight = 13;

@@ -35,7 +35,25 @@ PENDRAX_DECLARE_EXCEPTION(EInOutError, Exception)
 PENDRAX_DECLARE_EXCEPTION(EStreamError, Exception)
 PENDRAX_DECLARE_EXCEPTION(EFOpenError, EStreamError)
 PENDRAX_DECLARE_EXCEPTION(EFilerError, EStreamError)
-PENDRAX_DECLARE_EXCEPTION(EReadError, EFilerError)
+// A fault of a stored form. A placed one (Line > 0) has the message "Line L, column C: What";
+// Line, Column and What give its parts, so that no caller has to take the message apart.
+class EReadError : public EFilerError {
+public:
+    explicit EReadError(std::string Msg)
+        : EFilerError(Msg)
+        , FWhat(std::move(Msg))
+    {
+    }
+    EReadError(int ALine, int AColumn, std::string AWhat);
+    int Line() const { return FLine; }
+    int Column() const { return FColumn; }
+    const std::string& What() const { return FWhat; }
+
+private:
+    int FLine = 0;
+    int FColumn = 0;
+    std::string FWhat;
+};
 PENDRAX_DECLARE_EXCEPTION(EWriteError, EFilerError)
 PENDRAX_DECLARE_EXCEPTION(EClassNotFound, EFilerError)
 PENDRAX_DECLARE_EXCEPTION(EComponentError, Exception)

@@ -166,7 +166,7 @@ QPointF Centre(TPoint P, double K)
 
 // The contour of the ellipse inscribed in (L, T) - (R, B), device coordinates, counterclockwise
 // on the screen when Reverse, clockwise otherwise; with enough sides that no side strays more
-// than a twentieth of a pixel from the curve.
+// than about a twentieth of a pixel from the curve.
 void EllipseContour(double L, double T, double R, double B, bool Reverse, std::vector<QPointF>& Out)
 {
     Out.clear();
@@ -175,11 +175,16 @@ void EllipseContour(double L, double T, double R, double B, bool Reverse, std::v
     if (Rx <= 0 || Ry <= 0) return;
     constexpr double Tolerance = 0.05;
     const double Step = Radius > Tolerance ? 2 * std::acos(1 - Tolerance / Radius) : 1;
-    const int Sides = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / Step)), 8, 512);
+    const int Sides
+        = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / Step)), 12, 512);
+    // The polygon is widened a little so that its area is the ellipse's: a small dot gets the
+    // ink it should have, not that of its inscribed polygon.
+    const double Turn = 2 * std::numbers::pi / Sides;
+    const double Widen = std::sqrt(Turn / std::sin(Turn));
     Out.reserve(std::size_t(Sides));
     for (int I = 0; I < Sides; ++I) {
-        const double A = 2 * std::numbers::pi * I / Sides * (Reverse ? -1 : 1);
-        Out.emplace_back(Cx + Rx * std::cos(A), Cy + Ry * std::sin(A));
+        const double A = Turn * I * (Reverse ? -1 : 1);
+        Out.emplace_back(Cx + Rx * Widen * std::cos(A), Cy + Ry * Widen * std::sin(A));
     }
 }
 
@@ -369,7 +374,11 @@ void Text(TCanvasImpl& Impl, const std::string& Text, std::int32_t X, std::int32
             QPainter P(&Img);
             P.setRenderHint(QPainter::TextAntialiasing, true);
             P.setRenderHint(QPainter::Antialiasing, true);
-            P.setFont(Impl.DeviceFont);
+            // The layer's fonts ask for aliased glyphs, which its aliased text needs.
+            QFont Font = Impl.DeviceFont;
+            Font.setStyleStrategy(QFont::StyleStrategy(
+                (Font.styleStrategy() & ~QFont::NoAntialias) | QFont::PreferAntialias));
+            P.setFont(Font);
             P.setPen(Qt::black);
             P.drawText(QPoint(Pad, Pad + Impl.DeviceAscent), S);
         }

@@ -106,8 +106,7 @@ void FillContours(TState& State, QImage& Target, const TContours& Contours, QRgb
                 if (Bottom <= Top) continue;
                 const double D = (Bottom - Top) * Dir;
                 const double Xa = std::clamp(A.x() + (Top - A.y()) * DxDy - X0, 0.0, double(W));
-                const double Xb
-                    = std::clamp(A.x() + (Bottom - A.y()) * DxDy - X0, 0.0, double(W));
+                const double Xb = std::clamp(A.x() + (Bottom - A.y()) * DxDy - X0, 0.0, double(W));
                 float* Row = Area.data() + std::size_t(Y - Y0) * Stride;
                 const double L = std::min(Xa, Xb), R = std::max(Xa, Xb);
                 const double LFloor = std::floor(L);
@@ -175,8 +174,7 @@ void EllipseContour(double L, double T, double R, double B, bool Reverse, std::v
     if (Rx <= 0 || Ry <= 0) return;
     constexpr double Tolerance = 0.05;
     const double Step = Radius > Tolerance ? 2 * std::acos(1 - Tolerance / Radius) : 1;
-    const int Sides
-        = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / Step)), 12, 512);
+    const int Sides = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / Step)), 12, 512);
     // The polygon is widened a little so that its area is the ellipse's: a small dot gets the
     // ink it should have, not that of its inscribed polygon.
     const double Turn = 2 * std::numbers::pi / Sides;

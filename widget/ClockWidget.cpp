@@ -214,6 +214,7 @@ struct ClockWidget::Private {
         });
         const std::array<QColor, SlotCount> Before = InUse;
         InUse = Now;
+        if (!Picture.isNull() && Before[csFace] != Now[csFace]) ApplyPicture();
         for (int S = 0; S < SlotCount; ++S)
             if (Before[S] != Now[S]) emit(W.*ColourSignals[S])(Now[S]);
     }
@@ -224,9 +225,10 @@ struct ClockWidget::Private {
         ApplyColours(W);
     }
 
-    // Gives the clock the picture laid out as asked. A picture at its own size is placed on a
-    // transparent image of the clock's size, which the clock then covers the widget with: the
-    // clock's own placement would tie it to the centring of the dial.
+    // Gives the clock the picture laid out as asked, over the face colour (the layer's bitmaps
+    // are opaque). A picture at its own size is placed on an image of the clock's size, which
+    // the clock then covers the widget with: the clock's own placement of a picture would tie
+    // it to the centring of the dial.
     void ApplyPicture()
     {
         GuardedCall(Clock, [&] {
@@ -235,27 +237,28 @@ struct ClockWidget::Private {
                 Target->SetGraphic(nullptr);
                 return;
             }
-            QImage Image = Picture.toImage();
-            if (Layout != StretchedPicture) {
-                QImage Placed(std::max(1, Clock->Width()), std::max(1, Clock->Height()),
-                    QImage::Format_ARGB32_Premultiplied);
-                Placed.fill(Qt::transparent);
+            const QSize Size = Layout == StretchedPicture
+                ? Picture.size()
+                : QSize(std::max(1, Clock->Width()), std::max(1, Clock->Height()));
+            QImage Placed(Size, QImage::Format_RGB32);
+            Placed.fill(InUse[csFace]);
+            {
                 QPainter P(&Placed);
                 const QPoint At = Layout == CenteredPicture
-                    ? QPoint((Placed.width() - Image.width()) / 2,
-                        (Placed.height() - Image.height()) / 2)
+                    ? QPoint((Size.width() - Picture.width()) / 2,
+                        (Size.height() - Picture.height()) / 2)
                     : QPoint(0, 0);
-                P.drawImage(At, Image);
-                P.end();
-                Image = Placed;
+                P.drawPixmap(At, Picture);
             }
             QByteArray Png;
             QBuffer Buffer(&Png);
             Buffer.open(QIODevice::WriteOnly);
-            Image.save(&Buffer, "PNG");
-            Target->LoadFromData(std::span<const std::uint8_t>(
+            Placed.save(&Buffer, "PNG");
+            TBitmap Bitmap;
+            Bitmap.LoadFromImageData(std::span<const std::uint8_t>(
                 reinterpret_cast<const std::uint8_t*>(Png.constData()), std::size_t(Png.size())));
             Clock->SetStretch(true);
+            Target->SetGraphic(&Bitmap);
         });
     }
 
@@ -459,7 +462,7 @@ void ClockWidget::setPicture(const QPixmap& picture)
     if (picture.isNull() && d->Picture.isNull()) return;
     d->Picture = picture;
     d->ApplyPicture();
-    emit pictureChanged();
+    emit pictureChanged(picture);
 }
 
 ClockWidget::PictureLayout ClockWidget::pictureLayout() const
@@ -522,15 +525,26 @@ QTimeZone ClockWidget::timeZone() const
 
 void ClockWidget::setTimeZone(const QTimeZone& zone)
 {
-    QTimeZone Zone = zone;
-    if (!zone.isValid() && !zone.id().isEmpty()) {
+    if (zone == d->Clock->Zone()) return;
+    GuardedCall(d->Clock, [&] { d->Clock->SetZoneAndOffset(zone, d->Clock->UserOffset()); });
+    emit timeZoneChanged(zone);
+    emit timeZoneIdChanged(zone.id());
+}
+
+QByteArray ClockWidget::timeZoneId() const
+{
+    return d->Clock->Zone().id();
+}
+
+void ClockWidget::setTimeZoneId(const QByteArray& id)
+{
+    if (!id.isEmpty() && !QTimeZone::isTimeZoneIdAvailable(id)) {
         qWarning("pendrax::ClockWidget: unknown time zone \"%s\"; the clock shows local time",
-            zone.id().constData());
-        Zone = QTimeZone();
+            id.constData());
+        setTimeZone(QTimeZone());
+        return;
     }
-    if (Zone == d->Clock->Zone()) return;
-    GuardedCall(d->Clock, [&] { d->Clock->SetZoneAndOffset(Zone, d->Clock->UserOffset()); });
-    emit timeZoneChanged(Zone);
+    setTimeZone(id.isEmpty() ? QTimeZone() : QTimeZone(id));
 }
 
 QTime ClockWidget::time() const

@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     for (const Zone& zone : zones) {
         const int n = int(clocks.size());
         auto* clock = new pendrax::ClockWidget;
-        clock->setTimeZone(QTimeZone(zone.id));
+        clock->setTimeZoneId(zone.id);
         clock->setNumerals(true);
         auto* name = new QLabel(zone.name);
         name->setAlignment(Qt::AlignHCenter);
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
         zoneBox->addItem(QString::fromUtf8(id));
     zoneBox->setCurrentText(zones[5].id);
     QObject::connect(zoneBox, &QComboBox::currentTextChanged, clocks[5], [&](const QString& id) {
-        clocks[5]->setTimeZone(QTimeZone(id.toUtf8()));
+        clocks[5]->setTimeZoneId(id.toUtf8());
         names[5]->setText(id.section('/', -1).replace('_', ' '));
     });
     auto* dark = new QCheckBox("Dark");

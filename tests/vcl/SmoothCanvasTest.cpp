@@ -85,12 +85,13 @@ TEST(SmoothCanvas, ShapesCoverTheirExactAreaAtTheAliasedPositionsWithBlendedEdge
                 C.Pen()->SetStyle(psClear);
                 C.Polygon({ Point(15, 20), Point(33, 9), Point(25, 30) });
             },
-            0.5 * std::abs((33 - 15) * (30 - 20) - (25 - 15) * (9 - 20)), (15 + 33 + 25) / 3.0 + 0.5,
-            (20 + 9 + 30) / 3.0 + 0.5 },
-        { "diagonal line", [](TCanvas& C) {
-             C.MoveTo(5, 5);
-             C.LineTo(35, 25);
-         },
+            0.5 * std::abs((33 - 15) * (30 - 20) - (25 - 15) * (9 - 20)),
+            (15 + 33 + 25) / 3.0 + 0.5, (20 + 9 + 30) / 3.0 + 0.5 },
+        { "diagonal line",
+            [](TCanvas& C) {
+                C.MoveTo(5, 5);
+                C.LineTo(35, 25);
+            },
             std::hypot(30, 20), 20.5, 15.5 },
     };
     for (const TShapeCase& Case : Cases) {

@@ -73,9 +73,11 @@ class ClockWidget : public QWidget {
     // Milliseconds the clock runs ahead of its zone's time (negative: behind); 0 by default.
     Q_PROPERTY(int offset READ offset WRITE setOffset NOTIFY offsetChanged)
     // The zone whose local time the clock shows, across its daylight-saving changes; an
-    // invalid QTimeZone (the default) is the computer's local time. A zone Qt does not know
-    // leaves the clock on local time, with a warning through Qt's message handler.
+    // invalid QTimeZone (the default) is the computer's local time.
     Q_PROPERTY(QTimeZone timeZone READ timeZone WRITE setTimeZone NOTIFY timeZoneChanged)
+    // The same zone by its IANA name ("Europe/London"); empty for local time. A name Qt does
+    // not know leaves the clock on local time, with a warning through Qt's message handler.
+    Q_PROPERTY(QByteArray timeZoneId READ timeZoneId WRITE setTimeZoneId NOTIFY timeZoneIdChanged)
     // The time the hands show, 24-hour, to the second. Writing it shows that time at once on
     // a ManualMode clock; other clocks take their time from the computer's clock and ignore it.
     Q_PROPERTY(QTime time READ time WRITE setTime NOTIFY timeChanged)
@@ -144,6 +146,7 @@ public:
     RefreshRate refreshRate() const;
     int offset() const;
     QTimeZone timeZone() const;
+    QByteArray timeZoneId() const;
     QTime time() const;
     QColor hourHandColor() const;
     QColor minuteHandColor() const;
@@ -171,6 +174,7 @@ public slots:
     void setRefreshRate(RefreshRate rate);
     void setOffset(int milliseconds);
     void setTimeZone(const QTimeZone& zone);
+    void setTimeZoneId(const QByteArray& id);
     void setTime(const QTime& time);
     // The same as setTime, under the name earlier versions had.
     void showTime(const QTime& time);
@@ -195,6 +199,7 @@ signals:
     void refreshRateChanged(RefreshRate rate);
     void offsetChanged(int milliseconds);
     void timeZoneChanged(const QTimeZone& zone);
+    void timeZoneIdChanged(const QByteArray& id);
     // Once for every change of the time the hands show, after they have moved.
     void timeChanged(const QTime& time);
     void hourHandColorChanged(const QColor& color);
@@ -206,7 +211,7 @@ signals:
     void minuteHandLengthChanged(int length);
     void secondHandLengthChanged(int length);
     void bezelSizeChanged(int size);
-    void pictureChanged();
+    void pictureChanged(const QPixmap& picture);
     void pictureLayoutChanged(PictureLayout layout);
     // After every refresh of the clock, that is after OnClockTick has run and the hands have
     // moved, whatever caused the refresh.

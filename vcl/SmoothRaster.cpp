@@ -6,7 +6,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <unordered_map>
 #include <vector>
@@ -18,8 +20,12 @@ using vcl_graphics::ColorToQRgb;
 // The rasteriser's scratch space, kept with the canvas so that a frame allocates nothing once
 // the first one is drawn, and the coverage masks of the texts drawn in the current font.
 struct TCanvasImpl::TSmoothState {
-    std::vector<float> Area;
-    std::vector<std::vector<QPointF>> Contours;
+    // Kept all zero between shapes: each shape clears what it wrote.
+    std::vector<float> Area, InnerArea;
+    // The first and one past the last cell each row of the current shape wrote.
+    std::vector<std::int32_t> RowFirst, RowEnd;
+    std::vector<std::vector<QPointF>> Contours, InnerContours;
+    std::vector<QPointF> Vertices;
 
     struct TGlyphs {
         std::int32_t Left = 0; // relative to the cell's top-left, device pixels
@@ -28,6 +34,23 @@ struct TCanvasImpl::TSmoothState {
         std::int32_t Height = 0;
         std::vector<std::uint8_t> Coverage;
     };
+    // Unit polygons by their number of sides.
+    std::unordered_map<int, std::vector<QPointF>> UnitPolygons;
+
+    // The coverage of small ellipses, by their size and place within a pixel: the dots of a
+    // dial all have one of two sizes, so a frame draws them from two masks.
+    struct TEllipseMask {
+        std::int32_t W = 0, H = 0; // the mask, whose top-left lies one pixel before the box's
+        std::vector<std::uint16_t> Pen, Fill; // coverage 0 to 256
+        // The pixels either covers: all a blit visits.
+        struct TInk {
+            std::int16_t X, Y;
+            std::uint16_t Pen, Fill;
+        };
+        std::vector<TInk> Inked;
+    };
+    std::map<std::array<double, 5>, TEllipseMask> EllipseMasks;
+
     std::uint64_t FontGeneration = 0;
     double FontRatio = 0;
     std::unordered_map<std::string, TGlyphs> Texts;
@@ -60,34 +83,11 @@ inline QRgb Mix(QRgb Src, QRgb Dst, std::uint32_t A)
     return 0xFF000000u | RB | G;
 }
 
-// Fills the contours (non-zero winding, every contour closed) in Color with the exact area
-// each covers of every device pixel of Target.
-//
-// Each edge adds, to the cells of the rows it crosses, the signed area it sweeps to its right
-// within the row; a running sum along a row then gives the winding-weighted coverage of each
-// pixel. Columns left of the target fold into its first column, so that a shape cut by the left
-// edge still fills what is visible.
-void FillContours(TState& State, QImage& Target, const TContours& Contours, QRgb Color)
+// Adds the signed areas of the edges of Contours to Area (rows Y0 to Y1 of a box W wide at
+// X0, Stride cells a row), widening each row's range of touched cells.
+void AccumulateEdges(const TContours& Contours, float* Area, std::size_t Stride, int X0, int Y0,
+    int Y1, int W, std::vector<std::int32_t>& RowFirst, std::vector<std::int32_t>& RowEnd)
 {
-    double MinX = INFINITY, MinY = INFINITY, MaxX = -INFINITY, MaxY = -INFINITY;
-    for (const auto& C : Contours)
-        for (const QPointF& P : C) {
-            MinX = std::min(MinX, P.x());
-            MaxX = std::max(MaxX, P.x());
-            MinY = std::min(MinY, P.y());
-            MaxY = std::max(MaxY, P.y());
-        }
-    if (!(MinX < MaxX) || !(MinY < MaxY)) return;
-    const int X0 = std::max(0, static_cast<int>(std::floor(std::max(MinX, -1.0))));
-    const int X1 = std::min(Target.width(), static_cast<int>(std::ceil(std::min(MaxX, 1e9))));
-    const int Y0 = std::max(0, static_cast<int>(std::floor(std::max(MinY, -1.0))));
-    const int Y1 = std::min(Target.height(), static_cast<int>(std::ceil(std::min(MaxY, 1e9))));
-    if (X0 >= X1 || Y0 >= Y1) return;
-    const int W = X1 - X0;
-    const std::size_t Stride = std::size_t(W) + 2;
-    std::vector<float>& Area = State.Area;
-    Area.assign(Stride * std::size_t(Y1 - Y0), 0.0F);
-
     for (const auto& C : Contours)
         for (std::size_t I = 0; I < C.size(); ++I) {
             QPointF A = C[I], B = C[I + 1 < C.size() ? I + 1 : 0];
@@ -98,20 +98,24 @@ void FillContours(TState& State, QImage& Target, const TContours& Contours, QRgb
                 Dir = -1;
             }
             const double DxDy = (B.x() - A.x()) / (B.y() - A.y());
-            const int RowFirst = std::max(Y0, static_cast<int>(std::floor(A.y())));
-            const int RowEnd = std::min(Y1, static_cast<int>(std::ceil(B.y())));
-            for (int Y = RowFirst; Y < RowEnd; ++Y) {
+            const int FirstRow = std::max(Y0, static_cast<int>(std::floor(A.y())));
+            const int LastRow = std::min(Y1, static_cast<int>(std::ceil(B.y())));
+            for (int Y = FirstRow; Y < LastRow; ++Y) {
                 const double Top = std::max(double(Y), A.y());
                 const double Bottom = std::min(double(Y + 1), B.y());
                 if (Bottom <= Top) continue;
                 const double D = (Bottom - Top) * Dir;
                 const double Xa = std::clamp(A.x() + (Top - A.y()) * DxDy - X0, 0.0, double(W));
                 const double Xb = std::clamp(A.x() + (Bottom - A.y()) * DxDy - X0, 0.0, double(W));
-                float* Row = Area.data() + std::size_t(Y - Y0) * Stride;
+                float* Row = Area + std::size_t(Y - Y0) * Stride;
                 const double L = std::min(Xa, Xb), R = std::max(Xa, Xb);
                 const double LFloor = std::floor(L);
                 const int Li = static_cast<int>(LFloor);
                 const int Ri = static_cast<int>(std::ceil(R));
+                std::int32_t& First = RowFirst[std::size_t(Y - Y0)];
+                std::int32_t& End = RowEnd[std::size_t(Y - Y0)];
+                First = std::min(First, Li);
+                End = std::max(End, std::max(Ri, Li + 1) + 1);
                 if (Ri <= Li + 1) {
                     // Within one cell: the part right of the edge's mean x is covered.
                     const double Mid = 0.5 * (Xa + Xb) - LFloor;
@@ -140,21 +144,102 @@ void FillContours(TState& State, QImage& Target, const TContours& Contours, QRgb
                 Row[Ri] += float(D * ALast);
             }
         }
+}
 
-    for (int Y = Y0; Y < Y1; ++Y) {
-        const float* Row = Area.data() + std::size_t(Y - Y0) * Stride;
-        auto* Pixels = reinterpret_cast<QRgb*>(Target.scanLine(Y)) + X0;
-        float Sum = 0;
-        for (int X = 0; X < W; ++X) {
-            Sum += Row[X];
-            const float Cover = std::min(1.0F, std::abs(Sum));
-            const auto A = static_cast<std::uint32_t>(Cover * 256 + 0.5F);
-            if (A >= 256)
-                Pixels[X] = Color | 0xFF000000u;
-            else if (A > 0)
-                Pixels[X] = Mix(Color, Pixels[X], A);
+// Fills the contours (non-zero winding, every contour closed) with the exact area each covers
+// of every device pixel inside (0, 0) - (ClipW, ClipH), together with the contours of Inner when
+// given (a fill inside an outline, lying within Contours' box), in one pass over the pixels.
+//
+// Each edge adds, to the cells of the rows it crosses, the signed area it sweeps to its right
+// within the row; a running sum along a row then gives the winding-weighted coverage of each
+// pixel. Columns left of the box fold into its first column, so that a shape cut by the left
+// edge still fills what is visible. Put(X, Y, A, B) receives the coverage A by Contours and B
+// by Inner (0 to 256) of each pixel in the range the edges of its row span.
+template <class TPut>
+void Rasterise(TState& State, int ClipW, int ClipH, const TContours& Contours,
+    const TContours* Inner, TPut&& Put)
+{
+    double MinX = INFINITY, MinY = INFINITY, MaxX = -INFINITY, MaxY = -INFINITY;
+    for (const auto& C : Contours)
+        for (const QPointF& P : C) {
+            MinX = std::min(MinX, P.x());
+            MaxX = std::max(MaxX, P.x());
+            MinY = std::min(MinY, P.y());
+            MaxY = std::max(MaxY, P.y());
         }
+    if (!(MinX < MaxX) || !(MinY < MaxY)) return;
+    const int X0 = std::max(0, static_cast<int>(std::floor(std::max(MinX, -1.0))));
+    const int X1 = std::min(ClipW, static_cast<int>(std::ceil(std::min(MaxX, 1e9))));
+    const int Y0 = std::max(0, static_cast<int>(std::floor(std::max(MinY, -1.0))));
+    const int Y1 = std::min(ClipH, static_cast<int>(std::ceil(std::min(MaxY, 1e9))));
+    if (X0 >= X1 || Y0 >= Y1) return;
+    const int W = X1 - X0;
+    const int Rows = Y1 - Y0;
+    const std::size_t Stride = std::size_t(W) + 2;
+    const std::size_t Cells = Stride * std::size_t(Rows);
+    // Kept zero between shapes; each row is cleared as it is read.
+    if (State.Area.size() < Cells) State.Area.assign(Cells, 0.0F);
+    if (Inner && State.InnerArea.size() < Cells) State.InnerArea.assign(Cells, 0.0F);
+    // Only the cells between the first and the last an edge touched in a row can be covered:
+    // the sum is zero on either side of them. A thin slanted hand costs its width per row,
+    // not the width of its box.
+    State.RowFirst.assign(std::size_t(Rows), W + 2);
+    State.RowEnd.assign(std::size_t(Rows), 0);
+    AccumulateEdges(
+        Contours, State.Area.data(), Stride, X0, Y0, Y1, W, State.RowFirst, State.RowEnd);
+    if (Inner)
+        AccumulateEdges(
+            *Inner, State.InnerArea.data(), Stride, X0, Y0, Y1, W, State.RowFirst, State.RowEnd);
+
+    auto CoverageOf = [](float Sum) {
+        return static_cast<std::uint32_t>(std::min(1.0F, std::abs(Sum)) * 256 + 0.5F);
+    };
+    // Every cell of a row's range is blended, full and empty ones too (a blend of 256 or 0 is
+    // exact): a loop without branches costs less than the mispredicted ones at every edge of a
+    // thin shape.
+    for (int Y = Y0; Y < Y1; ++Y) {
+        const std::size_t J = std::size_t(Y - Y0);
+        const int First = State.RowFirst[J], End = State.RowEnd[J];
+        if (First >= End) continue;
+        float* Row = State.Area.data() + J * Stride;
+        const int Last = std::min(End, W);
+        if (Inner) {
+            float* InRow = State.InnerArea.data() + J * Stride;
+            float Sum = 0, InSum = 0;
+            for (int X = First; X < Last; ++X) {
+                Sum += Row[X];
+                InSum += InRow[X];
+                Row[X] = 0;
+                InRow[X] = 0;
+                Put(X0 + X, Y, CoverageOf(Sum), CoverageOf(InSum));
+            }
+            for (int X = Last; X < End; ++X)
+                InRow[X] = 0;
+        } else {
+            float Sum = 0;
+            for (int X = First; X < Last; ++X) {
+                Sum += Row[X];
+                Row[X] = 0;
+                Put(X0 + X, Y, CoverageOf(Sum), 0);
+            }
+        }
+        for (int X = Last; X < End; ++X)
+            Row[X] = 0;
     }
+}
+
+// Fills Contours in Color and, when given, Inner over them in InnerColor.
+void FillContours(TState& State, QImage& Target, const TContours& Contours, QRgb Color,
+    const TContours* Inner = nullptr, QRgb InnerColor = 0)
+{
+    const QRgb Opaque = Color | 0xFF000000u, InnerOpaque = InnerColor | 0xFF000000u;
+    auto* Bits = reinterpret_cast<QRgb*>(Target.bits());
+    const qsizetype Stride = Target.bytesPerLine() / 4;
+    Rasterise(State, Target.width(), Target.height(), Contours, Inner,
+        [&](int X, int Y, std::uint32_t A, std::uint32_t B) {
+            QRgb& P = Bits[Y * Stride + X];
+            P = Mix(InnerOpaque, Mix(Opaque, P, A), B);
+        });
 }
 
 // A logical integer point as the centre of its device pixels.
@@ -166,23 +251,31 @@ QPointF Centre(TPoint P, double K)
 // The contour of the ellipse inscribed in (L, T) - (R, B), device coordinates, counterclockwise
 // on the screen when Reverse, clockwise otherwise; with enough sides that no side strays more
 // than about a twentieth of a pixel from the curve.
-void EllipseContour(double L, double T, double R, double B, bool Reverse, std::vector<QPointF>& Out)
+void EllipseContour(
+    TState& State, double L, double T, double R, double B, bool Reverse, std::vector<QPointF>& Out)
 {
     Out.clear();
     const double Cx = (L + R) / 2, Cy = (T + B) / 2, Rx = (R - L) / 2, Ry = (B - T) / 2;
-    const double Radius = std::max(Rx, Ry);
     if (Rx <= 0 || Ry <= 0) return;
+    // A side of angle a strays r (1 - cos(a / 2)), about r a^2 / 8, from the curve.
     constexpr double Tolerance = 0.05;
-    const double Step = Radius > Tolerance ? 2 * std::acos(1 - Tolerance / Radius) : 1;
-    const int Sides = std::clamp(static_cast<int>(std::ceil(2 * std::numbers::pi / Step)), 12, 512);
-    // The polygon is widened a little so that its area is the ellipse's: a small dot gets the
-    // ink it should have, not that of its inscribed polygon.
-    const double Turn = 2 * std::numbers::pi / Sides;
-    const double Widen = std::sqrt(Turn / std::sin(Turn));
+    const double Radius = std::max(Rx, Ry);
+    const int Sides = std::clamp(
+        static_cast<int>(std::ceil(2 * std::numbers::pi / std::sqrt(8 * Tolerance / Radius))), 12,
+        512);
+    // The unit polygon of that many sides, widened a little so that its area is the circle's:
+    // a small dot gets the ink it should have, not that of its inscribed polygon.
+    std::vector<QPointF>& Unit = State.UnitPolygons[Sides];
+    if (Unit.empty()) {
+        const double Turn = 2 * std::numbers::pi / Sides;
+        const double Widen = std::sqrt(Turn / std::sin(Turn));
+        for (int I = 0; I < Sides; ++I)
+            Unit.emplace_back(Widen * std::cos(Turn * I), Widen * std::sin(Turn * I));
+    }
     Out.reserve(std::size_t(Sides));
     for (int I = 0; I < Sides; ++I) {
-        const double A = Turn * I * (Reverse ? -1 : 1);
-        Out.emplace_back(Cx + Rx * Widen * std::cos(A), Cy + Ry * Widen * std::sin(A));
+        const QPointF& U = Unit[std::size_t(Reverse ? (Sides - I) % Sides : I)];
+        Out.emplace_back(Cx + Rx * U.x(), Cy + Ry * U.y());
     }
 }
 
@@ -263,20 +356,79 @@ bool Ellipse(TCanvasImpl& Impl, const TPen& Pen, const TBrush& Brush, std::int32
     TState& State = StateOf(Impl);
     const double K = Impl.Ratio;
     const double L = X1 * K, T = Y1 * K, R = X2 * K, B = Y2 * K;
-    TContours& C = State.Contours;
     const bool HasPen = Pen.Style() == psSolid;
     const bool HasFill = Brush.Style() == bsSolid;
     const double W = HasPen ? PenWidth(Pen, K) : 0;
-    if (HasPen) {
-        C.resize(HasFill ? 1 : 2);
-        EllipseContour(L, T, R, B, false, C[0]);
-        if (!HasFill) EllipseContour(L + W, T + W, R - W, B - W, true, C[1]);
-        FillContours(State, *Impl.Target, C, ColorToQRgb(Pen.Color()));
+    const QRgb PenColor = ColorToQRgb(Pen.Color()), FillColor = ColorToQRgb(Brush.Color());
+    const bool FillsInside = HasFill && R - L > 2 * W && B - T > 2 * W;
+
+    // The pen's ring (or, under a fill, its whole disc), then the fill inside it, into Out.
+    auto Draw = [&](double Dx, double Dy, auto&& PutPen, auto&& PutFill, int ClipW, int ClipH) {
+        TContours& C = State.Contours;
+        if (HasPen) {
+            C.resize(HasFill ? 1 : 2);
+            EllipseContour(State, L + Dx, T + Dy, R + Dx, B + Dy, false, C[0]);
+            if (!HasFill)
+                EllipseContour(State, L + W + Dx, T + W + Dy, R - W + Dx, B - W + Dy, true, C[1]);
+            Rasterise(State, ClipW, ClipH, C, nullptr,
+                [&](int X, int Y, std::uint32_t A, std::uint32_t) { PutPen(X, Y, A); });
+        }
+        if (FillsInside) {
+            C.resize(1);
+            EllipseContour(State, L + W + Dx, T + W + Dy, R - W + Dx, B - W + Dy, false, C[0]);
+            Rasterise(State, ClipW, ClipH, C, nullptr,
+                [&](int X, int Y, std::uint32_t A, std::uint32_t) { PutFill(X, Y, A); });
+        }
+    };
+
+    QImage& Target = *Impl.Target;
+    auto* Bits = reinterpret_cast<QRgb*>(Target.bits());
+    const qsizetype Stride = Target.bytesPerLine() / 4;
+    constexpr double MaxMaskSide = 48;
+    if (R - L > MaxMaskSide || B - T > MaxMaskSide) {
+        auto Put = [&](QRgb Color) {
+            return [&, Color](int X, int Y, std::uint32_t A) {
+                QRgb& P = Bits[Y * Stride + X];
+                P = Mix(Color, P, A);
+            };
+        };
+        Draw(0, 0, Put(PenColor), Put(FillColor), Target.width(), Target.height());
+        return true;
     }
-    if (HasFill && R - L > 2 * W && B - T > 2 * W) {
-        C.resize(1);
-        EllipseContour(L + W, T + W, R - W, B - W, false, C[0]);
-        FillContours(State, *Impl.Target, C, ColorToQRgb(Brush.Color()));
+
+    // A small ellipse: from the mask of its size and place within a pixel.
+    const double Left = std::floor(L) - 1, Top = std::floor(T) - 1;
+    const std::array<double, 5> Key
+        = { R - L, B - T, L - std::floor(L), T - std::floor(T), HasPen ? W : -1 - double(HasFill) };
+    constexpr std::size_t MaxMasks = 64;
+    if (State.EllipseMasks.size() >= MaxMasks && !State.EllipseMasks.contains(Key))
+        State.EllipseMasks.clear();
+    auto [It, Inserted] = State.EllipseMasks.try_emplace(Key);
+    TState::TEllipseMask& M = It->second;
+    if (Inserted) {
+        M.W = static_cast<std::int32_t>(std::ceil(R) - Left) + 1;
+        M.H = static_cast<std::int32_t>(std::ceil(B) - Top) + 1;
+        M.Pen.assign(std::size_t(M.W) * std::size_t(M.H), 0);
+        M.Fill.assign(M.Pen.size(), 0);
+        auto Into = [&](std::vector<std::uint16_t>& Mask) {
+            return [&Mask, &M](int X, int Y, std::uint32_t A) {
+                Mask[std::size_t(Y) * std::size_t(M.W) + std::size_t(X)] = std::uint16_t(A);
+            };
+        };
+        Draw(-Left, -Top, Into(M.Pen), Into(M.Fill), M.W, M.H);
+        for (std::size_t I = 0; I < M.Pen.size(); ++I)
+            if (M.Pen[I] || M.Fill[I])
+                M.Inked.push_back({ std::int16_t(std::int32_t(I) % M.W),
+                    std::int16_t(std::int32_t(I) / M.W), M.Pen[I], M.Fill[I] });
+    }
+    const int Ox = static_cast<int>(Left), Oy = static_cast<int>(Top);
+    const int TargetW = Target.width(), TargetH = Target.height();
+    const bool Inside = Ox >= 0 && Oy >= 0 && Ox + M.W <= TargetW && Oy + M.H <= TargetH;
+    for (const TState::TEllipseMask::TInk& Ink : M.Inked) {
+        const int X = Ox + Ink.X, Y = Oy + Ink.Y;
+        if (!Inside && (X < 0 || Y < 0 || X >= TargetW || Y >= TargetH)) continue;
+        QRgb& P = Bits[Y * Stride + X];
+        P = Mix(FillColor, Mix(PenColor, P, Ink.Pen), Ink.Fill);
     }
     return true;
 }
@@ -287,9 +439,10 @@ bool Polygon(
     if (!Smoothable(Pen, Brush)) return false;
     TState& State = StateOf(Impl);
     const double K = Impl.Ratio;
-    // The vertices at their pixels' centres, without repeats.
-    std::vector<QPointF> P;
-    P.reserve(Points.size());
+    // The vertices at their pixels' centres, without repeats. Every list lives in the state,
+    // so that a frame's hands allocate nothing.
+    std::vector<QPointF>& P = State.Vertices;
+    P.clear();
     for (const TPoint& Point : Points) {
         const QPointF Q = Centre(Point, K);
         if (P.empty() || P.back() != Q) P.push_back(Q);
@@ -300,36 +453,39 @@ bool Polygon(
     const bool HasFill = Brush.Style() == bsSolid;
     const double W = HasPen ? PenWidth(Pen, K) : 0;
     TContours& C = State.Contours;
-    C.clear();
-    std::vector<QPointF> Outer, Inner;
-    if (P.size() < 3 || !Offset(P, W / 2, Outer)) {
+    TContours& Inside = State.InnerContours;
+    C.resize(1);
+    Inside.resize(1);
+    if (P.size() < 3 || !Offset(P, W / 2, C[0])) {
         // No area: what the pen draws along its edges.
         if (!HasPen) return true;
+        C.clear();
         for (std::size_t I = 0; I + 1 < P.size(); ++I)
             AddBand(P[I], P[I + 1], W, C);
         FillContours(State, *Impl.Target, C, ColorToQRgb(Pen.Color()));
         return true;
     }
-    // The inner outline holds only while the pen's band leaves an inside (its area keeps the
-    // polygon's sign and does not grow).
-    const double Area = SignedArea(P);
-    const bool HasInside = Offset(P, -W / 2, Inner) && SignedArea(Inner) * Area > 0
-        && std::abs(SignedArea(Inner)) < std::abs(Area) + 1e-9;
     if (!HasPen) {
-        C.push_back(P);
+        C[0] = P;
         FillContours(State, *Impl.Target, C, ColorToQRgb(Brush.Color()));
         return true;
     }
-    C.push_back(Outer);
-    if (!HasFill && HasInside) {
-        C.push_back(Inner);
-        std::reverse(C.back().begin(), C.back().end());
+    // The inner outline holds only while the pen's band leaves an inside (its area keeps the
+    // polygon's sign and does not grow).
+    const double Area = SignedArea(P);
+    const bool HasInside = Offset(P, -W / 2, Inside[0]) && SignedArea(Inside[0]) * Area > 0
+        && std::abs(SignedArea(Inside[0])) < std::abs(Area) + 1e-9;
+    if (HasFill && HasInside) {
+        // The outline and the fill inside it in one pass.
+        FillContours(
+            State, *Impl.Target, C, ColorToQRgb(Pen.Color()), &Inside, ColorToQRgb(Brush.Color()));
+        return true;
+    }
+    if (HasInside) {
+        C.resize(2);
+        C[1].assign(Inside[0].rbegin(), Inside[0].rend());
     }
     FillContours(State, *Impl.Target, C, ColorToQRgb(Pen.Color()));
-    if (HasFill && HasInside) {
-        C.assign(1, Inner);
-        FillContours(State, *Impl.Target, C, ColorToQRgb(Brush.Color()));
-    }
     return true;
 }
 

@@ -76,10 +76,11 @@ protected:
     {
         SetTimeSource([this] { return Time; });
         // An error box would block: any error reported is a failure.
-        Application->SetMessageBoxHook([](const std::string& Text, const std::string&, std::uint32_t) {
-            ADD_FAILURE() << "error box: " << Text;
-            return IDOK;
-        });
+        Application->SetMessageBoxHook(
+            [](const std::string& Text, const std::string&, std::uint32_t) {
+                ADD_FAILURE() << "error box: " << Text;
+                return IDOK;
+            });
         Window = std::make_unique<QMainWindow>();
         auto* Central = new QWidget;
         Grid = new QGridLayout(Central);
@@ -219,8 +220,8 @@ TEST_F(ClockWidgetApiTest, EveryPropertyReadsWritesNotifiesOnceStoresAndConnects
         const QByteArray TypeName = P.notifySignal().parameterTypes().value(0);
         P.write(&Follower, Case.B);
         const QVariant Value = P.read(&W);
-        EXPECT_TRUE(QMetaObject::invokeMethod(
-            &Follower, SlotName.constData(), QGenericArgument(TypeName.constData(), Value.constData())));
+        EXPECT_TRUE(QMetaObject::invokeMethod(&Follower, SlotName.constData(),
+            QGenericArgument(TypeName.constData(), Value.constData())));
         EXPECT_TRUE(SameValue(P.read(&Follower), Case.A));
     }
 }
@@ -365,7 +366,8 @@ TEST_F(ClockWidgetApiTest, EveryMarkContrastsWithTheFaceInFusionLightAndDark)
         // A disabled clock takes the Disabled group.
         W->setEnabled(false);
         const QImage D = Shot(*W);
-        EXPECT_EQ(QColor(D.pixel(5, 100)), Scheme.Palette.color(QPalette::Disabled, QPalette::Base));
+        EXPECT_EQ(
+            QColor(D.pixel(5, 100)), Scheme.Palette.color(QPalette::Disabled, QPalette::Base));
         EXPECT_EQ(W->penColor(), Scheme.Palette.color(QPalette::Disabled, QPalette::Text));
         W->setEnabled(true);
     }
@@ -450,10 +452,10 @@ TEST_F(ClockWidgetApiTest, AnUnknownZoneLeavesLocalTimeAndSaysSo)
 {
     static std::vector<std::string> Messages;
     Messages.clear();
-    const QtMessageHandler Previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& M) {
-            Messages.push_back(M.toStdString());
-        });
+    const QtMessageHandler Previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& M) {
+              Messages.push_back(M.toStdString());
+          });
     ClockWidget W;
     Time = Utc(2026, 6, 1, 12, 0, 0);
     W.setTimeZoneId("Nowhere/Atlantis");

@@ -1150,9 +1150,8 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text)
     const TRect Cell = DeviceRect(Rect(X, Y, X + Advance, Y + FImpl->FontHeight), FImpl->Ratio);
     if (FBkMode == OPAQUE && FBrush->Style() != bsClear)
         S.Fill(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom, ColorToQRgb(FBrush->Color()));
-    if (FImpl->Antialiased)
-        vcl_smooth::Text(*FImpl, Text, Cell.Left, Cell.Top, ColorToQRgb(FFont->Color()));
-    else
+    if (!FImpl->Antialiased
+        || !vcl_smooth::Text(*FImpl, Text, Cell.Left, Cell.Top, ColorToQRgb(FFont->Color())))
         DrawText(*FImpl, *FFont, S, Text, Cell.Left, Cell.Top, Rect(0, 0, S.W, S.H));
     FPenPos = Point(X + Advance, Y);
     Changed();

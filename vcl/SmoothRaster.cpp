@@ -502,7 +502,7 @@ bool Line(TCanvasImpl& Impl, const TPen& Pen, TPoint From, TPoint To)
     return true;
 }
 
-void Text(TCanvasImpl& Impl, const std::string& Text, std::int32_t X, std::int32_t Y, QRgb Color)
+bool Text(TCanvasImpl& Impl, const std::string& Text, std::int32_t X, std::int32_t Y, QRgb Color)
 {
     TState& State = StateOf(Impl);
     if (State.FontGeneration != Impl.FontGeneration || State.FontRatio != Impl.FontRatio) {
@@ -518,11 +518,21 @@ void Text(TCanvasImpl& Impl, const std::string& Text, std::int32_t X, std::int32
         const QString S = QString::fromUtf8(Text);
         const QFontMetrics M(Impl.DeviceFont);
         // Glyphs may reach past the advance: render with a margin and keep the inked box.
-        const int Pad = Impl.DeviceHeight;
-        const int Advance = M.horizontalAdvance(S);
-        QImage Img(std::min(Advance + 2 * Pad, 1 << 14), Impl.DeviceHeight + 2 * Pad,
-            QImage::Format_Alpha8);
-        if (Img.isNull()) return;
+        const std::int64_t Pad = Impl.DeviceHeight;
+        const std::int64_t ImgW = std::int64_t(M.horizontalAdvance(S)) + 2 * Pad;
+        const std::int64_t ImgH = std::int64_t(Impl.DeviceHeight) + 2 * Pad;
+        // A text too large to keep whole is left to the aliased text, which renders only what
+        // the canvas shows of it.
+        constexpr std::int64_t MaxCachedTextPixels = std::int64_t(1) << 22;
+        if (ImgW * ImgH > MaxCachedTextPixels) {
+            State.Texts.erase(It);
+            return false;
+        }
+        QImage Img(int(ImgW), int(ImgH), QImage::Format_Alpha8);
+        if (Img.isNull()) {
+            State.Texts.erase(It);
+            return false;
+        }
         Img.fill(0);
         {
             QPainter P(&Img);
@@ -534,7 +544,7 @@ void Text(TCanvasImpl& Impl, const std::string& Text, std::int32_t X, std::int32
                 (Font.styleStrategy() & ~QFont::NoAntialias) | QFont::PreferAntialias));
             P.setFont(Font);
             P.setPen(Qt::black);
-            P.drawText(QPoint(Pad, Pad + Impl.DeviceAscent), S);
+            P.drawText(QPoint(int(Pad), int(Pad + Impl.DeviceAscent)), S);
         }
         int L = Img.width(), T = Img.height(), R = -1, B = -1;
         for (int J = 0; J < Img.height(); ++J) {
@@ -548,8 +558,8 @@ void Text(TCanvasImpl& Impl, const std::string& Text, std::int32_t X, std::int32
                 }
         }
         if (R >= 0) {
-            G.Left = L - Pad;
-            G.Top = T - Pad;
+            G.Left = L - int(Pad);
+            G.Top = T - int(Pad);
             G.Width = R - L + 1;
             G.Height = B - T + 1;
             G.Coverage.resize(std::size_t(G.Width) * std::size_t(G.Height));
@@ -573,6 +583,7 @@ void Text(TCanvasImpl& Impl, const std::string& Text, std::int32_t X, std::int32
                 Row[Px0 + I] = Mix(Color, Row[Px0 + I], A);
             }
     }
+    return true;
 }
 
 } // namespace vcl_smooth

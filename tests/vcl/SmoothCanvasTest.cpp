@@ -171,7 +171,7 @@ TEST(SmoothCanvas, PenOutlinesAndBrushFillsKeepTheirColours)
     EXPECT_GT(Ink(*R, 0, 20), 0.5);
 }
 
-TEST(SmoothCanvas, DashedPensAndShapesOutsideTheBitmapAreSafe)
+TEST(SmoothCanvas, DashedPensHugeTextAndShapesOutsideTheBitmapAreSafe)
 {
     auto B = Black(30, 30, true);
     TCanvas* C = B->Canvas();
@@ -188,6 +188,10 @@ TEST(SmoothCanvas, DashedPensAndShapesOutsideTheBitmapAreSafe)
     C->Polygon({ Point(1, 1), Point(10, 10), Point(20, 20) });
     C->MoveTo(5, 5);
     C->LineTo(5, 5);
+    // A text far larger than the bitmap is rendered only where it is seen, as aliased text is.
+    C->Font()->SetHeight(-20000);
+    C->TextOut(0, 0, "12");
+    EXPECT_EQ(C->PenPos().Y, 0);
 }
 
 TEST(SmoothCanvas, TextIsAntialiasedWithItsCellWhereTheAliasedOneIs)

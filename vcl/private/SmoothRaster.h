@@ -30,7 +30,8 @@ bool Polygon(
     TCanvasImpl& Impl, const TPen& Pen, const TBrush& Brush, std::span<const TPoint> Points);
 bool Line(TCanvasImpl& Impl, const TPen& Pen, TPoint From, TPoint To);
 // Draws the ink of Text in the canvas's current device font (TextEntry has made it current)
-// with antialiased glyphs, the text cell's top-left at device pixel (X, Y).
-void Text(TCanvasImpl& Impl, const std::string& Text, std::int32_t X, std::int32_t Y, QRgb Color);
+// with antialiased glyphs, the text cell's top-left at device pixel (X, Y). False, drawing
+// nothing, for a text too large to render whole.
+bool Text(TCanvasImpl& Impl, const std::string& Text, std::int32_t X, std::int32_t Y, QRgb Color);
 
 } // namespace pendrax::vcl_smooth

@@ -100,25 +100,36 @@ void AccumulateEdges(const TContours& Contours, float* Area, std::size_t Stride,
             const double DxDy = (B.x() - A.x()) / (B.y() - A.y());
             const int FirstRow = std::max(Y0, static_cast<int>(std::floor(A.y())));
             const int LastRow = std::min(Y1, static_cast<int>(std::ceil(B.y())));
+            // Coordinates within the box are at least 0, so truncation is the floor.
+            auto Ceil = [](double V) {
+                const int T = static_cast<int>(V);
+                return T + (V > T);
+            };
+            double Xa = 0, PrevBottom = -1;
             for (int Y = FirstRow; Y < LastRow; ++Y) {
                 const double Top = std::max(double(Y), A.y());
                 const double Bottom = std::min(double(Y + 1), B.y());
                 if (Bottom <= Top) continue;
                 const double D = (Bottom - Top) * Dir;
-                const double Xa = std::clamp(A.x() + (Top - A.y()) * DxDy - X0, 0.0, double(W));
+                // The x where the edge enters the row is where it left the row above.
+                if (Top != PrevBottom)
+                    Xa = std::clamp(A.x() + (Top - A.y()) * DxDy - X0, 0.0, double(W));
+                PrevBottom = Bottom;
                 const double Xb = std::clamp(A.x() + (Bottom - A.y()) * DxDy - X0, 0.0, double(W));
                 float* Row = Area + std::size_t(Y - Y0) * Stride;
                 const double L = std::min(Xa, Xb), R = std::max(Xa, Xb);
-                const double LFloor = std::floor(L);
-                const int Li = static_cast<int>(LFloor);
-                const int Ri = static_cast<int>(std::ceil(R));
+                const int Li = static_cast<int>(L);
+                const double LFloor = Li;
+                const int Ri = Ceil(R);
                 std::int32_t& First = RowFirst[std::size_t(Y - Y0)];
                 std::int32_t& End = RowEnd[std::size_t(Y - Y0)];
                 First = std::min(First, Li);
                 End = std::max(End, std::max(Ri, Li + 1) + 1);
+                const double XaRow = Xa;
+                Xa = Xb;
                 if (Ri <= Li + 1) {
                     // Within one cell: the part right of the edge's mean x is covered.
-                    const double Mid = 0.5 * (Xa + Xb) - LFloor;
+                    const double Mid = 0.5 * (XaRow + Xb) - LFloor;
                     Row[Li] += float(D * (1 - Mid));
                     Row[Li + 1] += float(D * Mid);
                     continue;
@@ -128,7 +139,7 @@ void AccumulateEdges(const TContours& Contours, float* Area, std::size_t Stride,
                 const double S = 1 / (R - L);
                 const double LFrac = L - LFloor;
                 const double AFirst = 0.5 * S * (1 - LFrac) * (1 - LFrac);
-                const double RFrac = R - std::ceil(R) + 1;
+                const double RFrac = R - Ri + 1;
                 const double ALast = 0.5 * S * RFrac * RFrac;
                 Row[Li] += float(D * AFirst);
                 if (Ri == Li + 2) {
@@ -235,11 +246,18 @@ void FillContours(TState& State, QImage& Target, const TContours& Contours, QRgb
     const QRgb Opaque = Color | 0xFF000000u, InnerOpaque = InnerColor | 0xFF000000u;
     auto* Bits = reinterpret_cast<QRgb*>(Target.bits());
     const qsizetype Stride = Target.bytesPerLine() / 4;
-    Rasterise(State, Target.width(), Target.height(), Contours, Inner,
-        [&](int X, int Y, std::uint32_t A, std::uint32_t B) {
-            QRgb& P = Bits[Y * Stride + X];
-            P = Mix(InnerOpaque, Mix(Opaque, P, A), B);
-        });
+    if (Inner)
+        Rasterise(State, Target.width(), Target.height(), Contours, Inner,
+            [&](int X, int Y, std::uint32_t A, std::uint32_t B) {
+                QRgb& P = Bits[Y * Stride + X];
+                P = Mix(InnerOpaque, Mix(Opaque, P, A), B);
+            });
+    else
+        Rasterise(State, Target.width(), Target.height(), Contours, nullptr,
+            [&](int X, int Y, std::uint32_t A, std::uint32_t) {
+                QRgb& P = Bits[Y * Stride + X];
+                P = Mix(Opaque, P, A);
+            });
 }
 
 // A logical integer point as the centre of its device pixels.
@@ -298,7 +316,7 @@ bool Offset(const std::vector<QPointF>& P, double D, std::vector<QPointF>& Out)
     const double Sign = Area2 > 0 ? 1 : -1;
     auto Normal = [&](const QPointF& A, const QPointF& B) {
         const double Dx = B.x() - A.x(), Dy = B.y() - A.y();
-        const double Len = std::hypot(Dx, Dy);
+        const double Len = std::sqrt(Dx * Dx + Dy * Dy);
         return QPointF(Sign * Dy / Len, -Sign * Dx / Len);
     };
     for (std::size_t I = 0; I < N; ++I) {
@@ -306,7 +324,7 @@ bool Offset(const std::vector<QPointF>& P, double D, std::vector<QPointF>& Out)
         const QPointF N2 = Normal(P[I], P[(I + 1) % N]);
         const double Dot = 1 + N1.x() * N2.x() + N1.y() * N2.y();
         QPointF M = Dot > 1e-6 ? (N1 + N2) / Dot : N1;
-        const double Len = std::hypot(M.x(), M.y());
+        const double Len = std::sqrt(M.x() * M.x() + M.y() * M.y());
         constexpr double MitreLimit = 4;
         if (Len > MitreLimit) M *= MitreLimit / Len;
         Out.push_back(P[I] + M * D);
@@ -341,7 +359,7 @@ double PenWidth(const TPen& Pen, double K)
 void AddBand(QPointF From, QPointF To, double Width, TContours& Out)
 {
     const double Dx = To.x() - From.x(), Dy = To.y() - From.y();
-    const double Len = std::hypot(Dx, Dy);
+    const double Len = std::sqrt(Dx * Dx + Dy * Dy);
     if (Len == 0) return;
     const QPointF N(-Dy / Len * Width / 2, Dx / Len * Width / 2);
     Out.push_back({ From + N, To + N, To - N, From - N });

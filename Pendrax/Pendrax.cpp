@@ -58,6 +58,8 @@ TClassInfo& TPendrax::StaticClass()
             Prop<TControl>(
                 "Width", TypeInfoControlSize, &TControl::Width, &TControl::SetWidth, 105),
             ControlProp("Align"),
+            Prop<TPendrax>("Antialiased", TypeInfoBoolean, &TPendrax::Antialiased,
+                &TPendrax::SetAntialiased, false),
             Prop<TPendrax>(
                 "AutoSize", TypeInfoBoolean, &TPendrax::AutoSize, &TPendrax::SetAutoSize, false),
             Prop<TPendrax>(
@@ -287,6 +289,18 @@ void TPendrax::SetCenter(bool Value)
     if (Value == FCenter) return;
     FCenter = Value;
     PictureChanged(this);
+}
+
+bool TPendrax::Antialiased() const
+{
+    return FBitmap->Canvas()->Antialiased();
+}
+
+void TPendrax::SetAntialiased(bool Value)
+{
+    if (Value == Antialiased()) return;
+    FBitmap->Canvas()->SetAntialiased(Value);
+    if (!FDrawing) Invalidate();
 }
 
 void TPendrax::SetStretch(bool Value)

@@ -5,12 +5,15 @@
 //
 //   bench_frames [runs]        5 runs by default (at least 3)
 //   bench_frames 1 <row>       frames of one row only, for about ten seconds (for a profiler)
+//   bench_frames [runs] smooth only the smooth rows
 
 #include <pendrax/Pendrax.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/SysUtils.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPolygon>
 
 #include <algorithm>
 #include <cstdint>
@@ -168,6 +171,118 @@ void PrintRow(const TRow& R, const char* Unit)
 
 } // namespace
 
+// ---- Smooth drawing ---------------------------------------------------------------------------
+// The antialiased clock against the aliased one and against the same dial drawn by QPainter
+// with antialiasing, all three measured in the same run, interleaved.
+namespace {
+
+// The default dial of a W x H clock with numerals, drawn by QPainter with antialiasing at the
+// positions the clock's integer geometry gives, then copied once, as the clock copies its
+// bitmap to its surface.
+class TQPainterDial {
+public:
+    TQPainterDial(int W, int H, bool Numerals)
+        : FFrame(W, H, QImage::Format_RGB32)
+        , FScreen(W, H, QImage::Format_RGB32)
+        , FNumerals(Numerals)
+    {
+        FillDialPoints();
+        FFont.setPixelSize(11);
+    }
+    void operator()()
+    {
+        ++FCount;
+        const int D = std::min(FFrame.width(), FFrame.height());
+        const int Cx = FFrame.width() / 2, Cy = FFrame.height() / 2;
+        auto At = [&](int P, int R) {
+            return QPoint(DialPoints[std::size_t(P % 60)].X * R / 200 + Cx - R,
+                DialPoints[std::size_t(P % 60)].Y * R / 200 + Cy - R);
+        };
+        QPainter P(&FFrame);
+        P.setRenderHint(QPainter::Antialiasing);
+        P.setRenderHint(QPainter::TextAntialiasing);
+        P.fillRect(FFrame.rect(), QColor(240, 240, 240));
+        P.setPen(Qt::black);
+        P.setBrush(Qt::white);
+        int R = D / 2 - 10;
+        if (FNumerals) {
+            P.setFont(FFont);
+            for (int N = 1; N <= 12; ++N) {
+                const QPoint C = At(5 * N, R);
+                P.drawText(
+                    QRect(C.x() - 10, C.y() - 8, 20, 16), Qt::AlignCenter, QString::number(N));
+            }
+            R -= 11;
+        }
+        for (int I = 0; I <= 60; ++I)
+            P.drawEllipse(QRectF(At(I, R), QSizeF(2, 2)));
+        for (int I = 0; I <= 12; ++I)
+            P.drawEllipse(QRectF(At(5 * I, R) - QPointF(2, 2), QSizeF(4, 4)));
+        const int Positions[] = { int(FCount % 60), int((FCount * 7) % 60) };
+        const int Lengths[] = { D / 2 - 30, D / 2 - 20 };
+        for (int H = 0; H < 2; ++H) {
+            const int Pos = Positions[H];
+            P.drawPolygon(QPolygon({ At(Pos + 15, 5), At(Pos, Lengths[H]), At(Pos + 45, 5) }));
+        }
+        P.drawLine(QPoint(Cx, Cy), At(int((FCount * 13) % 60), D / 2 - 15));
+        P.drawEllipse(QRect(Cx - 6, Cy - 6, 12, 12));
+        P.drawEllipse(QRect(Cx - 1, Cy - 1, 2, 2));
+        P.end();
+        std::memcpy(FScreen.bits(), FFrame.constBits(), std::size_t(FFrame.sizeInBytes()));
+        asm volatile("" : : "r"(FScreen.constBits()) : "memory");
+    }
+
+private:
+    QImage FFrame;
+    QImage FScreen;
+    QFont FFont;
+    bool FNumerals;
+    long FCount = 0;
+};
+
+void PrintSmoothRows(int Runs)
+{
+    struct TSmoothCase {
+        std::string Name;
+        TSceneKind Kind;
+        bool Numerals;
+    };
+    const TSmoothCase Cases[] = {
+        { "plain clock 229x225", skPlain, false },
+        { "numerals + stretched picture 229x225", skNumeralsPicture, true },
+    };
+    std::printf("\nSmooth frames (Antialiased), medians of %d interleaved runs: against the "
+                "aliased frame and against the same dial drawn by QPainter with antialiasing\n\n",
+        Runs);
+    std::printf("| %-44s | %-12s | %-12s | %-12s | %-9s | %-10s |\n", "", "aliased", "smooth",
+        "QPainter AA", "smooth/al", "smooth/QP");
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", std::string(44, '-').c_str(),
+        std::string(12, '-').c_str(), std::string(12, '-').c_str(), std::string(12, '-').c_str(),
+        std::string(9, '-').c_str(), std::string(10, '-').c_str());
+    for (const TSmoothCase& Case : Cases) {
+        TScene Aliased(229, 225, Case.Kind);
+        TScene Smooth(229, 225, Case.Kind);
+        Smooth.Clock->SetAntialiased(true);
+        TQPainterDial Painter(229, 225, Case.Numerals);
+        std::vector<double> A, S, Q, SA, SQ;
+        for (int Run = 0; Run < Runs; ++Run) {
+            const double TA = TimePerCall(std::ref(Aliased));
+            const double TS = TimePerCall(std::ref(Smooth));
+            const double TQ = TimePerCall(std::ref(Painter));
+            A.push_back(TA * 1e6);
+            S.push_back(TS * 1e6);
+            Q.push_back(TQ * 1e6);
+            SA.push_back(TS / TA);
+            SQ.push_back(TS / TQ);
+        }
+        std::printf("| %-44s | %9.2f us | %9.2f us | %9.2f us | %8.2fx | %9.2fx |\n",
+            ("frame, " + Case.Name).c_str(), Median(A), Median(S), Median(Q), Median(SA),
+            Median(SQ));
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -194,6 +309,11 @@ int main(int argc, char** argv)
     };
     const std::vector<int> SlaveCounts = { 1, 15, 100, 1000 };
 
+    if (argc > 2 && std::strcmp(argv[2], "smooth") == 0) {
+        // bench_frames <runs> smooth: only the smooth rows.
+        PrintSmoothRows(Runs);
+        return 0;
+    }
     if (argc > 2) {
         // bench_frames <runs> <case>: only draw frames of that case (an index into the frame
         // rows) for about ten seconds, for a profiler to look at.
@@ -254,5 +374,6 @@ int main(int argc, char** argv)
         PrintRow(R, "a frame");
     for (const TRow& R : SlaveRows)
         PrintRow(R, "a clock");
+    PrintSmoothRows(Runs);
     return 0;
 }

@@ -41,9 +41,9 @@ def main():
         hour, minute, second = (int(part) for part in shown.split(':'))
         face = tuple(int(face[i:i + 2], 16) for i in (1, 3, 5))
         width, height, pixel = read_ppm(folder / f'{name}.ppm')
-        # The dial fills the square in the top-left corner of the clock.
+        # A clock widget centres its dial: the largest square that fits, in the middle.
         side = min(width, height)
-        cx, cy, radius = side // 2, side // 2, side // 2
+        cx, cy, radius = width // 2, height // 2, side // 2
 
         def drawn(angle, fraction):
             # Clockwise from twelve o'clock; anything but the face within two pixels.

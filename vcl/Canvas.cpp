@@ -4,6 +4,7 @@
 
 #include "private/CanvasImpl.h"
 #include "private/GraphicsImpl.h"
+#include "private/SmoothRaster.h"
 #include <pendrax/vcl/Graphics.h>
 
 #include <QColorSpace>
@@ -708,6 +709,11 @@ void TCanvas::LineTo(std::int32_t X, std::int32_t Y)
 {
     Prepare();
     if (FTrace) Log(Record("LineTo", X, Y));
+    if (FImpl->Antialiased && vcl_smooth::Line(*FImpl, *FPen, FPenPos, Point(X, Y))) {
+        FPenPos = Point(X, Y);
+        Changed();
+        return;
+    }
     TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
     St.LogicalLine(SurfaceOf(*FImpl->Target), FPenPos.X, FPenPos.Y, X, Y);
     FPenPos = Point(X, Y);
@@ -740,6 +746,10 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
         Log(R + ")");
     }
     if (Points.size() < 2) return;
+    if (FImpl->Antialiased && vcl_smooth::Polygon(*FImpl, *FPen, *FBrush, Points)) {
+        Changed();
+        return;
+    }
     const TSurface S = SurfaceOf(*FImpl->Target);
 
     // The interior, alternate rule: pixel (x, y) is inside when the point (x, y) is, points on
@@ -894,6 +904,10 @@ void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::in
     if (FTrace) Log(Record("Ellipse", X1, Y1, X2, Y2));
     if (X2 < X1) std::swap(X1, X2);
     if (Y2 < Y1) std::swap(Y1, Y2);
+    if (FImpl->Antialiased && vcl_smooth::Ellipse(*FImpl, *FPen, *FBrush, X1, Y1, X2, Y2)) {
+        Changed();
+        return;
+    }
     const TSurface S = SurfaceOf(*FImpl->Target);
     // The box in device pixels; from here on the ellipse is rasterised there.
     const double K = FImpl->Ratio;
@@ -1136,7 +1150,9 @@ void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text)
     const TRect Cell = DeviceRect(Rect(X, Y, X + Advance, Y + FImpl->FontHeight), FImpl->Ratio);
     if (FBkMode == OPAQUE && FBrush->Style() != bsClear)
         S.Fill(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom, ColorToQRgb(FBrush->Color()));
-    DrawText(*FImpl, *FFont, S, Text, Cell.Left, Cell.Top, Rect(0, 0, S.W, S.H));
+    if (!FImpl->Antialiased
+        || !vcl_smooth::Text(*FImpl, Text, Cell.Left, Cell.Top, ColorToQRgb(FFont->Color())))
+        DrawText(*FImpl, *FFont, S, Text, Cell.Left, Cell.Top, Rect(0, 0, S.W, S.H));
     FPenPos = Point(X + Advance, Y);
     Changed();
 }

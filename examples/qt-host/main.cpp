@@ -18,7 +18,6 @@
 #include <QTimeEdit>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -49,9 +48,9 @@ int main(int argc, char** argv)
     };
 
     addClock("Local time");
-    addClock("Nine hours ahead")->setOffset(std::chrono::hours(9));
+    addClock("Nine hours ahead")->setOffset(9 * 3600 * 1000);
     pendrax::ClockWidget* manual = addClock("Set by hand");
-    manual->setMode(pendrax::cmManual);
+    manual->setMode(pendrax::ClockWidget::ManualMode);
     auto* editor = new QTimeEdit(QTime(10, 8, 37));
     editor->setDisplayFormat("HH:mm:ss");
     grid->addWidget(editor, 2, 2);

@@ -169,3 +169,20 @@ end
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClockStreamingTest, AntialiasedIsStoredOnlyWhenSetAndReadsBack)
+{
+    EXPECT_FALSE(Form->Pendrax1->Antialiased()) << "a clock draws aliased unless told";
+    EXPECT_EQ(WriteComponentRes(*Form).find("Antialiased"), std::string::npos);
+    Form->Pendrax2->SetAntialiased(true);
+    const std::string Written = WriteComponentRes(*Form);
+    EXPECT_NE(Written.find("    Antialiased = True\n"), std::string::npos) << Written;
+    auto Again = std::make_unique<TClockForm>(Application);
+    ReadComponentRes(Written, *Again);
+    EXPECT_TRUE(Again->Pendrax2->Antialiased());
+    EXPECT_FALSE(Again->Pendrax1->Antialiased());
+}
+
+} // namespace

@@ -108,7 +108,7 @@ TEST_F(ClockWidgetTest, DrawsTheHandsWhereTheTimeSays)
     ClockWidget* W = AddClock(0, 0);
     const QColor Face(0, 128, 0);
     W->setFaceColor(Face);
-    W->setMode(cmManual);
+    W->setMode(ClockWidget::ManualMode);
     Show();
     Window->resize(400, 400);
     QApplication::processEvents();
@@ -170,13 +170,13 @@ TEST_F(ClockWidgetTest, PropertiesReachTheClock)
     W->setNumerals(true);
     EXPECT_EQ(W->clock()->Bezel()->Style(), bnArabic);
     EXPECT_TRUE(W->numerals());
-    W->setRefreshRate(rr1minute);
+    W->setRefreshRate(ClockWidget::EveryMinute);
     EXPECT_EQ(W->clock()->RefreshInterval(), rr1minute);
-    W->setOffset(std::chrono::hours(9));
+    W->setOffset(9 * 3600 * 1000);
     EXPECT_DOUBLE_EQ(W->clock()->Offset(), 9.0 / 24);
-    EXPECT_EQ(W->offset(), std::chrono::milliseconds(9 * 3600 * 1000));
-    W->setMode(cmManual);
-    EXPECT_EQ(W->mode(), cmManual);
+    EXPECT_EQ(W->offset(), 9 * 3600 * 1000);
+    W->setMode(ClockWidget::ManualMode);
+    EXPECT_EQ(W->mode(), ClockWidget::ManualMode);
     int Signals = 0;
     QObject::connect(W, &ClockWidget::ticked, [&] { ++Signals; });
     W->showTime(QTime(7, 15, 30));

@@ -42,6 +42,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -133,6 +134,16 @@ struct TCanvasImpl {
     };
     std::vector<TEdge> Edges;
     std::vector<double> Crossings;
+
+    // ---- Smooth drawing (SmoothRaster.cpp) -----------------------------------------------------
+    // Set through TCanvas::SetAntialiased: ellipses, polygons, lines and text are drawn with
+    // coverage antialiasing. Smooth holds that rasteriser's scratch space and glyph cache.
+    bool Antialiased = false;
+    struct TSmoothState;
+    struct TSmoothStateDeleter {
+        void operator()(TSmoothState* State) const;
+    };
+    std::unique_ptr<TSmoothState, TSmoothStateDeleter> Smooth;
 
     static TCanvasImpl& Of(TCanvas& Canvas) { return *Canvas.FImpl; }
 

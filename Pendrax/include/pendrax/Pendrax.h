@@ -41,6 +41,11 @@ public:
     void SetAutoSize(bool Value);
     bool Center() const { return FCenter; }
     void SetCenter(bool Value);
+    // Draws the dial with smooth (antialiased) edges: dots, hands, hub, second hand and
+    // numerals keep their positions, only their edges are blended with the face. Off by
+    // default, so that a clock draws the platform's aliased pixels.
+    bool Antialiased() const;
+    void SetAntialiased(bool Value);
     bool IncrementalDisplay() const { return FIncrementalDisplay; }
     void SetIncrementalDisplay(bool Value) { FIncrementalDisplay = Value; }
     TPicture* Picture() const { return FPicture.get(); }

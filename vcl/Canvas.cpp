@@ -446,30 +446,11 @@ void CopyBlock(
     }
 }
 
-std::string Quoted(const std::string& S)
-{
-    std::string R = "'";
-    for (char C : S) {
-        R += C;
-        if (C == '\'') R += '\'';
-    }
-    return R + "'";
-}
-
 TRect DeviceRect(const TRect& R, double Ratio)
 {
     if (Ratio == 1) return R;
     return Rect(ToDevice(R.Left, Ratio), ToDevice(R.Top, Ratio), ToDevice(R.Right, Ratio),
         ToDevice(R.Bottom, Ratio));
-}
-
-template <class... Ints> std::string Record(const char* Name, Ints... Args)
-{
-    std::string R = Name;
-    R += '(';
-    bool First = true;
-    ((R += (First ? "" : ","), R += std::to_string(Args), First = false), ...);
-    return R + ')';
 }
 
 } // namespace
@@ -653,11 +634,6 @@ void TCanvas::Prepare()
     Realize();
 }
 
-void TCanvas::Log(std::string Entry)
-{
-    if (FTrace) FTrace->push_back(std::move(Entry));
-}
-
 int TCanvas::BkMode() const
 {
     if (FImpl->BrushDirty) return FBrush->Style() == bsClear ? TRANSPARENT : OPAQUE;
@@ -667,8 +643,7 @@ int TCanvas::BkMode() const
 void TCanvas::SetBkMode(int Mode)
 {
     Realize();
-    if (FTrace) Log(Record("SetBkMode", Mode));
-    FBkMode = Mode;
+    FImpl->Device->SetBkMode(*this, Mode);
 }
 
 HDC TCanvas::Handle()
@@ -700,251 +675,49 @@ double TCanvas::DevicePixelRatio()
 void TCanvas::MoveTo(std::int32_t X, std::int32_t Y)
 {
     Prepare();
-    if (FTrace) Log(Record("MoveTo", X, Y));
-    FPenPos = Point(X, Y);
+    FImpl->Device->MoveTo(*this, X, Y);
 }
 
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y)
 {
     Prepare();
-    if (FTrace) Log(Record("LineTo", X, Y));
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
-    St.LogicalLine(SurfaceOf(*FImpl->Target), FPenPos.X, FPenPos.Y, X, Y);
-    FPenPos = Point(X, Y);
-    Changed();
+    FImpl->Device->LineTo(*this, X, Y);
 }
 
 void TCanvas::Polyline(std::span<const TPoint> Points)
 {
     Prepare();
-    if (FTrace) {
-        std::string R = "Polyline(";
-        for (std::size_t I = 0; I < Points.size(); ++I)
-            R += (I ? "," : "") + std::to_string(Points[I].X) + "," + std::to_string(Points[I].Y);
-        Log(R + ")");
-    }
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    for (std::size_t I = 1; I < Points.size(); ++I)
-        St.LogicalLine(S, Points[I - 1].X, Points[I - 1].Y, Points[I].X, Points[I].Y);
-    Changed();
+    FImpl->Device->Polyline(*this, Points);
 }
 
 void TCanvas::Polygon(std::span<const TPoint> Points)
 {
     Prepare();
-    if (FTrace) {
-        std::string R = "Polygon(";
-        for (std::size_t I = 0; I < Points.size(); ++I)
-            R += (I ? "," : "") + std::to_string(Points[I].X) + "," + std::to_string(Points[I].Y);
-        Log(R + ")");
-    }
-    if (Points.size() < 2) return;
-    const TSurface S = SurfaceOf(*FImpl->Target);
-
-    // The interior, alternate rule: pixel (x, y) is inside when the point (x, y) is, points on
-    // a left or top edge counting as inside and on a right or bottom edge as outside.
-    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
-    if (!Fill.None) {
-        std::int32_t MinY = Points[0].Y, MaxY = Points[0].Y;
-        for (const TPoint& P : Points) {
-            MinY = std::min(MinY, P.Y);
-            MaxY = std::max(MaxY, P.Y);
-        }
-        // The edges that are not horizontal, each with its x at its top row and its slope.
-        auto& Edges = FImpl->Edges;
-        Edges.clear();
-        if (FImpl->Ratio == 1)
-            for (std::size_t I = 0; I < Points.size(); ++I) {
-                const TPoint& A = Points[I];
-                const TPoint& B = Points[I + 1 < Points.size() ? I + 1 : 0];
-                if (A.Y == B.Y) continue;
-                const TPoint& T = A.Y < B.Y ? A : B;
-                const TPoint& U = A.Y < B.Y ? B : A;
-                Edges.push_back({ T.Y, U.Y, double(T.X), double(U.X - T.X) / double(U.Y - T.Y) });
-            }
-        else {
-            // At device pixels the vertices fall between pixel centres: a logical point stands
-            // for the centre of its logical pixel, which lies at (P + 0.5) * Ratio in device
-            // space, whose pixel centres are at integer + 0.5. Each edge covers the rows from
-            // its top rounded up to its bottom rounded up, as integer vertices do.
-            const double K = FImpl->Ratio;
-            const auto At = [K](std::int32_t V) { return (V + 0.5) * K - 0.5; };
-            const auto Ceil = [](double V) { return -vcl_graphics::DeviceFloor(-V); };
-            MinY = Ceil(At(MinY));
-            MaxY = Ceil(At(MaxY));
-            for (std::size_t I = 0; I < Points.size(); ++I) {
-                const TPoint& A = Points[I];
-                const TPoint& B = Points[I + 1 < Points.size() ? I + 1 : 0];
-                if (A.Y == B.Y) continue;
-                const TPoint& T = A.Y < B.Y ? A : B;
-                const TPoint& U = A.Y < B.Y ? B : A;
-                const double Tx = At(T.X), Ty = At(T.Y), Ux = At(U.X), Uy = At(U.Y);
-                const std::int32_t Top = Ceil(Ty), Bottom = Ceil(Uy);
-                if (Top == Bottom) continue;
-                const double Slope = (Ux - Tx) / (Uy - Ty);
-                Edges.push_back({ Top, Bottom, Tx + (Top - Ty) * Slope, Slope });
-            }
-        }
-        auto& Xs = FImpl->Crossings;
-        for (std::int32_t Y = std::max(MinY, 0); Y < std::min(MaxY, S.H); ++Y) {
-            Xs.clear();
-            for (const TCanvasImpl::TEdge& E : Edges)
-                if (Y >= E.Top && Y < E.Bottom) Xs.push_back(E.X + (Y - E.Top) * E.Slope);
-            if (Xs.size() == 2) {
-                if (Xs[1] < Xs[0]) std::swap(Xs[0], Xs[1]);
-            } else
-                std::sort(Xs.begin(), Xs.end());
-            for (std::size_t I = 0; I + 1 < Xs.size(); I += 2) {
-                const double First = std::ceil(Xs[I]), End = std::ceil(Xs[I + 1]);
-                const auto Lo = static_cast<std::int32_t>(std::max(First, -1.0));
-                const auto Hi = static_cast<std::int32_t>(std::min(End, double(S.W) + 1));
-                Fill.Span(S, Y, Lo, Hi);
-            }
-        }
-    }
-
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
-    for (std::size_t I = 0; I < Points.size(); ++I) {
-        const TPoint& A = Points[I];
-        const TPoint& B = Points[(I + 1) % Points.size()];
-        St.LogicalLine(S, A.X, A.Y, B.X, B.Y);
-    }
-    Changed();
+    FImpl->Device->Polygon(*this, Points);
 }
 
 void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
 {
     Prepare();
-    if (FTrace) Log(Record("Rectangle", X1, Y1, X2, Y2));
-    if (X2 < X1) std::swap(X1, X2);
-    if (Y2 < Y1) std::swap(Y1, Y2);
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
-    const double K = FImpl->Ratio;
-    if (FPen->Style() == psClear) {
-        // Without an outline the platform fills one pixel less to the right and bottom.
-        Fill.Rect(S, ToDevice(X1, K), ToDevice(Y1, K), ToDevice(X2 - 1, K), ToDevice(Y2 - 1, K));
-        Changed();
-        return;
-    }
-    if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
-    // The box in device pixels; wide pens grow inwards from its edge.
-    const std::int32_t L = ToDevice(X1, K), T = ToDevice(Y1, K);
-    const std::int32_t Rd = ToDevice(X2, K), Bd = ToDevice(Y2, K);
-    const std::int32_t W = std::min({ St.Width, (Rd - L + 1) / 2, (Bd - T + 1) / 2 });
-    Fill.Rect(S, L + W, T + W, Rd - W, Bd - W);
-    if (St.Pattern.empty()) {
-        S.Fill(L, T, Rd, T + W, St.Color);
-        S.Fill(L, Bd - W, Rd, Bd, St.Color);
-        S.Fill(L, T + W, L + W, Bd - W, St.Color);
-        S.Fill(Rd - W, T + W, Rd, Bd - W, St.Color);
-    } else {
-        const std::int32_t R = X2 - 1, B = Y2 - 1;
-        if (R == X1 || B == Y1) {
-            St.LogicalLine(S, X1, Y1, R, B);
-            St.LogicalDot(S, R, B);
-        } else {
-            St.LogicalLine(S, X1, Y1, R, Y1);
-            St.LogicalLine(S, R, Y1, R, B);
-            St.LogicalLine(S, R, B, X1, B);
-            St.LogicalLine(S, X1, B, X1, Y1);
-        }
-    }
-    Changed();
+    FImpl->Device->Rectangle(*this, X1, Y1, X2, Y2);
 }
 
 void TCanvas::FillRect(const TRect& R)
 {
     Prepare();
-    if (FTrace) Log(Record("FillRect", R.Left, R.Top, R.Right, R.Bottom));
-    const double K = FImpl->Ratio;
-    const TFill Fill = FillOf(*FBrush, K);
-    const TRect D = DeviceRect(R, K);
-    QImage& Target = *FImpl->Target;
-    // A solid fill of the whole image owes nothing to its old pixels: an image that shares
-    // them (with the screen copy of a control) takes fresh ones rather than a copy.
-    if (!Fill.None && Fill.Style == bsSolid && D.Left <= 0 && D.Top <= 0
-        && D.Right >= Target.width() && D.Bottom >= Target.height())
-        TakeFreshPixels(Target, FImpl->SparePixels);
-    Fill.Rect(SurfaceOf(Target), D.Left, D.Top, D.Right, D.Bottom);
-    Changed();
+    FImpl->Device->FillRect(*this, R);
 }
 
 void TCanvas::FrameRect(const TRect& R)
 {
     Prepare();
-    if (FTrace) Log(Record("FrameRect", R.Left, R.Top, R.Right, R.Bottom));
-    if (R.IsEmpty()) return;
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
-    const double K = FImpl->Ratio;
-    const auto D = [K](std::int32_t V) { return ToDevice(V, K); };
-    Fill.Rect(S, D(R.Left), D(R.Top), D(R.Right), D(R.Top + 1));
-    Fill.Rect(S, D(R.Left), D(R.Bottom - 1), D(R.Right), D(R.Bottom));
-    Fill.Rect(S, D(R.Left), D(R.Top + 1), D(R.Left + 1), D(R.Bottom - 1));
-    Fill.Rect(S, D(R.Right - 1), D(R.Top + 1), D(R.Right), D(R.Bottom - 1));
-    Changed();
+    FImpl->Device->FrameRect(*this, R);
 }
 
 void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
 {
     Prepare();
-    if (FTrace) Log(Record("Ellipse", X1, Y1, X2, Y2));
-    if (X2 < X1) std::swap(X1, X2);
-    if (Y2 < Y1) std::swap(Y1, Y2);
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    // The box in device pixels; from here on the ellipse is rasterised there.
-    const double K = FImpl->Ratio;
-    const std::int32_t ClearW = ToDevice(X2 - 1, K) - ToDevice(X1, K);
-    const std::int32_t ClearH = ToDevice(Y2 - 1, K) - ToDevice(Y1, K);
-    X1 = ToDevice(X1, K);
-    Y1 = ToDevice(Y1, K);
-    X2 = ToDevice(X2, K);
-    Y2 = ToDevice(Y2, K);
-    if (X2 <= 0 || Y2 <= 0 || X1 >= S.W || Y1 >= S.H) {
-        Changed();
-        return;
-    }
-    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
-    FImpl->TrimEllipseCache();
-    if (FPen->Style() == psClear) {
-        // As with rectangles, a filled ellipse without outline is one pixel smaller.
-        const TSpans& Spans = FImpl->EllipseOf(ClearW, ClearH);
-        for (std::size_t J = 0; J < Spans.size(); ++J)
-            Fill.Span(S, Y1 + std::int32_t(J), X1 + Spans[J].first, X1 + Spans[J].second + 1);
-        Changed();
-        return;
-    }
-    // The outline is the ellipse minus the interior of the ellipse inset by the pen's width
-    // less one, so pens of any width leave no gaps; the interior gets the brush.
-    const QRgb PenColor = ColorToQRgb(FPen->Color());
-    const std::int32_t PenWidth = std::max(FPen->Width(), 1);
-    const std::int32_t Inset = (K == 1 ? PenWidth : DeviceWidth(PenWidth, K)) - 1;
-    const TSpans& Outer = FImpl->EllipseOf(X2 - X1, Y2 - Y1);
-    const TSpans& Inner
-        = Inset == 0 ? Outer : FImpl->EllipseOf(X2 - X1 - 2 * Inset, Y2 - Y1 - 2 * Inset);
-    for (std::size_t J = 0; J < Outer.size(); ++J) {
-        const std::int32_t Y = Y1 + std::int32_t(J);
-        if (Y < 0 || Y >= S.H) continue;
-        const std::int32_t F = X1 + Outer[J].first, L = X1 + Outer[J].second;
-        std::pair<std::int32_t, std::int32_t> In { 1, 0 };
-        const auto K = std::int64_t(J) - Inset;
-        if (K >= 0 && K < std::int64_t(Inner.size())) {
-            In = InteriorOf(Inner, std::size_t(K));
-            In.first += X1 + Inset;
-            In.second += X1 + Inset;
-        }
-        if (In.first > In.second) {
-            S.HSpan(Y, F, L + 1, PenColor);
-            continue;
-        }
-        S.HSpan(Y, F, In.first, PenColor);
-        Fill.Span(S, Y, In.first, In.second + 1);
-        S.HSpan(Y, In.second + 1, L + 1, PenColor);
-    }
-    Changed();
+    FImpl->Device->Ellipse(*this, X1, Y1, X2, Y2);
 }
 
 // ---- Text -------------------------------------------------------------------------------------
@@ -1127,35 +900,13 @@ std::int32_t DrawText(TCanvasImpl& Impl, const TFont& Font, const TSurface& S,
 void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text)
 {
     Prepare();
-    if (FTrace)
-        Log(std::string("TextOut(") + std::to_string(X) + "," + std::to_string(Y) + ","
-            + Quoted(Text) + ")");
-    const std::int32_t Advance = TextEntry(*FImpl, *FFont, Text, false).Advance;
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    // The cell in device pixels (the mask already is).
-    const TRect Cell = DeviceRect(Rect(X, Y, X + Advance, Y + FImpl->FontHeight), FImpl->Ratio);
-    if (FBkMode == OPAQUE && FBrush->Style() != bsClear)
-        S.Fill(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom, ColorToQRgb(FBrush->Color()));
-    DrawText(*FImpl, *FFont, S, Text, Cell.Left, Cell.Top, Rect(0, 0, S.W, S.H));
-    FPenPos = Point(X + Advance, Y);
-    Changed();
+    FImpl->Device->TextOut(*this, X, Y, Text);
 }
 
 void TCanvas::TextRect(const TRect& R, std::int32_t X, std::int32_t Y, const std::string& Text)
 {
     Prepare();
-    if (FTrace)
-        Log(std::string("TextRect(") + std::to_string(R.Left) + "," + std::to_string(R.Top) + ","
-            + std::to_string(R.Right) + "," + std::to_string(R.Bottom) + "," + std::to_string(X)
-            + "," + std::to_string(Y) + "," + Quoted(Text) + ")");
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    const double K = FImpl->Ratio;
-    const TRect Clip = DeviceRect(R, K);
-    // The whole rectangle takes the background unless the brush is clear.
-    if (FBrush->Style() != bsClear)
-        S.Fill(Clip.Left, Clip.Top, Clip.Right, Clip.Bottom, ColorToQRgb(FBrush->Color()));
-    DrawText(*FImpl, *FFont, S, Text, ToDevice(X, K), ToDevice(Y, K), Clip);
-    Changed();
+    FImpl->Device->TextRect(*this, R, X, Y, Text);
 }
 
 std::int32_t TCanvas::TextWidth(const std::string& Text)
@@ -1180,19 +931,13 @@ TPoint TCanvas::TextExtent(const std::string& Text)
 void TCanvas::Draw(std::int32_t X, std::int32_t Y, TGraphic* Graphic)
 {
     Prepare();
-    if (FTrace) Log(Record("Draw", X, Y));
-    if (!Graphic || Graphic->Empty()) return;
-    Graphic->Draw(*this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
-    Changed();
+    FImpl->Device->Draw(*this, X, Y, Graphic);
 }
 
 void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic)
 {
     Prepare();
-    if (FTrace) Log(Record("StretchDraw", R.Left, R.Top, R.Right, R.Bottom));
-    if (!Graphic || Graphic->Empty() || R.IsEmpty()) return;
-    Graphic->Draw(*this, R);
-    Changed();
+    FImpl->Device->StretchDraw(*this, R, Graphic);
 }
 
 namespace {
@@ -1291,38 +1036,7 @@ void CopyWithMode(const TSurface& D, const TRect& Dest, const QImage& Src, const
 void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& LogicalSrc)
 {
     Prepare();
-    if (FTrace)
-        Log(Record(
-            "CopyRect", LogicalDest.Left, LogicalDest.Top, LogicalDest.Right, LogicalDest.Bottom));
-    if (!Source) throw EInvalidOperation("CopyRect needs a source canvas");
-    Source->Prepare();
-    if (LogicalDest.IsEmpty() || LogicalSrc.IsEmpty()) return;
-    // Each rectangle in its own image's device pixels: two images of one ratio copy one to
-    // one, images of different ratios are scaled as blocks of different sizes are.
-    const TRect Dest = DeviceRect(LogicalDest, FImpl->Ratio);
-    const TRect Src = DeviceRect(LogicalSrc, Source->FImpl->Ratio);
-    // A copy within one image reads from a snapshot of the source block.
-    QImage Snapshot;
-    const QImage* SrcImage = Source->FImpl->Target;
-    TRect SrcR = Src;
-    if (Source->FImpl->Target == FImpl->Target) {
-        Snapshot = SrcImage->copy(Src.Left, Src.Top, Src.Width(), Src.Height());
-        SrcImage = &Snapshot;
-        SrcR = Rect(0, 0, Src.Width(), Src.Height());
-    }
-    if (SrcImage->isNull() || SrcImage->depth() != 32) return;
-    if (FImpl->ShareWholeCopies && SrcImage != &Snapshot
-        && SharesAsWhole(*FImpl->Target, Dest, *SrcImage, SrcR, FCopyMode)) {
-        *FImpl->Target = *SrcImage;
-        Changed();
-        return;
-    }
-    const TSurface D = SurfaceOf(*FImpl->Target);
-    if (FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width() && Dest.Height() == SrcR.Height())
-        CopyRows(D, Dest, *SrcImage, SrcR);
-    else
-        CopyWithMode(D, Dest, *SrcImage, SrcR, FCopyMode, ColorToQRgb(FBrush->Color()));
-    Changed();
+    FImpl->Device->CopyRect(*this, LogicalDest, Source, LogicalSrc);
 }
 
 TColor TCanvas::Pixels(std::int32_t X, std::int32_t Y)
@@ -1342,15 +1056,334 @@ TColor TCanvas::Pixels(std::int32_t X, std::int32_t Y)
 void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, TColor Color)
 {
     Prepare();
-    if (FTrace) Log(Record("SetPixel", X, Y, Color));
-    const double K = FImpl->Ratio;
-    if (K == 1)
-        SurfaceOf(*FImpl->Target).Put(X, Y, ColorToQRgb(Color));
-    else
-        SurfaceOf(*FImpl->Target)
-            .Fill(ToDevice(X, K), ToDevice(Y, K), ToDevice(X + 1, K), ToDevice(Y + 1, K),
-                ColorToQRgb(Color));
-    Changed();
+    FImpl->Device->SetPixel(*this, X, Y, Color);
+}
+
+// ---- The raster device -----------------------------------------------------------------------
+
+// Carries out each operation on the canvas's target. The canvas has bound the target and
+// realised its brush before each call.
+struct TCanvasImpl::TRaster final : TCanvasDevice {
+    void SetBkMode(TCanvas& C, int Mode) override { C.FBkMode = Mode; }
+
+    void MoveTo(TCanvas& C, std::int32_t X, std::int32_t Y) override { C.FPenPos = Point(X, Y); }
+
+    void LineTo(TCanvas& C, std::int32_t X, std::int32_t Y) override
+    {
+        TStroke St = StrokeOf(*C.FPen, C.FBkMode, *C.FBrush, C.FImpl->Ratio);
+        St.LogicalLine(SurfaceOf(*C.FImpl->Target), C.FPenPos.X, C.FPenPos.Y, X, Y);
+        C.FPenPos = Point(X, Y);
+        C.Changed();
+    }
+
+    void Polyline(TCanvas& C, std::span<const TPoint> Points) override
+    {
+        TStroke St = StrokeOf(*C.FPen, C.FBkMode, *C.FBrush, C.FImpl->Ratio);
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        for (std::size_t I = 1; I < Points.size(); ++I)
+            St.LogicalLine(S, Points[I - 1].X, Points[I - 1].Y, Points[I].X, Points[I].Y);
+        C.Changed();
+    }
+
+    void Polygon(TCanvas& C, std::span<const TPoint> Points) override
+    {
+        if (Points.size() < 2) return;
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+
+        // The interior, alternate rule: pixel (x, y) is inside when the point (x, y) is, points on
+        // a left or top edge counting as inside and on a right or bottom edge as outside.
+        const TFill Fill = FillOf(*C.FBrush, C.FImpl->Ratio);
+        if (!Fill.None) {
+            std::int32_t MinY = Points[0].Y, MaxY = Points[0].Y;
+            for (const TPoint& P : Points) {
+                MinY = std::min(MinY, P.Y);
+                MaxY = std::max(MaxY, P.Y);
+            }
+            // The edges that are not horizontal, each with its x at its top row and its slope.
+            auto& Edges = C.FImpl->Edges;
+            Edges.clear();
+            if (C.FImpl->Ratio == 1)
+                for (std::size_t I = 0; I < Points.size(); ++I) {
+                    const TPoint& A = Points[I];
+                    const TPoint& B = Points[I + 1 < Points.size() ? I + 1 : 0];
+                    if (A.Y == B.Y) continue;
+                    const TPoint& T = A.Y < B.Y ? A : B;
+                    const TPoint& U = A.Y < B.Y ? B : A;
+                    Edges.push_back(
+                        { T.Y, U.Y, double(T.X), double(U.X - T.X) / double(U.Y - T.Y) });
+                }
+            else {
+                // At device pixels the vertices fall between pixel centres: a logical point stands
+                // for the centre of its logical pixel, which lies at (P + 0.5) * Ratio in device
+                // space, whose pixel centres are at integer + 0.5. Each edge covers the rows from
+                // its top rounded up to its bottom rounded up, as integer vertices do.
+                const double K = C.FImpl->Ratio;
+                const auto At = [K](std::int32_t V) { return (V + 0.5) * K - 0.5; };
+                const auto Ceil = [](double V) { return -vcl_graphics::DeviceFloor(-V); };
+                MinY = Ceil(At(MinY));
+                MaxY = Ceil(At(MaxY));
+                for (std::size_t I = 0; I < Points.size(); ++I) {
+                    const TPoint& A = Points[I];
+                    const TPoint& B = Points[I + 1 < Points.size() ? I + 1 : 0];
+                    if (A.Y == B.Y) continue;
+                    const TPoint& T = A.Y < B.Y ? A : B;
+                    const TPoint& U = A.Y < B.Y ? B : A;
+                    const double Tx = At(T.X), Ty = At(T.Y), Ux = At(U.X), Uy = At(U.Y);
+                    const std::int32_t Top = Ceil(Ty), Bottom = Ceil(Uy);
+                    if (Top == Bottom) continue;
+                    const double Slope = (Ux - Tx) / (Uy - Ty);
+                    Edges.push_back({ Top, Bottom, Tx + (Top - Ty) * Slope, Slope });
+                }
+            }
+            auto& Xs = C.FImpl->Crossings;
+            for (std::int32_t Y = std::max(MinY, 0); Y < std::min(MaxY, S.H); ++Y) {
+                Xs.clear();
+                for (const TCanvasImpl::TEdge& E : Edges)
+                    if (Y >= E.Top && Y < E.Bottom) Xs.push_back(E.X + (Y - E.Top) * E.Slope);
+                if (Xs.size() == 2) {
+                    if (Xs[1] < Xs[0]) std::swap(Xs[0], Xs[1]);
+                } else
+                    std::sort(Xs.begin(), Xs.end());
+                for (std::size_t I = 0; I + 1 < Xs.size(); I += 2) {
+                    const double First = std::ceil(Xs[I]), End = std::ceil(Xs[I + 1]);
+                    const auto Lo = static_cast<std::int32_t>(std::max(First, -1.0));
+                    const auto Hi = static_cast<std::int32_t>(std::min(End, double(S.W) + 1));
+                    Fill.Span(S, Y, Lo, Hi);
+                }
+            }
+        }
+
+        TStroke St = StrokeOf(*C.FPen, C.FBkMode, *C.FBrush, C.FImpl->Ratio);
+        for (std::size_t I = 0; I < Points.size(); ++I) {
+            const TPoint& A = Points[I];
+            const TPoint& B = Points[(I + 1) % Points.size()];
+            St.LogicalLine(S, A.X, A.Y, B.X, B.Y);
+        }
+        C.Changed();
+    }
+
+    void Rectangle(
+        TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) override
+    {
+        if (X2 < X1) std::swap(X1, X2);
+        if (Y2 < Y1) std::swap(Y1, Y2);
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        const TFill Fill = FillOf(*C.FBrush, C.FImpl->Ratio);
+        const double K = C.FImpl->Ratio;
+        if (C.FPen->Style() == psClear) {
+            // Without an outline the platform fills one pixel less to the right and bottom.
+            Fill.Rect(
+                S, ToDevice(X1, K), ToDevice(Y1, K), ToDevice(X2 - 1, K), ToDevice(Y2 - 1, K));
+            C.Changed();
+            return;
+        }
+        if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+        TStroke St = StrokeOf(*C.FPen, C.FBkMode, *C.FBrush, C.FImpl->Ratio);
+        // The box in device pixels; wide pens grow inwards from its edge.
+        const std::int32_t L = ToDevice(X1, K), T = ToDevice(Y1, K);
+        const std::int32_t Rd = ToDevice(X2, K), Bd = ToDevice(Y2, K);
+        const std::int32_t W = std::min({ St.Width, (Rd - L + 1) / 2, (Bd - T + 1) / 2 });
+        Fill.Rect(S, L + W, T + W, Rd - W, Bd - W);
+        if (St.Pattern.empty()) {
+            S.Fill(L, T, Rd, T + W, St.Color);
+            S.Fill(L, Bd - W, Rd, Bd, St.Color);
+            S.Fill(L, T + W, L + W, Bd - W, St.Color);
+            S.Fill(Rd - W, T + W, Rd, Bd - W, St.Color);
+        } else {
+            const std::int32_t R = X2 - 1, B = Y2 - 1;
+            if (R == X1 || B == Y1) {
+                St.LogicalLine(S, X1, Y1, R, B);
+                St.LogicalDot(S, R, B);
+            } else {
+                St.LogicalLine(S, X1, Y1, R, Y1);
+                St.LogicalLine(S, R, Y1, R, B);
+                St.LogicalLine(S, R, B, X1, B);
+                St.LogicalLine(S, X1, B, X1, Y1);
+            }
+        }
+        C.Changed();
+    }
+
+    void FillRect(TCanvas& C, const TRect& R) override
+    {
+        const double K = C.FImpl->Ratio;
+        const TFill Fill = FillOf(*C.FBrush, K);
+        const TRect D = DeviceRect(R, K);
+        QImage& Target = *C.FImpl->Target;
+        // A solid fill of the whole image owes nothing to its old pixels: an image that shares
+        // them (with the screen copy of a control) takes fresh ones rather than a copy.
+        if (!Fill.None && Fill.Style == bsSolid && D.Left <= 0 && D.Top <= 0
+            && D.Right >= Target.width() && D.Bottom >= Target.height())
+            TakeFreshPixels(Target, C.FImpl->SparePixels);
+        Fill.Rect(SurfaceOf(Target), D.Left, D.Top, D.Right, D.Bottom);
+        C.Changed();
+    }
+
+    void FrameRect(TCanvas& C, const TRect& R) override
+    {
+        if (R.IsEmpty()) return;
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        const TFill Fill = FillOf(*C.FBrush, C.FImpl->Ratio);
+        const double K = C.FImpl->Ratio;
+        const auto D = [K](std::int32_t V) { return ToDevice(V, K); };
+        Fill.Rect(S, D(R.Left), D(R.Top), D(R.Right), D(R.Top + 1));
+        Fill.Rect(S, D(R.Left), D(R.Bottom - 1), D(R.Right), D(R.Bottom));
+        Fill.Rect(S, D(R.Left), D(R.Top + 1), D(R.Left + 1), D(R.Bottom - 1));
+        Fill.Rect(S, D(R.Right - 1), D(R.Top + 1), D(R.Right), D(R.Bottom - 1));
+        C.Changed();
+    }
+
+    void Ellipse(
+        TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) override
+    {
+        if (X2 < X1) std::swap(X1, X2);
+        if (Y2 < Y1) std::swap(Y1, Y2);
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        // The box in device pixels; from here on the ellipse is rasterised there.
+        const double K = C.FImpl->Ratio;
+        const std::int32_t ClearW = ToDevice(X2 - 1, K) - ToDevice(X1, K);
+        const std::int32_t ClearH = ToDevice(Y2 - 1, K) - ToDevice(Y1, K);
+        X1 = ToDevice(X1, K);
+        Y1 = ToDevice(Y1, K);
+        X2 = ToDevice(X2, K);
+        Y2 = ToDevice(Y2, K);
+        if (X2 <= 0 || Y2 <= 0 || X1 >= S.W || Y1 >= S.H) {
+            C.Changed();
+            return;
+        }
+        const TFill Fill = FillOf(*C.FBrush, C.FImpl->Ratio);
+        C.FImpl->TrimEllipseCache();
+        if (C.FPen->Style() == psClear) {
+            // As with rectangles, a filled ellipse without outline is one pixel smaller.
+            const TSpans& Spans = C.FImpl->EllipseOf(ClearW, ClearH);
+            for (std::size_t J = 0; J < Spans.size(); ++J)
+                Fill.Span(S, Y1 + std::int32_t(J), X1 + Spans[J].first, X1 + Spans[J].second + 1);
+            C.Changed();
+            return;
+        }
+        // The outline is the ellipse minus the interior of the ellipse inset by the pen's width
+        // less one, so pens of any width leave no gaps; the interior gets the brush.
+        const QRgb PenColor = ColorToQRgb(C.FPen->Color());
+        const std::int32_t PenWidth = std::max(C.FPen->Width(), 1);
+        const std::int32_t Inset = (K == 1 ? PenWidth : DeviceWidth(PenWidth, K)) - 1;
+        const TSpans& Outer = C.FImpl->EllipseOf(X2 - X1, Y2 - Y1);
+        const TSpans& Inner
+            = Inset == 0 ? Outer : C.FImpl->EllipseOf(X2 - X1 - 2 * Inset, Y2 - Y1 - 2 * Inset);
+        for (std::size_t J = 0; J < Outer.size(); ++J) {
+            const std::int32_t Y = Y1 + std::int32_t(J);
+            if (Y < 0 || Y >= S.H) continue;
+            const std::int32_t F = X1 + Outer[J].first, L = X1 + Outer[J].second;
+            std::pair<std::int32_t, std::int32_t> In { 1, 0 };
+            const auto K = std::int64_t(J) - Inset;
+            if (K >= 0 && K < std::int64_t(Inner.size())) {
+                In = InteriorOf(Inner, std::size_t(K));
+                In.first += X1 + Inset;
+                In.second += X1 + Inset;
+            }
+            if (In.first > In.second) {
+                S.HSpan(Y, F, L + 1, PenColor);
+                continue;
+            }
+            S.HSpan(Y, F, In.first, PenColor);
+            Fill.Span(S, Y, In.first, In.second + 1);
+            S.HSpan(Y, In.second + 1, L + 1, PenColor);
+        }
+        C.Changed();
+    }
+
+    void TextOut(TCanvas& C, std::int32_t X, std::int32_t Y, const std::string& Text) override
+    {
+        const std::int32_t Advance = TextEntry(*C.FImpl, *C.FFont, Text, false).Advance;
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        // The cell in device pixels (the mask already is).
+        const TRect Cell
+            = DeviceRect(Rect(X, Y, X + Advance, Y + C.FImpl->FontHeight), C.FImpl->Ratio);
+        if (C.FBkMode == OPAQUE && C.FBrush->Style() != bsClear)
+            S.Fill(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom, ColorToQRgb(C.FBrush->Color()));
+        DrawText(*C.FImpl, *C.FFont, S, Text, Cell.Left, Cell.Top, Rect(0, 0, S.W, S.H));
+        C.FPenPos = Point(X + Advance, Y);
+        C.Changed();
+    }
+
+    void TextRect(TCanvas& C, const TRect& R, std::int32_t X, std::int32_t Y,
+        const std::string& Text) override
+    {
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        const double K = C.FImpl->Ratio;
+        const TRect Clip = DeviceRect(R, K);
+        // The whole rectangle takes the background unless the brush is clear.
+        if (C.FBrush->Style() != bsClear)
+            S.Fill(Clip.Left, Clip.Top, Clip.Right, Clip.Bottom, ColorToQRgb(C.FBrush->Color()));
+        DrawText(*C.FImpl, *C.FFont, S, Text, ToDevice(X, K), ToDevice(Y, K), Clip);
+        C.Changed();
+    }
+
+    void Draw(TCanvas& C, std::int32_t X, std::int32_t Y, TGraphic* Graphic) override
+    {
+        if (!Graphic || Graphic->Empty()) return;
+        Graphic->Draw(C, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
+        C.Changed();
+    }
+
+    void StretchDraw(TCanvas& C, const TRect& R, TGraphic* Graphic) override
+    {
+        if (!Graphic || Graphic->Empty() || R.IsEmpty()) return;
+        Graphic->Draw(C, R);
+        C.Changed();
+    }
+
+    void CopyRect(
+        TCanvas& C, const TRect& LogicalDest, TCanvas* Source, const TRect& LogicalSrc) override
+    {
+        if (!Source) throw EInvalidOperation("CopyRect needs a source canvas");
+        Source->Prepare();
+        if (LogicalDest.IsEmpty() || LogicalSrc.IsEmpty()) return;
+        // Each rectangle in its own image's device pixels: two images of one ratio copy one to
+        // one, images of different ratios are scaled as blocks of different sizes are.
+        const TRect Dest = DeviceRect(LogicalDest, C.FImpl->Ratio);
+        const TRect Src = DeviceRect(LogicalSrc, Source->FImpl->Ratio);
+        // A copy within one image reads from a snapshot of the source block.
+        QImage Snapshot;
+        const QImage* SrcImage = Source->FImpl->Target;
+        TRect SrcR = Src;
+        if (Source->FImpl->Target == C.FImpl->Target) {
+            Snapshot = SrcImage->copy(Src.Left, Src.Top, Src.Width(), Src.Height());
+            SrcImage = &Snapshot;
+            SrcR = Rect(0, 0, Src.Width(), Src.Height());
+        }
+        if (SrcImage->isNull() || SrcImage->depth() != 32) return;
+        if (C.FImpl->ShareWholeCopies && SrcImage != &Snapshot
+            && SharesAsWhole(*C.FImpl->Target, Dest, *SrcImage, SrcR, C.FCopyMode)) {
+            *C.FImpl->Target = *SrcImage;
+            C.Changed();
+            return;
+        }
+        const TSurface D = SurfaceOf(*C.FImpl->Target);
+        if (C.FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width()
+            && Dest.Height() == SrcR.Height())
+            CopyRows(D, Dest, *SrcImage, SrcR);
+        else
+            CopyWithMode(D, Dest, *SrcImage, SrcR, C.FCopyMode, ColorToQRgb(C.FBrush->Color()));
+        C.Changed();
+    }
+
+    void SetPixel(TCanvas& C, std::int32_t X, std::int32_t Y, TColor Color) override
+    {
+        const double K = C.FImpl->Ratio;
+        if (K == 1)
+            SurfaceOf(*C.FImpl->Target).Put(X, Y, ColorToQRgb(Color));
+        else
+            SurfaceOf(*C.FImpl->Target)
+                .Fill(ToDevice(X, K), ToDevice(Y, K), ToDevice(X + 1, K), ToDevice(Y + 1, K),
+                    ColorToQRgb(Color));
+        C.Changed();
+    }
+};
+
+TCanvasDevice& TCanvasImpl::Raster()
+{
+    static TRaster Device;
+    return Device;
 }
 
 } // namespace pendrax

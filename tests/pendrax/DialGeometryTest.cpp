@@ -118,9 +118,9 @@ TEST_F(ClockTest, SetPositionAsksForARedrawUnlessTheValueIsUnchanged)
     // Draws of the bitmap that one SetPosition causes.
     auto Draws = [&](int P) {
         std::vector<std::string> Log;
-        Clock->BitmapCanvas()->SetTrace(&Log);
+        test::TCanvasRecording Recording(Clock->BitmapCanvas(), Log);
         Hand->SetPosition(P);
-        Clock->BitmapCanvas()->SetTrace(nullptr);
+        Recording.Stop();
         return std::count_if(Log.begin(), Log.end(),
             [](const std::string& Op) { return Op.rfind("FillRect(", 0) == 0; });
     };

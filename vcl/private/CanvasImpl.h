@@ -42,6 +42,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -49,7 +50,42 @@
 
 namespace pendrax {
 
+// The operations of a canvas as something that carries them out: the raster device draws them
+// into the target; a test can put a device in its place that records each operation and then
+// hands it on. Every call comes after the canvas has bound its target and realised its brush;
+// the device calls TCanvas::Changed after an operation that may have changed pixels.
+class TCanvasDevice {
+public:
+    virtual ~TCanvasDevice() = default;
+    virtual void SetBkMode(TCanvas& C, int Mode) = 0;
+    virtual void MoveTo(TCanvas& C, std::int32_t X, std::int32_t Y) = 0;
+    virtual void LineTo(TCanvas& C, std::int32_t X, std::int32_t Y) = 0;
+    virtual void Polyline(TCanvas& C, std::span<const TPoint> Points) = 0;
+    virtual void Polygon(TCanvas& C, std::span<const TPoint> Points) = 0;
+    virtual void Rectangle(
+        TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
+        = 0;
+    virtual void FillRect(TCanvas& C, const TRect& R) = 0;
+    virtual void FrameRect(TCanvas& C, const TRect& R) = 0;
+    virtual void Ellipse(
+        TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
+        = 0;
+    virtual void TextOut(TCanvas& C, std::int32_t X, std::int32_t Y, const std::string& Text) = 0;
+    virtual void TextRect(
+        TCanvas& C, const TRect& R, std::int32_t X, std::int32_t Y, const std::string& Text)
+        = 0;
+    virtual void Draw(TCanvas& C, std::int32_t X, std::int32_t Y, TGraphic* Graphic) = 0;
+    virtual void StretchDraw(TCanvas& C, const TRect& R, TGraphic* Graphic) = 0;
+    virtual void CopyRect(TCanvas& C, const TRect& Dest, TCanvas* Source, const TRect& SourceRect)
+        = 0;
+    virtual void SetPixel(TCanvas& C, std::int32_t X, std::int32_t Y, TColor Color) = 0;
+};
+
 struct TCanvasImpl {
+    // The device every canvas starts with: it draws into Target.
+    static TCanvasDevice& Raster();
+    TCanvasDevice* Device = &Raster();
+
     QImage* Target = nullptr;
     // Device pixels per logical pixel of Target; see above.
     double Ratio = 1;
@@ -136,6 +172,10 @@ struct TCanvasImpl {
 
     static TCanvasImpl& Of(TCanvas& Canvas) { return *Canvas.FImpl; }
 
+private:
+    struct TRaster;
+
+public:
     // Draws Graphic scaled into R (logical; nearest neighbour from the graphic's own pixels to
     // R's device pixels), leaving out its transparent pixels. The scaled image is cached on
     // (graphic, generation, size, transparency), so drawing the same graphic into a rectangle

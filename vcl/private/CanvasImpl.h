@@ -35,6 +35,7 @@
 //       void Changed() override { TCanvas::Changed(); Widget()->update(); }
 //   };
 
+#include "IntegerRaster.h"
 #include <pendrax/vcl/Graphics.h>
 
 #include <QFont>
@@ -87,8 +88,10 @@ struct TCanvasImpl {
     TCanvasDevice* Device = &Raster();
 
     QImage* Target = nullptr;
-    // Device pixels per logical pixel of Target; see above.
+    // Device pixels per logical pixel of Target; see above. Unit: Ratio is exactly 1, read
+    // from its bits when the target is bound, so that a draw at ratio 1 tests no double.
     double Ratio = 1;
+    bool Unit = true;
     // A CopyRect of a whole opaque image onto the whole of Target makes Target share the
     // source's pixels instead of copying them (set by canvases whose target is only shown,
     // such as a control's screen copy; a bitmap keeps its own pixel format).
@@ -120,6 +123,7 @@ struct TCanvasImpl {
     // The font the ink is rendered in: QtFont at FontRatio times its pixel size; the masks
     // below are in device pixels relative to the cell's device top-left.
     double FontRatio = 1;
+    bool FontUnit = true;
     QFont DeviceFont;
     std::int32_t DeviceAscent = 0;
     std::int32_t DeviceHeight = 0;
@@ -148,7 +152,7 @@ struct TCanvasImpl {
     // ---- Ellipses -----------------------------------------------------------------------------
     // The pixels of the ellipse inscribed in a W x H box, one inclusive span [first, last] per
     // row, relative to the box.
-    using TSpans = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    using TSpans = raster::TSpans;
     // The rows of the W x H ellipse. Small ones are cached by size (a reference stays valid
     // until the next TrimEllipseCache); others are made in one of two scratch lists in turn,
     // so that an outline and its inner ellipse can be held at once.
@@ -162,7 +166,10 @@ struct TCanvasImpl {
     TSpans InnerSpans;
     bool UseInnerScratch = false;
 
-    // Scratch space for polygons, reused so that small shapes allocate nothing.
+    // Scratch space for polygons, reused so that small shapes allocate nothing: at ratio 1,
+    // and at other ratios.
+    std::vector<raster::TEdge> UnitEdges;
+    std::vector<std::int64_t> UnitCrossings;
     struct TEdge {
         std::int32_t Top, Bottom;
         double X, Slope;
@@ -186,5 +193,14 @@ public:
     TScaledEntry* ScaledEntry(
         TGraphic& Graphic, std::int64_t W, std::int64_t H, const QRect& Part, bool Transparent);
 };
+
+namespace raster {
+
+// Copies the entry's image to columns [X0, X1) of rows [Y0, Y1) of S: whole rows, opaque runs,
+// or pixel by pixel blended, whichever its pixels allow.
+void BlitScaled(const TSurface& S, const TCanvasImpl::TScaledEntry& E, std::int32_t X0,
+    std::int32_t X1, std::int32_t Y0, std::int32_t Y1);
+
+} // namespace raster
 
 } // namespace pendrax

@@ -400,10 +400,10 @@ std::int64_t CeilCrossing(std::int64_t X, std::int64_t T, std::int64_t Dx, std::
     // The slope |Dx| / Dy with 90 fraction bits and a sticky remainder.
     const U128 Magnitude = U128(std::uint64_t(Dx < 0 ? -Dx : Dx));
     const U128 Scaled = Magnitude << 90;
-    const TBinary64 Slope = Rounded(
-        Dx < 0, Scaled / std::uint64_t(Dy), -90, Scaled % std::uint64_t(Dy) != 0);
-    const TBinary64 Product = Rounded(
-        Slope.Negative, U128(Slope.Mantissa) * std::uint64_t(T), Slope.Exponent, false);
+    const TBinary64 Slope
+        = Rounded(Dx < 0, Scaled / std::uint64_t(Dy), -90, Scaled % std::uint64_t(Dy) != 0);
+    const TBinary64 Product
+        = Rounded(Slope.Negative, U128(Slope.Mantissa) * std::uint64_t(T), Slope.Exponent, false);
     // The exact sum of X and the product, at the smaller of their exponents.
     const int E = std::min(0, Product.Exponent);
     const __int128 A = __int128(X) << (0 - E);
@@ -586,8 +586,8 @@ void BlitScaled(const TSurface& S, const TCanvasImpl::TScaledEntry& E, std::int3
 
 namespace pendrax::raster {
 
-void Line(TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush, TPoint From,
-    TPoint To)
+void Line(
+    TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush, TPoint From, TPoint To)
 {
     TStroke St = StrokeOf(Pen, BkMode, Brush);
     St.Line(SurfaceOf(*Impl.Target), From.X, From.Y, To.X, To.Y);
@@ -620,8 +620,8 @@ void Polygon(TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush
     }
 }
 
-bool Rectangle(TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush,
-    std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
+bool Rectangle(TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush, std::int32_t X1,
+    std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
 {
     if (X2 < X1) std::swap(X1, X2);
     if (Y2 < Y1) std::swap(Y1, Y2);

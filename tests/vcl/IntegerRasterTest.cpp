@@ -44,8 +44,8 @@ TEST(IntegerRaster, PolygonCrossingsRoundAsDoublesDid)
         std::int64_t X, T, Dx, Dy;
     };
     const Row Rows[] = { { 0, 7, 58, 14 }, { 0, 7, -502, 14 }, { 0, 7, 116, 14 },
-        { 52, 7, -122, 14 }, { 10, 49, 1, 49 }, { -3, 3, 1, 3 }, { 5, 0, 7, 9 },
-        { 100, 20, 0, 40 }, { 1 << 25, 12345, 987654, 1 << 22 }, { -(1 << 28), 99, -12345678, 123 } };
+        { 52, 7, -122, 14 }, { 10, 49, 1, 49 }, { -3, 3, 1, 3 }, { 5, 0, 7, 9 }, { 100, 20, 0, 40 },
+        { 1 << 25, 12345, 987654, 1 << 22 }, { -(1 << 28), 99, -12345678, 123 } };
     for (const Row& R : Rows)
         EXPECT_EQ(raster::CeilCrossing(R.X, R.T, R.Dx, R.Dy), DoubleCrossing(R.X, R.T, R.Dx, R.Dy))
             << R.X << " " << R.T << " " << R.Dx << "/" << R.Dy;

@@ -230,14 +230,14 @@ namespace pendrax::raster {
 // same names once the canvas has bound its target. Those that can leave the target untouched
 // say whether they drew.
 
-void Line(TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush, TPoint From,
-    TPoint To);
+void Line(
+    TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush, TPoint From, TPoint To);
 void Polyline(TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush,
     std::span<const TPoint> Points);
 void Polygon(TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush,
     std::span<const TPoint> Points);
-bool Rectangle(TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush,
-    std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
+bool Rectangle(TCanvasImpl& Impl, const TPen& Pen, int BkMode, const TBrush& Brush, std::int32_t X1,
+    std::int32_t Y1, std::int32_t X2, std::int32_t Y2);
 void FrameRect(TCanvasImpl& Impl, const TBrush& Brush, const TRect& R);
 void Ellipse(TCanvasImpl& Impl, const TPen& Pen, const TBrush& Brush, std::int32_t X1,
     std::int32_t Y1, std::int32_t X2, std::int32_t Y2);

@@ -862,17 +862,17 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     {
         const TRect D = C.FImpl->Unit ? R : DeviceRect(R, C.FImpl->Ratio);
         const raster::TFill Fill = raster::FillOf(*C.FBrush);
-        QImage& Target = *C.FImpl->Target;
+        QImage& Image = *C.FImpl->Target;
         // A solid fill of the whole image owes nothing to its old pixels: an image that shares
         // them (with the screen copy of a control) takes fresh ones rather than a copy.
         if (!Fill.None && Fill.Style == bsSolid && D.Left <= 0 && D.Top <= 0
-            && D.Right >= Target.width() && D.Bottom >= Target.height())
-            TakeFreshPixels(Target, C.FImpl->SparePixels);
+            && D.Right >= Image.width() && D.Bottom >= Image.height())
+            TakeFreshPixels(Image, C.FImpl->SparePixels);
         if (C.FImpl->Unit)
-            Fill.Rect(SurfaceOf(Target), D.Left, D.Top, D.Right, D.Bottom);
+            Fill.Rect(SurfaceOf(Image), D.Left, D.Top, D.Right, D.Bottom);
         else
             FillOf(*C.FBrush, C.FImpl->Ratio)
-                .Rect(SurfaceOf(Target), D.Left, D.Top, D.Right, D.Bottom);
+                .Rect(SurfaceOf(Image), D.Left, D.Top, D.Right, D.Bottom);
         C.Changed();
     }
 
@@ -954,13 +954,13 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
         const std::string& Text) override
     {
         const TSurface S = SurfaceOf(*C.FImpl->Target);
-        const bool Unit = C.FImpl->Unit;
-        const TRect Clip = Unit ? R : DeviceRect(R, C.FImpl->Ratio);
+        const bool AtUnit = C.FImpl->Unit;
+        const TRect Clip = AtUnit ? R : DeviceRect(R, C.FImpl->Ratio);
         // The whole rectangle takes the background unless the brush is clear.
         if (C.FBrush->Style() != bsClear)
             S.Fill(Clip.Left, Clip.Top, Clip.Right, Clip.Bottom, ColorToQRgb(C.FBrush->Color()));
-        const std::int32_t Dx = Unit ? X : ToDevice(X, C.FImpl->Ratio);
-        const std::int32_t Dy = Unit ? Y : ToDevice(Y, C.FImpl->Ratio);
+        const std::int32_t Dx = AtUnit ? X : ToDevice(X, C.FImpl->Ratio);
+        const std::int32_t Dy = AtUnit ? Y : ToDevice(Y, C.FImpl->Ratio);
         DrawText(*C.FImpl, *C.FFont, S, Text, Dx, Dy, Clip);
         C.Changed();
     }

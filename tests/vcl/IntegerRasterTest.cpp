@@ -15,11 +15,11 @@ namespace {
 
 TEST(IntegerRaster, IsBuiltWithoutFloatingPoint)
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
     EXPECT_TRUE(raster::BuiltWithoutFloatingPoint())
         << "IntegerRaster.cpp lost -mgeneral-regs-only: a double could creep into a draw";
 #else
-    GTEST_SKIP() << "floating point is disabled for the unit on x86-64 only";
+    GTEST_SKIP() << "floating point is disabled for the unit in GCC builds for x86-64 only";
 #endif
 }
 

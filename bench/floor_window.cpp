@@ -84,8 +84,7 @@ int main(int argc, char** argv)
     shmctl(Shm.shmid, IPC_RMID, nullptr);
     GC Gc = XCreateGC(D, Win, 0, nullptr);
     // Wait for the window to be shown.
-    for (XEvent E; XNextEvent(D, &E), E.type != Expose;) {
-    }
+    for (XEvent E; XNextEvent(D, &E), E.type != Expose;) { }
     const int Stride = Image->bytes_per_line / 4;
     std::uint32_t Colour = 0;
     bool First = true;

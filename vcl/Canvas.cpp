@@ -1,6 +1,8 @@
 // TCanvas: a rasteriser that writes straight into the pixels of a 32-bit image, with the
 // platform's pixel rules and no antialiasing. No QPainter is opened per primitive; text is
-// rendered once per (font, string) into a mask and blitted afterwards.
+// rendered once per (font, string) into a mask and blitted afterwards. At a device pixel ratio
+// of 1 every operation is drawn by IntegerRaster.cpp; this file maps the other ratios to device
+// pixels and holds what needs Qt (text rendering, scaled pictures, copies with modes).
 
 #include "private/CanvasImpl.h"
 #include "private/GraphicsImpl.h"
@@ -12,7 +14,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>

@@ -138,8 +138,8 @@ TCanvasRecording::TCanvasRecording(TCanvas* Canvas, std::vector<std::string>& Lo
     : FCanvas(Canvas)
 {
     TCanvasDevice*& Device = TCanvasImpl::Of(*Canvas).Device;
-    FDevice = new TDevice(*Device, Log);
-    Device = FDevice;
+    FDevice = std::make_unique<TDevice>(*Device, Log);
+    Device = FDevice.get();
 }
 
 TCanvasRecording::~TCanvasRecording()
@@ -151,8 +151,7 @@ void TCanvasRecording::Stop()
 {
     if (!FDevice) return;
     TCanvasImpl::Of(*FCanvas).Device = &FDevice->Next();
-    delete FDevice;
-    FDevice = nullptr;
+    FDevice.reset();
 }
 
 } // namespace test

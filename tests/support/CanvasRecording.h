@@ -3,6 +3,7 @@
 
 #include <pendrax/vcl/Graphics.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
 private:
     class TDevice;
     pendrax::TCanvas* FCanvas;
-    TDevice* FDevice;
+    std::unique_ptr<TDevice> FDevice;
 };
 
 // The operations drawn on Canvas while Action runs.

@@ -406,7 +406,7 @@ std::int64_t CeilCrossing(std::int64_t X, std::int64_t T, std::int64_t Dx, std::
         = Rounded(Slope.Negative, U128(Slope.Mantissa) * std::uint64_t(T), Slope.Exponent, false);
     // The exact sum of X and the product, at the smaller of their exponents.
     const int E = std::min(0, Product.Exponent);
-    const __int128 A = __int128(X) << (0 - E);
+    const __int128 A = __int128(X) * (__int128(1) << (0 - E));
     const __int128 B = __int128(Product.Mantissa) << (Product.Exponent - E);
     return Ceiling(FromSigned(Product.Negative ? A - B : A + B, E));
 }
@@ -452,8 +452,10 @@ void FillScanLines(const TSurface& S, std::vector<TEdge>& Edges, std::int32_t Mi
 {
     const std::int32_t First = std::max(MinY, 0), End = std::min(MaxY, S.H);
     if (First >= End) return;
-    // Each edge starts at the first row drawn that it crosses.
+    // Each edge starts at the first row drawn that it crosses. Edges with large coordinates
+    // compute each crossing afresh instead.
     for (TEdge& E : Edges) {
+        if (!E.Small) continue;
         const std::int64_t T = std::max<std::int64_t>(0, std::int64_t(First) - E.Top);
         const std::int64_t N = T * E.Step;
         const std::int64_t Rest = T * E.StepRest;
@@ -465,10 +467,12 @@ void FillScanLines(const TSurface& S, std::vector<TEdge>& Edges, std::int32_t Mi
         Xs.clear();
         for (TEdge& E : Edges) {
             if (Y < E.Top || Y >= E.Bottom) continue;
+            if (!E.Small) {
+                Xs.push_back(CeilCrossing(E.X, Y - E.Top, E.Dx, E.Dy));
+                continue;
+            }
             std::int64_t X;
-            if (!E.Small)
-                X = CeilCrossing(E.X, Y - E.Top, E.Dx, E.Dy);
-            else if (E.R != 0)
+            if (E.R != 0)
                 X = E.X + E.Q + 1;
             else if (E.ExactSlope || Y == E.Top)
                 X = E.X + E.Q;

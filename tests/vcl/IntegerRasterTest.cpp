@@ -2,12 +2,14 @@
 // built so that it cannot use floating point.
 
 #include "private/IntegerRaster.h"
+#include <pendrax/vcl/Graphics.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 using namespace pendrax;
 
@@ -60,6 +62,28 @@ TEST(IntegerRaster, PolygonCrossingsRoundAsDoublesDid)
                     ++Checked;
                 }
     EXPECT_GT(Checked, 0);
+}
+
+// Edges too long for the crossings to be carried from row to row: each row's crossing is
+// computed afresh, with the same rounding.
+TEST(IntegerRaster, PolygonsWithFarVerticesFillAsDoublesDid)
+{
+    auto B = std::make_unique<TBitmap>();
+    B->SetSize(40, 60);
+    TCanvas* C = B->Canvas();
+    C->Brush()->SetColor(clWhite);
+    C->FillRect(Rect(0, 0, 40, 60));
+    C->Pen()->SetStyle(psClear);
+    C->Brush()->SetColor(clRed);
+    const TPoint Apex = Point(10, -3000001), Right = Point(27, 2999999), Left = Point(3, 2999999);
+    C->Polygon({ Apex, Right, Left });
+    for (std::int32_t Y = 0; Y < 60; ++Y) {
+        const std::int64_t T = std::int64_t(Y) - Apex.Y;
+        const std::int64_t From = DoubleCrossing(Apex.X, T, Left.X - Apex.X, Left.Y - Apex.Y);
+        const std::int64_t To = DoubleCrossing(Apex.X, T, Right.X - Apex.X, Right.Y - Apex.Y);
+        for (std::int32_t X = 0; X < 40; ++X)
+            ASSERT_EQ(C->Pixels(X, Y), X >= From && X < To ? clRed : clWhite) << X << "," << Y;
+    }
 }
 
 // The classic rows: the pixels whose centres lie within the ellipse, with a tolerance of 1e-9.

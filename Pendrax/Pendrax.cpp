@@ -136,15 +136,15 @@ TPendrax::TPendrax(TComponent* AOwner)
     FHourHand = std::make_unique<THandObject>(this, Canvas, -30);
     FMinuteHand = std::make_unique<THandObject>(this, Canvas, -20);
     FSecondHand = std::make_unique<TSecondHandObject>(this, Canvas, -15);
-    // The off-screen dial gets its pixels when it is first drawn, at the size it is drawn at:
-    // a clock read from a form is usually given another size before it paints.
+    FBitmap->SetWidth(Width());
+    FBitmap->SetHeight(Height());
     FFace_Color = clBtnFace;
     Canvas->Brush()->SetColor(FFace_Color);
     Canvas->Pen()->SetColor(FFace_Color);
     SetColor(FFace_Color);
-    // The table is the same for every clock: computed once, by the first.
-    static const bool DialPointsFilled = (FillDialPoints(), true);
-    (void)DialPointsFilled;
+    // Every clock computes the table again (61 points, a few microseconds), so that a table a
+    // program changed is whole again for the clocks made after it.
+    FillDialPoints();
     DecodeTime(Now(), FHour, FMinute, FSecond, FMSec);
     FOffset = 0;
     SetRefreshInterval(rr1second);
@@ -179,8 +179,8 @@ void TPendrax::Paint()
 void TPendrax::DrawClock()
 {
     TFlagRestorer Guard(FDrawing, true);
-    // Drawn before it was ever painted (a tick, a program's call): at the control's size.
-    if (FBitmap->Width() == 0 && FBitmap->Height() == 0) FBitmap->SetSize(Width(), Height());
+    // Only Paint sizes the bitmap: a clock drawn before it is ever painted (a tick, a
+    // program's call) draws at the size the constructor gave it.
     TCanvas* Bmp = FBitmap->Canvas();
     Bmp->Brush()->SetColor(FFace_Color);
     Bmp->Pen()->SetColor(FFace_Color);

@@ -6,6 +6,12 @@
 //   bench_frames [runs]        5 runs by default (at least 3)
 //   bench_frames 1 <row>       frames of one row only, for about ten seconds (for a profiler)
 //   bench_frames [runs] smooth only the smooth rows
+//
+// The strict table follows: the floor is the fastest honest one (a plain fill of the frame with
+// the C library's 32-bit fill, then one memcpy), and the floor and the clock's frames take
+// turns frame by frame, each frame timed on its own, so that none runs with caches warmed by
+// a loop of itself. Its ratios are the medians over the runs of each run's total time of a
+// variant over that of the floor.
 
 #include <pendrax/Pendrax.h>
 #include <pendrax/vcl/Forms.h>
@@ -21,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,6 +89,36 @@ private:
     QImage FScreen;
     std::uint32_t FColour = 0;
 };
+
+// The strict floor: a plain fill with the widest stores the C library has, then one memcpy.
+class TPlainFloor {
+public:
+    TPlainFloor(int W, int H)
+        : FFrame(std::size_t(W) * std::size_t(H))
+        , FScreen(FFrame.size())
+    {
+    }
+    void operator()()
+    {
+        static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+        std::wmemset(reinterpret_cast<wchar_t*>(FFrame.data()),
+            static_cast<wchar_t>(0xFF000000u | (FColour++ & 0xFFFFFFu)), FFrame.size());
+        std::memcpy(FScreen.data(), FFrame.data(), FFrame.size() * sizeof(std::uint32_t));
+        asm volatile("" : : "r"(FScreen.data()) : "memory");
+    }
+
+private:
+    std::vector<std::uint32_t> FFrame;
+    std::vector<std::uint32_t> FScreen;
+    std::uint32_t FColour = 0;
+};
+
+double MonotonicSeconds()
+{
+    timespec T {};
+    clock_gettime(CLOCK_MONOTONIC, &T);
+    return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
 
 enum TSceneKind { skPlain, skNumeralsPicture, skPlainShown };
 
@@ -364,6 +401,38 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "run %d of %d done\n", Run + 1, Runs);
     }
 
+    // The strict runs: floor and variants take turns frame by frame, in an order that rotates.
+    struct TStrict {
+        std::string Name;
+        std::function<void()> Frame;
+        std::vector<double> Ratios;
+        std::vector<double> Micros;
+        double Sum = 0;
+    };
+    TPlainFloor PlainFloor(229, 225);
+    TScene StrictPlain(229, 225, skPlain), StrictFull(229, 225, skNumeralsPicture);
+    std::vector<TStrict> Strict = {
+        { "floor: plain fill + memcpy 229x225", std::ref(PlainFloor), {}, {}, 0 },
+        { "frame, plain clock 229x225", std::ref(StrictPlain), {}, {}, 0 },
+        { "frame, numerals + stretched 320x240 picture", std::ref(StrictFull), {}, {}, 0 },
+    };
+    constexpr int Rounds = 4000;
+    for (int Run = 0; Run < Runs; ++Run) {
+        for (TStrict& V : Strict)
+            V.Sum = 0;
+        for (int Round = 0; Round < Rounds; ++Round)
+            for (std::size_t K = 0; K < Strict.size(); ++K) {
+                TStrict& V = Strict[(K + std::size_t(Round)) % Strict.size()];
+                const double Start = MonotonicSeconds();
+                V.Frame();
+                V.Sum += MonotonicSeconds() - Start;
+            }
+        for (TStrict& V : Strict) {
+            V.Ratios.push_back(V.Sum / Strict[0].Sum);
+            V.Micros.push_back(V.Sum / Rounds * 1e6);
+        }
+    }
+
     std::printf("Medians of %d interleaved runs (thread CPU time); floor = 32-bit fill of the "
                 "frame + one memcpy of it\n\n",
         Runs);
@@ -374,6 +443,22 @@ int main(int argc, char** argv)
         PrintRow(R, "a frame");
     for (const TRow& R : SlaveRows)
         PrintRow(R, "a clock");
+
+    std::printf("\nStrict: medians of %d runs of %d rounds, floor and frames taking turns frame "
+                "by frame, each frame timed alone; floor = plain 32-bit fill + one memcpy\n\n",
+        Runs, Rounds);
+    std::printf("| %-44s | %-21s | %-12s | %-12s |\n", "", "cost", "strict ratio", "old ratio");
+    std::printf("| %s | %s | %s | %s |\n", std::string(44, '-').c_str(),
+        std::string(21, '-').c_str(), std::string(12, '-').c_str(), std::string(12, '-').c_str());
+    for (std::size_t I = 0; I < Strict.size(); ++I) {
+        const TStrict& V = Strict[I];
+        // The old ratios of the same frames, from the table above.
+        const std::string Old
+            = I == 0 ? std::string("-") : Format("%.2fx", Median(FrameRows[I - 1].Ratios));
+        std::printf("| %-44s | %8.2f us %-9s | %11.2fx | %12s |\n", V.Name.c_str(),
+            Median(V.Micros), "a frame", Median(V.Ratios), Old.c_str());
+    }
+
     PrintSmoothRows(Runs);
     return 0;
 }

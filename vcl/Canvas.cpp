@@ -1,6 +1,8 @@
 // TCanvas: a rasteriser that writes straight into the pixels of a 32-bit image, with the
 // platform's pixel rules and no antialiasing. No QPainter is opened per primitive; text is
-// rendered once per (font, string) into a mask and blitted afterwards.
+// rendered once per (font, string) into a mask and blitted afterwards. At a device pixel ratio
+// of 1 every operation is drawn by IntegerRaster.cpp; this file maps the other ratios to device
+// pixels and holds what needs Qt (text rendering, scaled pictures, copies with modes).
 
 #include "private/CanvasImpl.h"
 #include "private/GraphicsImpl.h"
@@ -13,15 +15,10 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <span>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace pendrax {
 
@@ -33,64 +30,9 @@ namespace {
 
 // ---- Pixels -----------------------------------------------------------------------------------
 
-// The target's pixels for the length of one operation.
-struct TSurface {
-    QRgb* Bits = nullptr;
-    qsizetype Stride = 0; // in pixels
-    std::int32_t W = 0;
-    std::int32_t H = 0;
-
-    QRgb* Row(std::int32_t Y) const { return Bits + Y * Stride; }
-    bool Contains(std::int32_t X, std::int32_t Y) const
-    {
-        return X >= 0 && Y >= 0 && X < W && Y < H;
-    }
-    void Put(std::int32_t X, std::int32_t Y, QRgb C) const
-    {
-        if (Contains(X, Y)) Row(Y)[X] = C;
-    }
-    // Fills [X0, X1) of row Y, clipped.
-    void HSpan(std::int32_t Y, std::int32_t X0, std::int32_t X1, QRgb C) const
-    {
-        if (Y < 0 || Y >= H) return;
-        X0 = std::max(X0, 0);
-        X1 = std::min(X1, W);
-        if (X0 < X1) FillPixels(Row(Y) + X0, X1 - X0, C);
-    }
-    void Fill(std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B, QRgb C) const
-    {
-        T = std::max(T, 0);
-        B = std::min(B, H);
-        if (T >= B) return;
-        if (L <= 0 && R >= W && Stride == W) {
-            // Whole rows of an image without padding: one run.
-            FillPixels(Row(T), qsizetype(B - T) * W, C);
-            return;
-        }
-        for (std::int32_t Y = T; Y < B; ++Y)
-            HSpan(Y, L, R, C);
-    }
-
-    // N pixels from P on set to C. The compiler leaves a plain fill loop scalar at this
-    // optimisation level; faces and backgrounds are most of the pixels a frame writes.
-    static void FillPixels(QRgb* P, qsizetype N, QRgb C)
-    {
-#if defined(__SSE2__)
-        if (N >= 8) {
-            const __m128i V = _mm_set1_epi32(static_cast<int>(C));
-            qsizetype I = 0;
-            for (; I + 8 <= N; I += 8) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I), V);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(P + I + 4), V);
-            }
-            for (; I < N; ++I)
-                P[I] = C;
-            return;
-        }
-#endif
-        std::fill(P, P + N, C);
-    }
-};
+using raster::SurfaceOf;
+using raster::TSpans;
+using raster::TSurface;
 
 // Gives an image whose pixels are shared with another one pixels of its own, their contents
 // undefined, instead of the copy that writing to it would make. Spare keeps the pixels given
@@ -116,70 +58,30 @@ void TakeFreshPixels(QImage& Image, QImage& Spare)
     Image = std::move(Fresh);
 }
 
-TSurface SurfaceOf(QImage& Image)
-{
-    TSurface S;
-    if (Image.isNull() || Image.depth() != 32) return S;
-    // bits() detaches a shared image once; after that it is a plain pointer.
-    S.Bits = reinterpret_cast<QRgb*>(Image.bits());
-    S.Stride = Image.bytesPerLine() / 4;
-    S.W = Image.width();
-    S.H = Image.height();
-    return S;
-}
+// ---- Brushes and pens at other ratios ---------------------------------------------------------
 
-// ---- Brushes ----------------------------------------------------------------------------------
-
-// The brush as the rasteriser sees it for one operation.
-struct TFill {
-    bool None = true;
-    QRgb Color = 0;
-    TBrushStyle Style = bsSolid;
-    double Ratio = 1; // hatches keep their logical spacing at any device pixel ratio
-
-    // Hatches are 8x8 patterns aligned to the image; the pixels between the lines are left
-    // alone, as with the platform's hatched brushes (which draw in TRANSPARENT mode).
-    bool Hatched(std::int32_t X, std::int32_t Y) const
-    {
-        const int U = X & 7, V = Y & 7;
-        switch (Style) {
-        case bsHorizontal:
-            return V == 0;
-        case bsVertical:
-            return U == 0;
-        case bsFDiagonal:
-            return ((U - V) & 7) == 0;
-        case bsBDiagonal:
-            return ((U + V) & 7) == 7;
-        case bsCross:
-            return U == 0 || V == 0;
-        case bsDiagCross:
-            return ((U - V) & 7) == 0 || ((U + V) & 7) == 7;
-        default:
-            return true;
-        }
-    }
+// The brush at a device pixel ratio: hatches keep their logical spacing.
+struct TFill : raster::TFill {
+    double Ratio = 1;
 
     void Span(const TSurface& S, std::int32_t Y, std::int32_t X0, std::int32_t X1) const
     {
-        if (None) return;
-        if (Style == bsSolid) {
-            S.HSpan(Y, X0, X1, Color);
+        if (None || Style == bsSolid || Ratio == 1) {
+            raster::TFill::Span(S, Y, X0, X1);
             return;
         }
         if (Y < 0 || Y >= S.H) return;
         const auto Logical
             = [this](std::int32_t V) { return static_cast<std::int32_t>(std::floor(V / Ratio)); };
         for (std::int32_t X = std::max(X0, 0); X < std::min(X1, S.W); ++X)
-            if (Ratio == 1 ? Hatched(X, Y) : Hatched(Logical(X), Logical(Y))) S.Row(Y)[X] = Color;
+            if (Hatched(Logical(X), Logical(Y))) S.Row(Y)[X] = Color;
     }
 
     void Rect(
         const TSurface& S, std::int32_t L, std::int32_t T, std::int32_t R, std::int32_t B) const
     {
-        if (None) return;
-        if (Style == bsSolid) {
-            S.Fill(L, T, R, B, Color);
+        if (None || Style == bsSolid || Ratio == 1) {
+            raster::TFill::Rect(S, L, T, R, B);
             return;
         }
         for (std::int32_t Y = std::max(T, 0); Y < std::min(B, S.H); ++Y)
@@ -190,20 +92,10 @@ struct TFill {
 TFill FillOf(const TBrush& Brush, double Ratio)
 {
     TFill F;
-    F.None = Brush.Style() == bsClear;
-    F.Style = Brush.Style();
+    static_cast<raster::TFill&>(F) = raster::FillOf(Brush);
     F.Ratio = Ratio;
-    if (!F.None) F.Color = ColorToQRgb(Brush.Color());
     return F;
 }
-
-// ---- Pens -------------------------------------------------------------------------------------
-
-// Dash patterns of one-pixel pens, in pixels on and off, as the platform draws them.
-constexpr std::array<std::uint8_t, 2> DashPattern { 18, 6 };
-constexpr std::array<std::uint8_t, 2> DotPattern { 3, 3 };
-constexpr std::array<std::uint8_t, 4> DashDotPattern { 9, 6, 3, 6 };
-constexpr std::array<std::uint8_t, 6> DashDotDotPattern { 9, 3, 3, 3, 3, 3 };
 
 // A pen or outline width at a device pixel ratio: at least one device pixel.
 std::int32_t DeviceWidth(std::int32_t Width, double Ratio)
@@ -211,96 +103,10 @@ std::int32_t DeviceWidth(std::int32_t Width, double Ratio)
     return std::max(1, static_cast<std::int32_t>(std::lround(Width * Ratio)));
 }
 
-// The pen as the rasteriser sees it for one operation. A dashed pen keeps its place in the
-// pattern from one segment to the next, so polylines and outlines are dashed continuously.
-// The gaps are filled with the background (brush) colour in OPAQUE mode, and left alone in
-// TRANSPARENT mode.
-struct TStroke {
-    bool None = true;
-    QRgb Color = 0;
-    std::int32_t Width = 1; // in device pixels
-    // Device pixels per logical pixel, and the device steps a line leaves out at its end
-    // besides the end point: the pen of the last logical pixel already covers them.
+// The pen at a device pixel ratio: lines between logical points are drawn between the device
+// pixels at their centres.
+struct TStroke : raster::TStroke {
     double Ratio = 1;
-    std::int32_t Trim = 0;
-    std::span<const std::uint8_t> Pattern;
-    std::int32_t Cycle = 0;
-    std::int32_t Phase = 0;
-    bool FillGaps = false;
-    QRgb Gap = 0;
-
-    bool On(std::int32_t Step) const
-    {
-        if (Pattern.empty()) return true;
-        std::int32_t P = (Phase + Step) % Cycle;
-        for (std::size_t I = 0; I < Pattern.size(); ++I) {
-            if (P < Pattern[I]) return I % 2 == 0;
-            P -= Pattern[I];
-        }
-        return true;
-    }
-
-    void Dot(const TSurface& S, std::int32_t X, std::int32_t Y, QRgb C) const
-    {
-        if (Width <= 1) {
-            S.Put(X, Y, C);
-            return;
-        }
-        const std::int32_t Lo = -(Width - 1) / 2;
-        S.Fill(X + Lo, Y + Lo, X + Lo + Width, Y + Lo + Width, C);
-    }
-
-    // Bresenham from (X0, Y0) towards (X1, Y1), the end point and the Trim steps before it
-    // left out. Points are computed directly from their step number, so only the steps that
-    // can touch the image are visited however long the line is. The dash pattern runs over
-    // Steps pattern steps (the logical length; 0: one per device step).
-    void Line(const TSurface& S, std::int32_t X0, std::int32_t Y0, std::int32_t X1, std::int32_t Y1,
-        std::int64_t Steps = 0)
-    {
-        const std::int64_t Dx = std::abs(std::int64_t(X1) - X0);
-        const std::int64_t Dy = std::abs(std::int64_t(Y1) - Y0);
-        const std::int64_t Sx = X1 >= X0 ? 1 : -1;
-        const std::int64_t Sy = Y1 >= Y0 ? 1 : -1;
-        const bool XMajor = Dx >= Dy;
-        const std::int64_t N = XMajor ? Dx : Dy;
-        if (N == 0) return;
-        if (Steps == 0) Steps = N;
-        if (!None) {
-            // The steps whose major coordinate lies within the image (plus the pen's reach).
-            const std::int64_t Reach = Width;
-            const std::int64_t Start = XMajor ? X0 : Y0;
-            const std::int64_t Dir = XMajor ? Sx : Sy;
-            const std::int64_t Size = XMajor ? S.W : S.H;
-            std::int64_t First = 0, Last = std::max<std::int64_t>(N - 1 - Trim, 0);
-            const std::int64_t A = (-Reach - Start) * Dir; // step where the coordinate = -Reach
-            const std::int64_t B = (Size + Reach - Start) * Dir; // ... = Size + Reach
-            First = std::max(First, std::min(A, B));
-            Last = std::min(Last, std::max(A, B));
-            const std::int64_t Minor = XMajor ? Dy : Dx;
-            // The minor coordinate at step I is (2 I Minor + N - 1) / 2N: rounded to nearest,
-            // halves toward the start, as the classic Bresenham walk. It is divided once and
-            // then carried forward.
-            const std::int64_t Den = 2 * N;
-            std::int64_t Num = 2 * First * Minor + N - 1;
-            std::int64_t M = Num / Den;
-            std::int64_t Rem = Num % Den;
-            for (std::int64_t I = First; I <= Last; ++I) {
-                const auto X = static_cast<std::int32_t>(XMajor ? X0 + Sx * I : X0 + Sx * M);
-                const auto Y = static_cast<std::int32_t>(XMajor ? Y0 + Sy * M : Y0 + Sy * I);
-                if (Pattern.empty()
-                    || On(static_cast<std::int32_t>((Steps == N ? I : I * Steps / N) % Cycle)))
-                    Dot(S, X, Y, Color);
-                else if (FillGaps)
-                    Dot(S, X, Y, Gap);
-                Rem += 2 * Minor;
-                if (Rem >= Den) {
-                    Rem -= Den;
-                    ++M;
-                }
-            }
-        }
-        if (Cycle > 0) Phase = static_cast<std::int32_t>((Phase + Steps) % Cycle);
-    }
 
     // The device position of the pen for logical pixel P: the dot's centre on the centre of
     // the logical pixel's device block.
@@ -326,7 +132,7 @@ struct TStroke {
         if (Dx0 == Dx1 && Dy0 == Dy1) {
             // Shorter than a device pixel (a ratio below 1): one dot, and the dash moves on.
             if (!None && (Pattern.empty() || On(0))) Dot(S, Dx0, Dy0, Color);
-            if (Cycle > 0) Phase = static_cast<std::int32_t>((Phase + Steps) % Cycle);
+            Skip(Steps);
             return;
         }
         Line(S, Dx0, Dy0, Dx1, Dy1, Steps);
@@ -345,75 +151,59 @@ struct TStroke {
 TStroke StrokeOf(const TPen& Pen, int BkMode, const TBrush& Brush, double Ratio)
 {
     TStroke St;
-    St.None = Pen.Style() == psClear;
+    static_cast<raster::TStroke&>(St) = raster::StrokeOf(Pen, BkMode, Brush);
     St.Ratio = Ratio;
-    if (Ratio != 1) St.Trim = std::max(0, static_cast<std::int32_t>(std::lround(Ratio)) - 1);
-    if (St.None) return St;
-    St.Color = ColorToQRgb(Pen.Color());
-    St.Width = std::max(Pen.Width(), 1);
-    // Like the platform's geometric pens, wide pens are always solid.
-    if (St.Width == 1) {
-        switch (Pen.Style()) {
-        case psDash:
-            St.Pattern = DashPattern;
-            break;
-        case psDot:
-            St.Pattern = DotPattern;
-            break;
-        case psDashDot:
-            St.Pattern = DashDotPattern;
-            break;
-        case psDashDotDot:
-            St.Pattern = DashDotDotPattern;
-            break;
-        default:
-            break;
-        }
+    if (Ratio != 1) {
+        St.Trim = std::max(0, static_cast<std::int32_t>(std::lround(Ratio)) - 1);
+        if (!St.None) St.Width = DeviceWidth(St.Width, Ratio);
     }
-    for (std::uint8_t L : St.Pattern)
-        St.Cycle += L;
-    if (Ratio != 1) St.Width = DeviceWidth(St.Width, Ratio);
-    St.FillGaps = BkMode == OPAQUE && Brush.Style() != bsClear;
-    if (St.FillGaps) St.Gap = ColorToQRgb(Brush.Color());
     return St;
 }
 
-// ---- Ellipses ---------------------------------------------------------------------------------
+// ---- Polygons at other ratios -----------------------------------------------------------------
 
-using TSpans = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-// The pixels of the ellipse inscribed in a W x H box, one inclusive span [first, last] per
-// row, relative to the box: the pixels whose centres lie inside the ellipse through the box's
-// edges. A row never comes out empty, so thin ellipses stay closed.
-void EllipseSpans(std::int32_t W, std::int32_t H, TSpans& Out)
+// The edges of the polygon at device pixels that are not horizontal, each with its x at its
+// first row and its slope, and the rows it spans. The vertices fall between pixel centres: a
+// logical point stands for the centre of its logical pixel, which lies at (P + 0.5) * Ratio in
+// device space, whose pixel centres are at integer + 0.5. Each edge covers the rows from its
+// top rounded up to its bottom rounded up, as integer vertices do.
+void BuildDeviceEdges(std::span<const TPoint> Points, double K,
+    std::vector<TCanvasImpl::TEdge>& Edges, std::int32_t& MinY, std::int32_t& MaxY)
 {
-    Out.clear();
-    if (W <= 0 || H <= 0) return;
-    Out.reserve(static_cast<std::size_t>(H));
-    const double A = W / 2.0, B = H / 2.0;
-    const std::int32_t MidLo = (W - 1) / 2, MidHi = W / 2;
-    for (std::int32_t J = 0; J < H; ++J) {
-        const double Dy = (J + 0.5 - B) / B;
-        const double T = 1.0 - Dy * Dy;
-        const double Half = T > 0 ? A * std::sqrt(T) + 1e-9 : 0.0;
-        auto First = static_cast<std::int32_t>(std::ceil(A - Half - 0.5));
-        auto Last = static_cast<std::int32_t>(std::floor(A + Half - 0.5));
-        First = std::max(First, 0);
-        Last = std::min(Last, W - 1);
-        if (First > MidLo) First = MidLo;
-        if (Last < MidHi) Last = MidHi;
-        Out.emplace_back(First, Last);
-    }
+    const auto At = [K](std::int32_t V) { return (V + 0.5) * K - 0.5; };
+    const auto Ceil = [](double V) { return -vcl_graphics::DeviceFloor(-V); };
+    Edges.clear();
+    raster::RowsSpanned(Points, MinY, MaxY);
+    MinY = Ceil(At(MinY));
+    MaxY = Ceil(At(MaxY));
+    raster::ForEachSlopedEdge(Points, [&](const TPoint& T, const TPoint& U) {
+        const double Tx = At(T.X), Ty = At(T.Y), Ux = At(U.X), Uy = At(U.Y);
+        const std::int32_t Top = Ceil(Ty), Bottom = Ceil(Uy);
+        if (Top == Bottom) return;
+        const double Slope = (Ux - Tx) / (Uy - Ty);
+        Edges.push_back({ Top, Bottom, Tx + (Top - Ty) * Slope, Slope });
+    });
 }
 
-// The part of row J of Spans whose four neighbours all lie inside: what an outline one pixel
-// wide leaves for the interior. Empty when First > Last.
-std::pair<std::int32_t, std::int32_t> InteriorOf(const TSpans& Spans, std::size_t J)
+// Fills the rows [MinY, MaxY) between the edges, alternate rule, as at ratio 1.
+void FillDeviceScanLines(const TSurface& S, const std::vector<TCanvasImpl::TEdge>& Edges,
+    std::int32_t MinY, std::int32_t MaxY, const TFill& Fill, std::vector<double>& Xs)
 {
-    if (J == 0 || J + 1 >= Spans.size()) return { 1, 0 };
-    const auto [F, L] = Spans[J];
-    return { std::max({ F + 1, Spans[J - 1].first, Spans[J + 1].first }),
-        std::min({ L - 1, Spans[J - 1].second, Spans[J + 1].second }) };
+    for (std::int32_t Y = std::max(MinY, 0); Y < std::min(MaxY, S.H); ++Y) {
+        Xs.clear();
+        for (const TCanvasImpl::TEdge& E : Edges)
+            if (Y >= E.Top && Y < E.Bottom) Xs.push_back(E.X + (Y - E.Top) * E.Slope);
+        if (Xs.size() == 2) {
+            if (Xs[1] < Xs[0]) std::swap(Xs[0], Xs[1]);
+        } else
+            std::sort(Xs.begin(), Xs.end());
+        for (std::size_t I = 0; I + 1 < Xs.size(); I += 2) {
+            const double First = std::ceil(Xs[I]), End = std::ceil(Xs[I + 1]);
+            const auto Lo = static_cast<std::int32_t>(std::max(First, -1.0));
+            const auto Hi = static_cast<std::int32_t>(std::min(End, double(S.W) + 1));
+            Fill.Span(S, Y, Lo, Hi);
+        }
+    }
 }
 
 // ---- Copy modes -------------------------------------------------------------------------------
@@ -447,16 +237,6 @@ void CopyBlock(
     }
 }
 
-std::string Quoted(const std::string& S)
-{
-    std::string R = "'";
-    for (char C : S) {
-        R += C;
-        if (C == '\'') R += '\'';
-    }
-    return R + "'";
-}
-
 TRect DeviceRect(const TRect& R, double Ratio)
 {
     if (Ratio == 1) return R;
@@ -464,33 +244,11 @@ TRect DeviceRect(const TRect& R, double Ratio)
         ToDevice(R.Bottom, Ratio));
 }
 
-template <class... Ints> std::string Record(const char* Name, Ints... Args)
-{
-    std::string R = Name;
-    R += '(';
-    bool First = true;
-    ((R += (First ? "" : ","), R += std::to_string(Args), First = false), ...);
-    return R + ')';
-}
-
 } // namespace
 
 // ---- TCanvasImpl ------------------------------------------------------------------------------
 
 namespace {
-
-// A premultiplied source pixel over an opaque destination.
-void Blend(QRgb Src, QRgb& Dst)
-{
-    const unsigned A = qAlpha(Src);
-    if (A == 255)
-        Dst = Src;
-    else if (A != 0) {
-        const auto Mix = [A](unsigned S, unsigned D) { return S + (D * (255 - A) + 127) / 255; };
-        Dst = qRgb(int(Mix(qRed(Src), qRed(Dst))), int(Mix(qGreen(Src), qGreen(Dst))),
-            int(Mix(qBlue(Src), qBlue(Dst))));
-    }
-}
 
 // Notes which pixels of the entry's image are opaque: whole rows when all are, else the
 // opaque runs of each row, and whether any pixel is only partly transparent.
@@ -515,30 +273,6 @@ void IndexOpaqueRuns(TCanvasImpl::TScaledEntry& E)
         }
     }
     E.RowRuns.push_back(std::uint32_t(E.Runs.size()));
-}
-
-// Copies the entry's image to columns [X0, X1) of rows [Y0, Y1) of S: whole rows, opaque
-// runs, or pixel by pixel blended, whichever its pixels allow.
-void BlitScaled(const TSurface& S, const TCanvasImpl::TScaledEntry& E, std::int32_t X0,
-    std::int32_t X1, std::int32_t Y0, std::int32_t Y1)
-{
-    for (std::int32_t Y = Y0; Y < Y1; ++Y) {
-        const auto* SRow = reinterpret_cast<const QRgb*>(E.Image.constScanLine(Y - Y0)) - X0;
-        QRgb* DRow = S.Row(Y);
-        if (!E.HasAlpha)
-            std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
-        else if (E.Partial)
-            for (std::int32_t X = X0; X < X1; ++X)
-                Blend(SRow[X], DRow[X]);
-        else {
-            const std::size_t Row = std::size_t(Y - Y0);
-            for (std::uint32_t I = E.RowRuns[Row]; I < E.RowRuns[Row + 1]; ++I) {
-                const std::int32_t F = E.Runs[I].first + X0;
-                const std::int32_t L = E.Runs[I].second + X0;
-                std::memcpy(DRow + F, SRow + F, std::size_t(L - F) * sizeof(QRgb));
-            }
-        }
-    }
 }
 
 } // namespace
@@ -573,7 +307,7 @@ TCanvasImpl::TScaledEntry* TCanvasImpl::ScaledEntry(
 void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Transparent)
 {
     // The graphic is scaled once, from its own pixels to the device rectangle.
-    const TRect R = DeviceRect(LogicalR, Ratio);
+    const TRect R = Unit ? LogicalR : DeviceRect(LogicalR, Ratio);
     const TSurface S = SurfaceOf(*Target);
     const std::int32_t X0 = std::max(R.Left, 0), X1 = std::min(R.Right, S.W);
     const std::int32_t Y0 = std::max(R.Top, 0), Y1 = std::min(R.Bottom, S.H);
@@ -585,30 +319,7 @@ void TCanvasImpl::DrawGraphic(TGraphic& Graphic, const TRect& LogicalR, bool Tra
     TScaledEntry* Entry = ScaledEntry(Graphic, W, H, Part, Transparent);
     if (!Entry) return;
     Entry->LastUse = ++UseCounter;
-    BlitScaled(S, *Entry, X0, X1, Y0, Y1);
-}
-
-// ---- Cached ellipses --------------------------------------------------------------------------
-
-void TCanvasImpl::TrimEllipseCache()
-{
-    if (EllipseCache.size() > MaxCachedEllipses) EllipseCache.clear();
-}
-
-const TCanvasImpl::TSpans& TCanvasImpl::EllipseOf(std::int32_t W, std::int32_t H)
-{
-    // Dots and hubs come in a few sizes and are drawn many times a frame: their rows are
-    // kept. Larger ellipses are made each time, in one of two scratch lists.
-    if (W > 0 && H > 0 && W <= MaxCachedEllipseSide && H <= MaxCachedEllipseSide) {
-        const std::uint64_t Key = (std::uint64_t(std::uint32_t(W)) << 32) | std::uint32_t(H);
-        auto [It, Added] = EllipseCache.try_emplace(Key);
-        if (Added) EllipseSpans(W, H, It->second);
-        return It->second;
-    }
-    TSpans& Scratch = UseInnerScratch ? InnerSpans : Spans;
-    UseInnerScratch = !UseInnerScratch;
-    EllipseSpans(W, H, Scratch);
-    return Scratch;
+    raster::BlitScaled(S, *Entry, X0, X1, Y0, Y1);
 }
 
 // ---- TCanvas ----------------------------------------------------------------------------------
@@ -651,12 +362,8 @@ void TCanvas::Realize()
 void TCanvas::Prepare()
 {
     RequiredState();
+    FImpl->Unit = raster::IsUnitRatio(FImpl->Ratio);
     Realize();
-}
-
-void TCanvas::Log(std::string Entry)
-{
-    if (FTrace) FTrace->push_back(std::move(Entry));
 }
 
 int TCanvas::BkMode() const
@@ -668,8 +375,7 @@ int TCanvas::BkMode() const
 void TCanvas::SetBkMode(int Mode)
 {
     Realize();
-    if (FTrace) Log(Record("SetBkMode", Mode));
-    FBkMode = Mode;
+    FImpl->Device->SetBkMode(*this, Mode);
 }
 
 HDC TCanvas::Handle()
@@ -701,264 +407,49 @@ double TCanvas::DevicePixelRatio()
 void TCanvas::MoveTo(std::int32_t X, std::int32_t Y)
 {
     Prepare();
-    if (FTrace) Log(Record("MoveTo", X, Y));
-    FPenPos = Point(X, Y);
+    FImpl->Device->MoveTo(*this, X, Y);
 }
 
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y)
 {
     Prepare();
-    if (FTrace) Log(Record("LineTo", X, Y));
-    if (FImpl->Antialiased && vcl_smooth::Line(*FImpl, *FPen, FPenPos, Point(X, Y))) {
-        FPenPos = Point(X, Y);
-        Changed();
-        return;
-    }
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
-    St.LogicalLine(SurfaceOf(*FImpl->Target), FPenPos.X, FPenPos.Y, X, Y);
-    FPenPos = Point(X, Y);
-    Changed();
+    FImpl->Device->LineTo(*this, X, Y);
 }
 
 void TCanvas::Polyline(std::span<const TPoint> Points)
 {
     Prepare();
-    if (FTrace) {
-        std::string R = "Polyline(";
-        for (std::size_t I = 0; I < Points.size(); ++I)
-            R += (I ? "," : "") + std::to_string(Points[I].X) + "," + std::to_string(Points[I].Y);
-        Log(R + ")");
-    }
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    for (std::size_t I = 1; I < Points.size(); ++I)
-        St.LogicalLine(S, Points[I - 1].X, Points[I - 1].Y, Points[I].X, Points[I].Y);
-    Changed();
+    FImpl->Device->Polyline(*this, Points);
 }
 
 void TCanvas::Polygon(std::span<const TPoint> Points)
 {
     Prepare();
-    if (FTrace) {
-        std::string R = "Polygon(";
-        for (std::size_t I = 0; I < Points.size(); ++I)
-            R += (I ? "," : "") + std::to_string(Points[I].X) + "," + std::to_string(Points[I].Y);
-        Log(R + ")");
-    }
-    if (Points.size() < 2) return;
-    if (FImpl->Antialiased && vcl_smooth::Polygon(*FImpl, *FPen, *FBrush, Points)) {
-        Changed();
-        return;
-    }
-    const TSurface S = SurfaceOf(*FImpl->Target);
-
-    // The interior, alternate rule: pixel (x, y) is inside when the point (x, y) is, points on
-    // a left or top edge counting as inside and on a right or bottom edge as outside.
-    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
-    if (!Fill.None) {
-        std::int32_t MinY = Points[0].Y, MaxY = Points[0].Y;
-        for (const TPoint& P : Points) {
-            MinY = std::min(MinY, P.Y);
-            MaxY = std::max(MaxY, P.Y);
-        }
-        // The edges that are not horizontal, each with its x at its top row and its slope.
-        auto& Edges = FImpl->Edges;
-        Edges.clear();
-        if (FImpl->Ratio == 1)
-            for (std::size_t I = 0; I < Points.size(); ++I) {
-                const TPoint& A = Points[I];
-                const TPoint& B = Points[I + 1 < Points.size() ? I + 1 : 0];
-                if (A.Y == B.Y) continue;
-                const TPoint& T = A.Y < B.Y ? A : B;
-                const TPoint& U = A.Y < B.Y ? B : A;
-                Edges.push_back({ T.Y, U.Y, double(T.X), double(U.X - T.X) / double(U.Y - T.Y) });
-            }
-        else {
-            // At device pixels the vertices fall between pixel centres: a logical point stands
-            // for the centre of its logical pixel, which lies at (P + 0.5) * Ratio in device
-            // space, whose pixel centres are at integer + 0.5. Each edge covers the rows from
-            // its top rounded up to its bottom rounded up, as integer vertices do.
-            const double K = FImpl->Ratio;
-            const auto At = [K](std::int32_t V) { return (V + 0.5) * K - 0.5; };
-            const auto Ceil = [](double V) { return -vcl_graphics::DeviceFloor(-V); };
-            MinY = Ceil(At(MinY));
-            MaxY = Ceil(At(MaxY));
-            for (std::size_t I = 0; I < Points.size(); ++I) {
-                const TPoint& A = Points[I];
-                const TPoint& B = Points[I + 1 < Points.size() ? I + 1 : 0];
-                if (A.Y == B.Y) continue;
-                const TPoint& T = A.Y < B.Y ? A : B;
-                const TPoint& U = A.Y < B.Y ? B : A;
-                const double Tx = At(T.X), Ty = At(T.Y), Ux = At(U.X), Uy = At(U.Y);
-                const std::int32_t Top = Ceil(Ty), Bottom = Ceil(Uy);
-                if (Top == Bottom) continue;
-                const double Slope = (Ux - Tx) / (Uy - Ty);
-                Edges.push_back({ Top, Bottom, Tx + (Top - Ty) * Slope, Slope });
-            }
-        }
-        auto& Xs = FImpl->Crossings;
-        for (std::int32_t Y = std::max(MinY, 0); Y < std::min(MaxY, S.H); ++Y) {
-            Xs.clear();
-            for (const TCanvasImpl::TEdge& E : Edges)
-                if (Y >= E.Top && Y < E.Bottom) Xs.push_back(E.X + (Y - E.Top) * E.Slope);
-            if (Xs.size() == 2) {
-                if (Xs[1] < Xs[0]) std::swap(Xs[0], Xs[1]);
-            } else
-                std::sort(Xs.begin(), Xs.end());
-            for (std::size_t I = 0; I + 1 < Xs.size(); I += 2) {
-                const double First = std::ceil(Xs[I]), End = std::ceil(Xs[I + 1]);
-                const auto Lo = static_cast<std::int32_t>(std::max(First, -1.0));
-                const auto Hi = static_cast<std::int32_t>(std::min(End, double(S.W) + 1));
-                Fill.Span(S, Y, Lo, Hi);
-            }
-        }
-    }
-
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
-    for (std::size_t I = 0; I < Points.size(); ++I) {
-        const TPoint& A = Points[I];
-        const TPoint& B = Points[(I + 1) % Points.size()];
-        St.LogicalLine(S, A.X, A.Y, B.X, B.Y);
-    }
-    Changed();
+    FImpl->Device->Polygon(*this, Points);
 }
 
 void TCanvas::Rectangle(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
 {
     Prepare();
-    if (FTrace) Log(Record("Rectangle", X1, Y1, X2, Y2));
-    if (X2 < X1) std::swap(X1, X2);
-    if (Y2 < Y1) std::swap(Y1, Y2);
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
-    const double K = FImpl->Ratio;
-    if (FPen->Style() == psClear) {
-        // Without an outline the platform fills one pixel less to the right and bottom.
-        Fill.Rect(S, ToDevice(X1, K), ToDevice(Y1, K), ToDevice(X2 - 1, K), ToDevice(Y2 - 1, K));
-        Changed();
-        return;
-    }
-    if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
-    TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
-    // The box in device pixels; wide pens grow inwards from its edge.
-    const std::int32_t L = ToDevice(X1, K), T = ToDevice(Y1, K);
-    const std::int32_t Rd = ToDevice(X2, K), Bd = ToDevice(Y2, K);
-    const std::int32_t W = std::min({ St.Width, (Rd - L + 1) / 2, (Bd - T + 1) / 2 });
-    Fill.Rect(S, L + W, T + W, Rd - W, Bd - W);
-    if (St.Pattern.empty()) {
-        S.Fill(L, T, Rd, T + W, St.Color);
-        S.Fill(L, Bd - W, Rd, Bd, St.Color);
-        S.Fill(L, T + W, L + W, Bd - W, St.Color);
-        S.Fill(Rd - W, T + W, Rd, Bd - W, St.Color);
-    } else {
-        const std::int32_t R = X2 - 1, B = Y2 - 1;
-        if (R == X1 || B == Y1) {
-            St.LogicalLine(S, X1, Y1, R, B);
-            St.LogicalDot(S, R, B);
-        } else {
-            St.LogicalLine(S, X1, Y1, R, Y1);
-            St.LogicalLine(S, R, Y1, R, B);
-            St.LogicalLine(S, R, B, X1, B);
-            St.LogicalLine(S, X1, B, X1, Y1);
-        }
-    }
-    Changed();
+    FImpl->Device->Rectangle(*this, X1, Y1, X2, Y2);
 }
 
 void TCanvas::FillRect(const TRect& R)
 {
     Prepare();
-    if (FTrace) Log(Record("FillRect", R.Left, R.Top, R.Right, R.Bottom));
-    const double K = FImpl->Ratio;
-    const TFill Fill = FillOf(*FBrush, K);
-    const TRect D = DeviceRect(R, K);
-    QImage& Target = *FImpl->Target;
-    // A solid fill of the whole image owes nothing to its old pixels: an image that shares
-    // them (with the screen copy of a control) takes fresh ones rather than a copy.
-    if (!Fill.None && Fill.Style == bsSolid && D.Left <= 0 && D.Top <= 0
-        && D.Right >= Target.width() && D.Bottom >= Target.height())
-        TakeFreshPixels(Target, FImpl->SparePixels);
-    Fill.Rect(SurfaceOf(Target), D.Left, D.Top, D.Right, D.Bottom);
-    Changed();
+    FImpl->Device->FillRect(*this, R);
 }
 
 void TCanvas::FrameRect(const TRect& R)
 {
     Prepare();
-    if (FTrace) Log(Record("FrameRect", R.Left, R.Top, R.Right, R.Bottom));
-    if (R.IsEmpty()) return;
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
-    const double K = FImpl->Ratio;
-    const auto D = [K](std::int32_t V) { return ToDevice(V, K); };
-    Fill.Rect(S, D(R.Left), D(R.Top), D(R.Right), D(R.Top + 1));
-    Fill.Rect(S, D(R.Left), D(R.Bottom - 1), D(R.Right), D(R.Bottom));
-    Fill.Rect(S, D(R.Left), D(R.Top + 1), D(R.Left + 1), D(R.Bottom - 1));
-    Fill.Rect(S, D(R.Right - 1), D(R.Top + 1), D(R.Right), D(R.Bottom - 1));
-    Changed();
+    FImpl->Device->FrameRect(*this, R);
 }
 
 void TCanvas::Ellipse(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
 {
     Prepare();
-    if (FTrace) Log(Record("Ellipse", X1, Y1, X2, Y2));
-    if (X2 < X1) std::swap(X1, X2);
-    if (Y2 < Y1) std::swap(Y1, Y2);
-    if (FImpl->Antialiased && vcl_smooth::Ellipse(*FImpl, *FPen, *FBrush, X1, Y1, X2, Y2)) {
-        Changed();
-        return;
-    }
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    // The box in device pixels; from here on the ellipse is rasterised there.
-    const double K = FImpl->Ratio;
-    const std::int32_t ClearW = ToDevice(X2 - 1, K) - ToDevice(X1, K);
-    const std::int32_t ClearH = ToDevice(Y2 - 1, K) - ToDevice(Y1, K);
-    X1 = ToDevice(X1, K);
-    Y1 = ToDevice(Y1, K);
-    X2 = ToDevice(X2, K);
-    Y2 = ToDevice(Y2, K);
-    if (X2 <= 0 || Y2 <= 0 || X1 >= S.W || Y1 >= S.H) {
-        Changed();
-        return;
-    }
-    const TFill Fill = FillOf(*FBrush, FImpl->Ratio);
-    FImpl->TrimEllipseCache();
-    if (FPen->Style() == psClear) {
-        // As with rectangles, a filled ellipse without outline is one pixel smaller.
-        const TSpans& Spans = FImpl->EllipseOf(ClearW, ClearH);
-        for (std::size_t J = 0; J < Spans.size(); ++J)
-            Fill.Span(S, Y1 + std::int32_t(J), X1 + Spans[J].first, X1 + Spans[J].second + 1);
-        Changed();
-        return;
-    }
-    // The outline is the ellipse minus the interior of the ellipse inset by the pen's width
-    // less one, so pens of any width leave no gaps; the interior gets the brush.
-    const QRgb PenColor = ColorToQRgb(FPen->Color());
-    const std::int32_t PenWidth = std::max(FPen->Width(), 1);
-    const std::int32_t Inset = (K == 1 ? PenWidth : DeviceWidth(PenWidth, K)) - 1;
-    const TSpans& Outer = FImpl->EllipseOf(X2 - X1, Y2 - Y1);
-    const TSpans& Inner
-        = Inset == 0 ? Outer : FImpl->EllipseOf(X2 - X1 - 2 * Inset, Y2 - Y1 - 2 * Inset);
-    for (std::size_t J = 0; J < Outer.size(); ++J) {
-        const std::int32_t Y = Y1 + std::int32_t(J);
-        if (Y < 0 || Y >= S.H) continue;
-        const std::int32_t F = X1 + Outer[J].first, L = X1 + Outer[J].second;
-        std::pair<std::int32_t, std::int32_t> In { 1, 0 };
-        const auto K = std::int64_t(J) - Inset;
-        if (K >= 0 && K < std::int64_t(Inner.size())) {
-            In = InteriorOf(Inner, std::size_t(K));
-            In.first += X1 + Inset;
-            In.second += X1 + Inset;
-        }
-        if (In.first > In.second) {
-            S.HSpan(Y, F, L + 1, PenColor);
-            continue;
-        }
-        S.HSpan(Y, F, In.first, PenColor);
-        Fill.Span(S, Y, In.first, In.second + 1);
-        S.HSpan(Y, In.second + 1, L + 1, PenColor);
-    }
-    Changed();
+    FImpl->Device->Ellipse(*this, X1, Y1, X2, Y2);
 }
 
 // ---- Text -------------------------------------------------------------------------------------
@@ -977,6 +468,7 @@ void RequireGuiApplication()
 void SetDeviceFont(TCanvasImpl& Impl)
 {
     Impl.FontRatio = Impl.Ratio;
+    Impl.FontUnit = raster::IsUnitRatio(Impl.Ratio);
     Impl.DeviceFont = Impl.QtFont;
     Impl.DeviceAscent = Impl.FontAscent;
     Impl.DeviceHeight = Impl.FontHeight;
@@ -992,7 +484,9 @@ void SetDeviceFont(TCanvasImpl& Impl)
 TCanvasImpl::TTextEntry& TextEntry(
     TCanvasImpl& Impl, const TFont& Font, const std::string& Text, bool NeedMask)
 {
-    if (Impl.FontGeneration != Font.Generation() || Impl.FontRatio != Impl.Ratio) {
+    // At ratio 1 the test reads only flags: no double is compared while a dial draws.
+    const bool OtherRatio = Impl.Unit ? !Impl.FontUnit : Impl.FontRatio != Impl.Ratio;
+    if (Impl.FontGeneration != Font.Generation() || OtherRatio) {
         RequireGuiApplication();
         Impl.QtFont = vcl_graphics::QFontOf(Font);
         const QFontMetrics M(Impl.QtFont);
@@ -1053,24 +547,6 @@ TCanvasImpl::TTextEntry& TextEntry(
     return E;
 }
 
-// Draws the ink of E with its cell's top-left at (X, Y), inside Clip.
-void BlitText(const TSurface& S, const TCanvasImpl::TTextEntry& E, std::int32_t X, std::int32_t Y,
-    QRgb Color, const TRect& Clip)
-{
-    const std::int32_t Left = std::max(Clip.Left, 0), Right = std::min(Clip.Right, S.W);
-    const std::int32_t Top = std::max(Clip.Top, 0), Bottom = std::min(Clip.Bottom, S.H);
-    for (std::int32_t J = 0; J < E.MaskHeight; ++J) {
-        const std::int32_t Py = Y + E.MaskTop + J;
-        if (Py < Top || Py >= Bottom) continue;
-        const std::uint8_t* M = E.Mask.data() + std::size_t(J) * std::size_t(E.MaskWidth);
-        QRgb* Row = S.Row(Py);
-        const std::int32_t Px0 = X + E.MaskLeft;
-        const std::int32_t I0 = std::max(0, Left - Px0), I1 = std::min(E.MaskWidth, Right - Px0);
-        for (std::int32_t I = I0; I < I1; ++I)
-            if (M[I]) Row[Px0 + I] = Color;
-    }
-}
-
 // Above this many pixels the rendering of a text (its cell with a margin of a line height on
 // each side) is not cached whole: only the part of it that falls inside the clip is rendered,
 // so that a huge font or a long text costs what the canvas can show, not what the text spans.
@@ -1079,8 +555,8 @@ constexpr std::int64_t MaxCachedTextPixels = std::int64_t(1) << 22;
 bool TextTooLargeToCache(const TCanvasImpl& Impl, const TCanvasImpl::TTextEntry& E)
 {
     const std::int64_t Pad = Impl.DeviceHeight;
-    return (std::int64_t(ToDevice(E.Advance, Impl.Ratio)) + 2 * Pad)
-        * (std::int64_t(Impl.DeviceHeight) + 2 * Pad)
+    const std::int32_t Advance = Impl.Unit ? E.Advance : ToDevice(E.Advance, Impl.Ratio);
+    return (std::int64_t(Advance) + 2 * Pad) * (std::int64_t(Impl.DeviceHeight) + 2 * Pad)
         > MaxCachedTextPixels;
 }
 
@@ -1132,7 +608,8 @@ std::int32_t DrawText(TCanvasImpl& Impl, const TFont& Font, const TSurface& S,
         return Measured.Advance;
     }
     const TCanvasImpl::TTextEntry& E = TextEntry(Impl, Font, Text, true);
-    BlitText(S, E, X, Y, Color, Clip);
+    raster::BlitMask(
+        S, E.Mask.data(), E.MaskWidth, E.MaskHeight, X + E.MaskLeft, Y + E.MaskTop, Color, Clip);
     return E.Advance;
 }
 
@@ -1141,37 +618,13 @@ std::int32_t DrawText(TCanvasImpl& Impl, const TFont& Font, const TSurface& S,
 void TCanvas::TextOut(std::int32_t X, std::int32_t Y, const std::string& Text)
 {
     Prepare();
-    if (FTrace)
-        Log(std::string("TextOut(") + std::to_string(X) + "," + std::to_string(Y) + ","
-            + Quoted(Text) + ")");
-    const std::int32_t Advance = TextEntry(*FImpl, *FFont, Text, false).Advance;
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    // The cell in device pixels (the mask already is).
-    const TRect Cell = DeviceRect(Rect(X, Y, X + Advance, Y + FImpl->FontHeight), FImpl->Ratio);
-    if (FBkMode == OPAQUE && FBrush->Style() != bsClear)
-        S.Fill(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom, ColorToQRgb(FBrush->Color()));
-    if (!FImpl->Antialiased
-        || !vcl_smooth::Text(*FImpl, Text, Cell.Left, Cell.Top, ColorToQRgb(FFont->Color())))
-        DrawText(*FImpl, *FFont, S, Text, Cell.Left, Cell.Top, Rect(0, 0, S.W, S.H));
-    FPenPos = Point(X + Advance, Y);
-    Changed();
+    FImpl->Device->TextOut(*this, X, Y, Text);
 }
 
 void TCanvas::TextRect(const TRect& R, std::int32_t X, std::int32_t Y, const std::string& Text)
 {
     Prepare();
-    if (FTrace)
-        Log(std::string("TextRect(") + std::to_string(R.Left) + "," + std::to_string(R.Top) + ","
-            + std::to_string(R.Right) + "," + std::to_string(R.Bottom) + "," + std::to_string(X)
-            + "," + std::to_string(Y) + "," + Quoted(Text) + ")");
-    const TSurface S = SurfaceOf(*FImpl->Target);
-    const double K = FImpl->Ratio;
-    const TRect Clip = DeviceRect(R, K);
-    // The whole rectangle takes the background unless the brush is clear.
-    if (FBrush->Style() != bsClear)
-        S.Fill(Clip.Left, Clip.Top, Clip.Right, Clip.Bottom, ColorToQRgb(FBrush->Color()));
-    DrawText(*FImpl, *FFont, S, Text, ToDevice(X, K), ToDevice(Y, K), Clip);
-    Changed();
+    FImpl->Device->TextRect(*this, R, X, Y, Text);
 }
 
 std::int32_t TCanvas::TextWidth(const std::string& Text)
@@ -1196,43 +649,16 @@ TPoint TCanvas::TextExtent(const std::string& Text)
 void TCanvas::Draw(std::int32_t X, std::int32_t Y, TGraphic* Graphic)
 {
     Prepare();
-    if (FTrace) Log(Record("Draw", X, Y));
-    if (!Graphic || Graphic->Empty()) return;
-    Graphic->Draw(*this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
-    Changed();
+    FImpl->Device->Draw(*this, X, Y, Graphic);
 }
 
 void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic)
 {
     Prepare();
-    if (FTrace) Log(Record("StretchDraw", R.Left, R.Top, R.Right, R.Bottom));
-    if (!Graphic || Graphic->Empty() || R.IsEmpty()) return;
-    Graphic->Draw(*this, R);
-    Changed();
+    FImpl->Device->StretchDraw(*this, R, Graphic);
 }
 
 namespace {
-
-// A copy of equal sizes in cmSrcCopy: straight row copies of the part inside both images.
-void CopyRows(const TSurface& D, const TRect& Dest, const QImage& Src, const TRect& SrcR)
-{
-    const std::int32_t X0 = std::max({ Dest.Left, 0, Dest.Left - SrcR.Left });
-    const std::int32_t X1 = std::min({ Dest.Right, D.W, Dest.Left - SrcR.Left + Src.width() });
-    const std::int32_t Y0 = std::max({ Dest.Top, 0, Dest.Top - SrcR.Top });
-    const std::int32_t Y1 = std::min({ Dest.Bottom, D.H, Dest.Top - SrcR.Top + Src.height() });
-    if (X0 >= X1) return;
-    const bool Opaque = Src.format() == QImage::Format_RGB32;
-    for (std::int32_t Y = Y0; Y < Y1; ++Y) {
-        const auto* SRow = reinterpret_cast<const QRgb*>(Src.constScanLine(Y - Dest.Top + SrcR.Top))
-            + (SrcR.Left - Dest.Left);
-        QRgb* DRow = D.Row(Y);
-        if (Opaque)
-            std::memcpy(DRow + X0, SRow + X0, std::size_t(X1 - X0) * sizeof(QRgb));
-        else
-            for (std::int32_t X = X0; X < X1; ++X)
-                DRow[X] = 0xFF000000u | SRow[X];
-    }
-}
 
 // Whether copying SrcR of Src to Dest of Target is the same as Target becoming Src: the whole
 // of an opaque image onto the whole of one of its size and density, unchanged.
@@ -1307,38 +733,7 @@ void CopyWithMode(const TSurface& D, const TRect& Dest, const QImage& Src, const
 void TCanvas::CopyRect(const TRect& LogicalDest, TCanvas* Source, const TRect& LogicalSrc)
 {
     Prepare();
-    if (FTrace)
-        Log(Record(
-            "CopyRect", LogicalDest.Left, LogicalDest.Top, LogicalDest.Right, LogicalDest.Bottom));
-    if (!Source) throw EInvalidOperation("CopyRect needs a source canvas");
-    Source->Prepare();
-    if (LogicalDest.IsEmpty() || LogicalSrc.IsEmpty()) return;
-    // Each rectangle in its own image's device pixels: two images of one ratio copy one to
-    // one, images of different ratios are scaled as blocks of different sizes are.
-    const TRect Dest = DeviceRect(LogicalDest, FImpl->Ratio);
-    const TRect Src = DeviceRect(LogicalSrc, Source->FImpl->Ratio);
-    // A copy within one image reads from a snapshot of the source block.
-    QImage Snapshot;
-    const QImage* SrcImage = Source->FImpl->Target;
-    TRect SrcR = Src;
-    if (Source->FImpl->Target == FImpl->Target) {
-        Snapshot = SrcImage->copy(Src.Left, Src.Top, Src.Width(), Src.Height());
-        SrcImage = &Snapshot;
-        SrcR = Rect(0, 0, Src.Width(), Src.Height());
-    }
-    if (SrcImage->isNull() || SrcImage->depth() != 32) return;
-    if (FImpl->ShareWholeCopies && SrcImage != &Snapshot
-        && SharesAsWhole(*FImpl->Target, Dest, *SrcImage, SrcR, FCopyMode)) {
-        *FImpl->Target = *SrcImage;
-        Changed();
-        return;
-    }
-    const TSurface D = SurfaceOf(*FImpl->Target);
-    if (FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width() && Dest.Height() == SrcR.Height())
-        CopyRows(D, Dest, *SrcImage, SrcR);
-    else
-        CopyWithMode(D, Dest, *SrcImage, SrcR, FCopyMode, ColorToQRgb(FBrush->Color()));
-    Changed();
+    FImpl->Device->CopyRect(*this, LogicalDest, Source, LogicalSrc);
 }
 
 TColor TCanvas::Pixels(std::int32_t X, std::int32_t Y)
@@ -1358,15 +753,308 @@ TColor TCanvas::Pixels(std::int32_t X, std::int32_t Y)
 void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, TColor Color)
 {
     Prepare();
-    if (FTrace) Log(Record("SetPixel", X, Y, Color));
-    const double K = FImpl->Ratio;
-    if (K == 1)
-        SurfaceOf(*FImpl->Target).Put(X, Y, ColorToQRgb(Color));
-    else
-        SurfaceOf(*FImpl->Target)
-            .Fill(ToDevice(X, K), ToDevice(Y, K), ToDevice(X + 1, K), ToDevice(Y + 1, K),
-                ColorToQRgb(Color));
-    Changed();
+    FImpl->Device->SetPixel(*this, X, Y, Color);
+}
+
+// ---- The raster device -----------------------------------------------------------------------
+
+// Carries out each operation on the canvas's target. The canvas has bound the target and
+// realised its brush before each call.
+struct TCanvasImpl::TRaster final : TCanvasDevice {
+    void SetBkMode(TCanvas& C, int Mode) override { C.FBkMode = Mode; }
+
+    void MoveTo(TCanvas& C, std::int32_t X, std::int32_t Y) override { C.FPenPos = Point(X, Y); }
+
+    void LineTo(TCanvas& C, std::int32_t X, std::int32_t Y) override
+    {
+        if (C.FImpl->Antialiased && vcl_smooth::Line(*C.FImpl, *C.FPen, C.FPenPos, Point(X, Y))) {
+            C.FPenPos = Point(X, Y);
+            C.Changed();
+            return;
+        }
+        if (C.FImpl->Unit) {
+            raster::Line(*C.FImpl, *C.FPen, C.FBkMode, *C.FBrush, C.FPenPos, Point(X, Y));
+            C.FPenPos = Point(X, Y);
+            C.Changed();
+            return;
+        }
+        TStroke St = StrokeOf(*C.FPen, C.FBkMode, *C.FBrush, C.FImpl->Ratio);
+        St.LogicalLine(SurfaceOf(*C.FImpl->Target), C.FPenPos.X, C.FPenPos.Y, X, Y);
+        C.FPenPos = Point(X, Y);
+        C.Changed();
+    }
+
+    void Polyline(TCanvas& C, std::span<const TPoint> Points) override
+    {
+        if (C.FImpl->Unit) {
+            raster::Polyline(*C.FImpl, *C.FPen, C.FBkMode, *C.FBrush, Points);
+            C.Changed();
+            return;
+        }
+        TStroke St = StrokeOf(*C.FPen, C.FBkMode, *C.FBrush, C.FImpl->Ratio);
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        for (std::size_t I = 1; I < Points.size(); ++I)
+            St.LogicalLine(S, Points[I - 1].X, Points[I - 1].Y, Points[I].X, Points[I].Y);
+        C.Changed();
+    }
+
+    void Polygon(TCanvas& C, std::span<const TPoint> Points) override
+    {
+        if (Points.size() < 2) return;
+        if (C.FImpl->Antialiased && vcl_smooth::Polygon(*C.FImpl, *C.FPen, *C.FBrush, Points)) {
+            C.Changed();
+            return;
+        }
+        if (C.FImpl->Unit)
+            raster::Polygon(*C.FImpl, *C.FPen, C.FBkMode, *C.FBrush, Points);
+        else {
+            const TSurface S = SurfaceOf(*C.FImpl->Target);
+            const TFill Fill = FillOf(*C.FBrush, C.FImpl->Ratio);
+            if (!Fill.None) {
+                std::int32_t MinY = 0, MaxY = 0;
+                BuildDeviceEdges(Points, C.FImpl->Ratio, C.FImpl->Edges, MinY, MaxY);
+                FillDeviceScanLines(S, C.FImpl->Edges, MinY, MaxY, Fill, C.FImpl->Crossings);
+            }
+            TStroke St = StrokeOf(*C.FPen, C.FBkMode, *C.FBrush, C.FImpl->Ratio);
+            for (std::size_t I = 0; I < Points.size(); ++I) {
+                const TPoint& A = Points[I];
+                const TPoint& B = Points[(I + 1) % Points.size()];
+                St.LogicalLine(S, A.X, A.Y, B.X, B.Y);
+            }
+        }
+        C.Changed();
+    }
+
+    void Rectangle(
+        TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) override
+    {
+        if (C.FImpl->Unit) {
+            if (raster::Rectangle(*C.FImpl, *C.FPen, C.FBkMode, *C.FBrush, X1, Y1, X2, Y2))
+                C.Changed();
+            return;
+        }
+        if (X2 < X1) std::swap(X1, X2);
+        if (Y2 < Y1) std::swap(Y1, Y2);
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        const TFill Fill = FillOf(*C.FBrush, C.FImpl->Ratio);
+        const double K = C.FImpl->Ratio;
+        if (C.FPen->Style() == psClear) {
+            // Without an outline the platform fills one pixel less to the right and bottom.
+            Fill.Rect(
+                S, ToDevice(X1, K), ToDevice(Y1, K), ToDevice(X2 - 1, K), ToDevice(Y2 - 1, K));
+            C.Changed();
+            return;
+        }
+        if (X2 - X1 < 1 || Y2 - Y1 < 1) return;
+        TStroke St = StrokeOf(*C.FPen, C.FBkMode, *C.FBrush, C.FImpl->Ratio);
+        // The box in device pixels; wide pens grow inwards from its edge.
+        const std::int32_t L = ToDevice(X1, K), T = ToDevice(Y1, K);
+        const std::int32_t Rd = ToDevice(X2, K), Bd = ToDevice(Y2, K);
+        const std::int32_t W = std::min({ St.Width, (Rd - L + 1) / 2, (Bd - T + 1) / 2 });
+        Fill.Rect(S, L + W, T + W, Rd - W, Bd - W);
+        if (St.Pattern.empty()) {
+            raster::FrameBox(S, L, T, Rd, Bd, W, St.Color);
+        } else {
+            const std::int32_t R = X2 - 1, B = Y2 - 1;
+            if (R == X1 || B == Y1) {
+                St.LogicalLine(S, X1, Y1, R, B);
+                St.LogicalDot(S, R, B);
+            } else {
+                St.LogicalLine(S, X1, Y1, R, Y1);
+                St.LogicalLine(S, R, Y1, R, B);
+                St.LogicalLine(S, R, B, X1, B);
+                St.LogicalLine(S, X1, B, X1, Y1);
+            }
+        }
+        C.Changed();
+    }
+
+    void FillRect(TCanvas& C, const TRect& R) override
+    {
+        const TRect D = C.FImpl->Unit ? R : DeviceRect(R, C.FImpl->Ratio);
+        const raster::TFill Fill = raster::FillOf(*C.FBrush);
+        QImage& Image = *C.FImpl->Target;
+        // A solid fill of the whole image owes nothing to its old pixels: an image that shares
+        // them (with the screen copy of a control) takes fresh ones rather than a copy.
+        if (!Fill.None && Fill.Style == bsSolid && D.Left <= 0 && D.Top <= 0
+            && D.Right >= Image.width() && D.Bottom >= Image.height())
+            TakeFreshPixels(Image, C.FImpl->SparePixels);
+        if (C.FImpl->Unit)
+            Fill.Rect(SurfaceOf(Image), D.Left, D.Top, D.Right, D.Bottom);
+        else
+            FillOf(*C.FBrush, C.FImpl->Ratio)
+                .Rect(SurfaceOf(Image), D.Left, D.Top, D.Right, D.Bottom);
+        C.Changed();
+    }
+
+    void FrameRect(TCanvas& C, const TRect& R) override
+    {
+        if (R.IsEmpty()) return;
+        if (C.FImpl->Unit) {
+            raster::FrameRect(*C.FImpl, *C.FBrush, R);
+            C.Changed();
+            return;
+        }
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        const TFill Fill = FillOf(*C.FBrush, C.FImpl->Ratio);
+        const double K = C.FImpl->Ratio;
+        const auto D = [K](std::int32_t V) { return ToDevice(V, K); };
+        Fill.Rect(S, D(R.Left), D(R.Top), D(R.Right), D(R.Top + 1));
+        Fill.Rect(S, D(R.Left), D(R.Bottom - 1), D(R.Right), D(R.Bottom));
+        Fill.Rect(S, D(R.Left), D(R.Top + 1), D(R.Left + 1), D(R.Bottom - 1));
+        Fill.Rect(S, D(R.Right - 1), D(R.Top + 1), D(R.Right), D(R.Bottom - 1));
+        C.Changed();
+    }
+
+    void Ellipse(
+        TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) override
+    {
+        if (C.FImpl->Antialiased) {
+            const auto [L, R] = std::minmax(X1, X2);
+            const auto [T, B] = std::minmax(Y1, Y2);
+            if (vcl_smooth::Ellipse(*C.FImpl, *C.FPen, *C.FBrush, L, T, R, B)) {
+                C.Changed();
+                return;
+            }
+        }
+        if (C.FImpl->Unit) {
+            raster::Ellipse(*C.FImpl, *C.FPen, *C.FBrush, X1, Y1, X2, Y2);
+            C.Changed();
+            return;
+        }
+        if (X2 < X1) std::swap(X1, X2);
+        if (Y2 < Y1) std::swap(Y1, Y2);
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        // The box in device pixels; from here on the ellipse is rasterised there.
+        const double K = C.FImpl->Ratio;
+        const std::int32_t ClearW = ToDevice(X2 - 1, K) - ToDevice(X1, K);
+        const std::int32_t ClearH = ToDevice(Y2 - 1, K) - ToDevice(Y1, K);
+        X1 = ToDevice(X1, K);
+        Y1 = ToDevice(Y1, K);
+        X2 = ToDevice(X2, K);
+        Y2 = ToDevice(Y2, K);
+        if (X2 <= 0 || Y2 <= 0 || X1 >= S.W || Y1 >= S.H) {
+            C.Changed();
+            return;
+        }
+        const TFill Fill = FillOf(*C.FBrush, K);
+        C.FImpl->TrimEllipseCache();
+        if (C.FPen->Style() == psClear) {
+            // As with rectangles, a filled ellipse without outline is one pixel smaller.
+            raster::DrawEllipseWith(
+                S, X1, Y1, C.FImpl->EllipseOf(ClearW, ClearH), nullptr, 0, false, 0, Fill);
+            C.Changed();
+            return;
+        }
+        const std::int32_t Inset = DeviceWidth(std::max(C.FPen->Width(), 1), K) - 1;
+        const TSpans& Outer = C.FImpl->EllipseOf(X2 - X1, Y2 - Y1);
+        const TSpans* Inner
+            = Inset == 0 ? nullptr : &C.FImpl->EllipseOf(X2 - X1 - 2 * Inset, Y2 - Y1 - 2 * Inset);
+        raster::DrawEllipseWith(
+            S, X1, Y1, Outer, Inner, Inset, true, ColorToQRgb(C.FPen->Color()), Fill);
+        C.Changed();
+    }
+
+    void TextOut(TCanvas& C, std::int32_t X, std::int32_t Y, const std::string& Text) override
+    {
+        const std::int32_t Advance = TextEntry(*C.FImpl, *C.FFont, Text, false).Advance;
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        // The cell in device pixels (the mask already is).
+        const TRect Logical = Rect(X, Y, X + Advance, Y + C.FImpl->FontHeight);
+        const TRect Cell = C.FImpl->Unit ? Logical : DeviceRect(Logical, C.FImpl->Ratio);
+        if (C.FBkMode == OPAQUE && C.FBrush->Style() != bsClear)
+            S.Fill(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom, ColorToQRgb(C.FBrush->Color()));
+        if (!C.FImpl->Antialiased
+            || !vcl_smooth::Text(
+                *C.FImpl, Text, Cell.Left, Cell.Top, ColorToQRgb(C.FFont->Color())))
+            DrawText(*C.FImpl, *C.FFont, S, Text, Cell.Left, Cell.Top, Rect(0, 0, S.W, S.H));
+        C.FPenPos = Point(X + Advance, Y);
+        C.Changed();
+    }
+
+    void TextRect(TCanvas& C, const TRect& R, std::int32_t X, std::int32_t Y,
+        const std::string& Text) override
+    {
+        const TSurface S = SurfaceOf(*C.FImpl->Target);
+        const bool AtUnit = C.FImpl->Unit;
+        const TRect Clip = AtUnit ? R : DeviceRect(R, C.FImpl->Ratio);
+        // The whole rectangle takes the background unless the brush is clear.
+        if (C.FBrush->Style() != bsClear)
+            S.Fill(Clip.Left, Clip.Top, Clip.Right, Clip.Bottom, ColorToQRgb(C.FBrush->Color()));
+        const std::int32_t Dx = AtUnit ? X : ToDevice(X, C.FImpl->Ratio);
+        const std::int32_t Dy = AtUnit ? Y : ToDevice(Y, C.FImpl->Ratio);
+        DrawText(*C.FImpl, *C.FFont, S, Text, Dx, Dy, Clip);
+        C.Changed();
+    }
+
+    void Draw(TCanvas& C, std::int32_t X, std::int32_t Y, TGraphic* Graphic) override
+    {
+        if (!Graphic || Graphic->Empty()) return;
+        Graphic->Draw(C, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
+        C.Changed();
+    }
+
+    void StretchDraw(TCanvas& C, const TRect& R, TGraphic* Graphic) override
+    {
+        if (!Graphic || Graphic->Empty() || R.IsEmpty()) return;
+        Graphic->Draw(C, R);
+        C.Changed();
+    }
+
+    void CopyRect(
+        TCanvas& C, const TRect& LogicalDest, TCanvas* Source, const TRect& LogicalSrc) override
+    {
+        if (!Source) throw EInvalidOperation("CopyRect needs a source canvas");
+        Source->Prepare();
+        if (LogicalDest.IsEmpty() || LogicalSrc.IsEmpty()) return;
+        // Each rectangle in its own image's device pixels: two images of one ratio copy one to
+        // one, images of different ratios are scaled as blocks of different sizes are.
+        const TRect Dest = C.FImpl->Unit ? LogicalDest : DeviceRect(LogicalDest, C.FImpl->Ratio);
+        const TRect Src
+            = Source->FImpl->Unit ? LogicalSrc : DeviceRect(LogicalSrc, Source->FImpl->Ratio);
+        // A copy within one image reads from a snapshot of the source block.
+        QImage Snapshot;
+        const QImage* SrcImage = Source->FImpl->Target;
+        TRect SrcR = Src;
+        if (Source->FImpl->Target == C.FImpl->Target) {
+            Snapshot = SrcImage->copy(Src.Left, Src.Top, Src.Width(), Src.Height());
+            SrcImage = &Snapshot;
+            SrcR = Rect(0, 0, Src.Width(), Src.Height());
+        }
+        if (SrcImage->isNull() || SrcImage->depth() != 32) return;
+        if (C.FImpl->ShareWholeCopies && SrcImage != &Snapshot
+            && SharesAsWhole(*C.FImpl->Target, Dest, *SrcImage, SrcR, C.FCopyMode)) {
+            *C.FImpl->Target = *SrcImage;
+            C.Changed();
+            return;
+        }
+        const TSurface D = SurfaceOf(*C.FImpl->Target);
+        if (C.FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width()
+            && Dest.Height() == SrcR.Height())
+            raster::CopyRows(D, Dest, *SrcImage, SrcR);
+        else
+            CopyWithMode(D, Dest, *SrcImage, SrcR, C.FCopyMode, ColorToQRgb(C.FBrush->Color()));
+        C.Changed();
+    }
+
+    void SetPixel(TCanvas& C, std::int32_t X, std::int32_t Y, TColor Color) override
+    {
+        if (C.FImpl->Unit)
+            SurfaceOf(*C.FImpl->Target).Put(X, Y, ColorToQRgb(Color));
+        else {
+            const double K = C.FImpl->Ratio;
+            SurfaceOf(*C.FImpl->Target)
+                .Fill(ToDevice(X, K), ToDevice(Y, K), ToDevice(X + 1, K), ToDevice(Y + 1, K),
+                    ColorToQRgb(Color));
+        }
+        C.Changed();
+    }
+};
+
+TCanvasDevice& TCanvasImpl::Raster()
+{
+    static TRaster Device;
+    return Device;
 }
 
 } // namespace pendrax

@@ -1039,6 +1039,30 @@ void TBitmap::SetHeight(std::int32_t Value)
     SetSize(Width(), Value);
 }
 
+namespace {
+
+// A white image of the size, its pixels shared with the other new bitmaps of that size until
+// one is drawn on: many controls that make a bitmap of the same size (clocks read from a form)
+// hold one copy of it, and each gets pixels of its own at its first drawing. Only small sizes
+// are kept, so that the copy held for sharing never costs much.
+QImage SharedWhiteImage(int W, int H)
+{
+    constexpr std::int64_t MaxSharedPixels = 256 * 1024;
+    if (std::int64_t(W) * H > MaxSharedPixels) {
+        QImage Own(W, H, QImage::Format_RGB32);
+        Own.fill(Qt::white);
+        return Own;
+    }
+    thread_local QImage White;
+    if (White.width() != W || White.height() != H) {
+        White = QImage(W, H, QImage::Format_RGB32);
+        White.fill(Qt::white);
+    }
+    return White;
+}
+
+} // namespace
+
 void TBitmap::SetSize(std::int32_t AWidth, std::int32_t AHeight)
 {
     AWidth = std::max(AWidth, 0);
@@ -1052,9 +1076,9 @@ void TBitmap::SetSize(std::int32_t AWidth, std::int32_t AHeight)
         const int Dw = std::max(1, ToDevice(AWidth, Ratio));
         const int Dh = std::max(1, ToDevice(AHeight, Ratio));
         if (Ratio != 1) CheckPictureSize("Bitmap image", Dw, Dh);
-        New = QImage(Dw, Dh, QImage::Format_RGB32);
-        New.fill(Qt::white);
         const QImage& Old = FImpl->Image;
+        New = Old.isNull() ? SharedWhiteImage(Dw, Dh) : QImage(Dw, Dh, QImage::Format_RGB32);
+        if (!Old.isNull()) New.fill(Qt::white);
         const int W = std::min(Dw, Old.width()), H = std::min(Dh, Old.height());
         for (int Y = 0; Y < H; ++Y)
             std::memcpy(New.scanLine(Y), Old.constScanLine(Y), std::size_t(W) * 4);

@@ -9,6 +9,7 @@
 // Looking at a clock: the image a clock composes in its off-screen bitmap, and the drawing
 // operations of that bitmap's canvas while some code runs.
 
+#include "CanvasRecording.h"
 #include "DemoFixture.h"
 #include "QtInput.h"
 
@@ -124,9 +125,9 @@ inline std::vector<std::string> DrawnWhile(
 {
     std::vector<std::string> Log;
     TCanvas* Canvas = TClockView::Bitmap(Clock)->Canvas();
-    Canvas->SetTrace(&Log);
+    test::TCanvasRecording Recording(Canvas, Log);
     Action();
-    Canvas->SetTrace(nullptr);
+    Recording.Stop();
     return Log;
 }
 

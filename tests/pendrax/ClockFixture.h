@@ -1,6 +1,7 @@
 #pragma once
 // A form with clocks on it, a controlled clock, and a view into a clock's layout state.
 
+#include "CanvasRecording.h"
 #include "TestSupport.h"
 
 #include <pendrax/Pendrax.h>
@@ -75,9 +76,9 @@ protected:
         TProbeClock* Clock, std::vector<std::string> Only = {})
     {
         std::vector<std::string> Log;
-        Clock->BitmapCanvas()->SetTrace(&Log);
+        test::TCanvasRecording Recording(Clock->BitmapCanvas(), Log);
         Clock->DrawClock();
-        Clock->BitmapCanvas()->SetTrace(nullptr);
+        Recording.Stop();
         if (Only.empty()) return Log;
         std::vector<std::string> Kept;
         for (const auto& Op : Log)

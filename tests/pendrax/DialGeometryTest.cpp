@@ -28,6 +28,24 @@ TEST(DialPoints, ReferenceRows)
     }
 }
 
+// A program may change the table; the next clock created computes it whole again.
+TEST_F(ClockTest, EveryNewClockComputesTheDialTableAgain)
+{
+    NewClock("Pendrax1");
+    const auto Saved = DialPoints;
+    DialPoints[5] = { -7, -7 };
+    DialPoints[60] = { 0, 0 };
+    NewClock("Pendrax2");
+    EXPECT_EQ(DialPoints[5].X, 300);
+    EXPECT_EQ(DialPoints[5].Y, 27);
+    EXPECT_EQ(DialPoints[60].X, 200);
+    EXPECT_EQ(DialPoints[60].Y, 0);
+    for (std::size_t I = 0; I < DialPoints.size(); ++I) {
+        EXPECT_EQ(DialPoints[I].X, Saved[I].X) << I;
+        EXPECT_EQ(DialPoints[I].Y, Saved[I].Y) << I;
+    }
+}
+
 TEST_F(ClockTest, RadiusAndPointsOfA105PixelDial)
 {
     auto* Clock = NewClock("Pendrax1");
@@ -100,9 +118,9 @@ TEST_F(ClockTest, SetPositionAsksForARedrawUnlessTheValueIsUnchanged)
     // Draws of the bitmap that one SetPosition causes.
     auto Draws = [&](int P) {
         std::vector<std::string> Log;
-        Clock->BitmapCanvas()->SetTrace(&Log);
+        test::TCanvasRecording Recording(Clock->BitmapCanvas(), Log);
         Hand->SetPosition(P);
-        Clock->BitmapCanvas()->SetTrace(nullptr);
+        Recording.Stop();
         return std::count_if(Log.begin(), Log.end(),
             [](const std::string& Op) { return Op.rfind("FillRect(", 0) == 0; });
     };

@@ -47,9 +47,9 @@ TEST_F(FaceTest, ADrawIssuesTheFaceObjectsOperationsInOrder)
 TEST_F(FaceTest, DrawingStartsWithTheFaceAndEndsWithOneCopyToTheScreen)
 {
     std::vector<std::string> Screen;
-    Clock->Canvas()->SetTrace(&Screen);
+    test::TCanvasRecording ScreenRecording(Clock->Canvas(), Screen);
     const Ops Log = TraceDraw(Clock);
-    Clock->Canvas()->SetTrace(nullptr);
+    ScreenRecording.Stop();
     ASSERT_FALSE(Log.empty());
     EXPECT_EQ(Log.front(), "FillRect(0,0,105,105)");
     EXPECT_EQ(Screen, Ops { "CopyRect(0,0,105,105)" });
@@ -63,9 +63,9 @@ TEST_F(FaceTest, ZeroSizesHideObjectsButTheSecondHandKeepsItsHub)
     Clock->SecondHand()->SetSize(0);
     Clock->SecondHand()->SetBrush_Color(clRed);
     std::vector<std::string> Log;
-    Clock->BitmapCanvas()->SetTrace(&Log);
+    test::TCanvasRecording Recording(Clock->BitmapCanvas(), Log);
     Clock->DrawClock();
-    Clock->BitmapCanvas()->SetTrace(nullptr);
+    Recording.Stop();
     const Ops Expected = { "MoveTo(52,52)", "Ellipse(46,46,58,58)", "Ellipse(51,51,53,53)" };
     Ops Drawn;
     for (const auto& Op : Log)
@@ -164,11 +164,11 @@ TEST_F(FaceTest, ChangesRedrawAtOnceOnlyInTheDesignerOnClocksWithoutATimer)
         Clock->SetClockMode(R.Mode);
         Clock->SetDesigning(R.Designing);
         std::vector<std::string> Log;
-        Clock->BitmapCanvas()->SetTrace(&Log);
+        test::TCanvasRecording Recording(Clock->BitmapCanvas(), Log);
         Clock->HourHand()->SetPen_Color(Next++);
         Clock->Bezel()->SetStyle(Clock->Bezel()->Style() == bnNone ? bnArabic : bnNone);
         Clock->Bezel()->SetSize(Clock->Bezel()->Size()); // equal value: no change at all
-        Clock->BitmapCanvas()->SetTrace(nullptr);
+        Recording.Stop();
         const auto Draws = std::count(Log.begin(), Log.end(), "FillRect(0,0,105,105)");
         EXPECT_EQ(Draws, R.Draws) << "mode " << int(R.Mode) << " designing " << R.Designing;
     }

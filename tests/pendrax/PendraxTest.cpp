@@ -120,6 +120,25 @@ TEST_F(ClockTest, BitmapCanvasSurvivesPaintingAtANewSize)
     EXPECT_EQ(Clock->FBitmap->Height(), 120);
 }
 
+// The bitmap has the control's size from construction, and only Paint changes it: a clock
+// that is resized and ticks without being painted keeps drawing at the old size.
+TEST_F(ClockTest, OnlyConstructionAndPaintSizeTheBitmap)
+{
+    auto* Clock = new TProbeClock(Form.get());
+    EXPECT_EQ(Clock->FBitmap->Width(), 105);
+    EXPECT_EQ(Clock->FBitmap->Height(), 105);
+    Clock->SetParent(Form.get());
+    Clock->SetBounds(0, 0, 150, 120);
+    Clock->DrawClock();
+    Clock->UpdateClock();
+    EXPECT_EQ(Clock->FBitmap->Width(), 105) << "a draw or a tick leaves the size alone";
+    EXPECT_EQ(Clock->FBitmap->Height(), 105);
+    EXPECT_EQ(Clock->BitmapCanvas()->Pixels(104, 104), ColorToRGB(clBtnFace));
+    Clock->Paint();
+    EXPECT_EQ(Clock->FBitmap->Width(), 150);
+    EXPECT_EQ(Clock->FBitmap->Height(), 120);
+}
+
 TEST_F(ClockTest, PictureRectangles)
 {
     auto* Clock = NewClock("Pendrax1");

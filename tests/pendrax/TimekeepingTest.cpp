@@ -483,8 +483,8 @@ TEST_F(AlignedClockTest, ADayAtOneSecondShowsEverySecondOnceInOrder)
     std::vector<double> Lateness;
     Clock->SetOnClockTick(TNotifyEvent([&](TObject*) {
         ++Ticks;
-        const double Ms = (Now() - std::floor(Now())) * MSecsPerDay;
-        Lateness.push_back(Ms - std::floor(Ms / 1000 + 1e-5) * 1000);
+        const double TimeOfDayMs = (Now() - std::floor(Now())) * MSecsPerDay;
+        Lateness.push_back(TimeOfDayMs - std::floor(TimeOfDayMs / 1000 + 1e-5) * 1000);
     }));
     TPlayedLoop Loop(Time, Schedule);
     Loop.Add(Clock->Timer());

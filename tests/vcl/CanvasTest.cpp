@@ -1,5 +1,6 @@
 // The canvas's pixel rules, checked on the pixels of off-screen bitmaps.
 
+#include "CanvasRecording.h"
 #include "private/GraphicsImpl.h"
 #include <pendrax/vcl/Graphics.h>
 #include <pendrax/vcl/Windows.h>
@@ -720,7 +721,7 @@ TEST(CanvasObject, TraceRecordsEveryPrimitiveInOrder)
     auto G = FourColours();
     TCanvas* C = B->Canvas();
     std::vector<std::string> Log;
-    C->SetTrace(&Log);
+    test::TCanvasRecording Recording(C, Log);
     C->FillRect(Rect(0, 0, 105, 105));
     C->Rectangle(0, 0, 105, 105);
     C->Ellipse(10, 10, 12, 12);
@@ -738,7 +739,7 @@ TEST(CanvasObject, TraceRecordsEveryPrimitiveInOrder)
     C->TextRect(Rect(0, 0, 9, 9), 1, 1, "x");
     C->Pen()->SetColor(clRed); // property changes are not recorded
     C->SetPixel(3, 4, clRed);
-    C->SetTrace(nullptr);
+    Recording.Stop();
     C->Ellipse(0, 0, 2, 2);
     EXPECT_EQ(Log,
         (std::vector<std::string> { "FillRect(0,0,105,105)", "Rectangle(0,0,105,105)",

@@ -35,6 +35,7 @@
 //       void Changed() override { TCanvas::Changed(); Widget()->update(); }
 //   };
 
+#include "IntegerRaster.h"
 #include <pendrax/vcl/Graphics.h>
 
 #include <QFont>
@@ -43,6 +44,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -50,10 +52,47 @@
 
 namespace pendrax {
 
+// The operations of a canvas as something that carries them out: the raster device draws them
+// into the target; a test can put a device in its place that records each operation and then
+// hands it on. Every call comes after the canvas has bound its target and realised its brush;
+// the device calls TCanvas::Changed after an operation that may have changed pixels.
+class TCanvasDevice {
+public:
+    virtual ~TCanvasDevice() = default;
+    virtual void SetBkMode(TCanvas& C, int Mode) = 0;
+    virtual void MoveTo(TCanvas& C, std::int32_t X, std::int32_t Y) = 0;
+    virtual void LineTo(TCanvas& C, std::int32_t X, std::int32_t Y) = 0;
+    virtual void Polyline(TCanvas& C, std::span<const TPoint> Points) = 0;
+    virtual void Polygon(TCanvas& C, std::span<const TPoint> Points) = 0;
+    virtual void Rectangle(
+        TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
+        = 0;
+    virtual void FillRect(TCanvas& C, const TRect& R) = 0;
+    virtual void FrameRect(TCanvas& C, const TRect& R) = 0;
+    virtual void Ellipse(
+        TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
+        = 0;
+    virtual void TextOut(TCanvas& C, std::int32_t X, std::int32_t Y, const std::string& Text) = 0;
+    virtual void TextRect(
+        TCanvas& C, const TRect& R, std::int32_t X, std::int32_t Y, const std::string& Text)
+        = 0;
+    virtual void Draw(TCanvas& C, std::int32_t X, std::int32_t Y, TGraphic* Graphic) = 0;
+    virtual void StretchDraw(TCanvas& C, const TRect& R, TGraphic* Graphic) = 0;
+    virtual void CopyRect(TCanvas& C, const TRect& Dest, TCanvas* Source, const TRect& SourceRect)
+        = 0;
+    virtual void SetPixel(TCanvas& C, std::int32_t X, std::int32_t Y, TColor Color) = 0;
+};
+
 struct TCanvasImpl {
+    // The device every canvas starts with: it draws into Target.
+    static TCanvasDevice& Raster();
+    TCanvasDevice* Device = &Raster();
+
     QImage* Target = nullptr;
-    // Device pixels per logical pixel of Target; see above.
+    // Device pixels per logical pixel of Target; see above. Unit: Ratio is exactly 1, read
+    // from its bits when the target is bound, so that a draw at ratio 1 tests no double.
     double Ratio = 1;
+    bool Unit = true;
     // A CopyRect of a whole opaque image onto the whole of Target makes Target share the
     // source's pixels instead of copying them (set by canvases whose target is only shown,
     // such as a control's screen copy; a bitmap keeps its own pixel format).
@@ -85,6 +124,7 @@ struct TCanvasImpl {
     // The font the ink is rendered in: QtFont at FontRatio times its pixel size; the masks
     // below are in device pixels relative to the cell's device top-left.
     double FontRatio = 1;
+    bool FontUnit = true;
     QFont DeviceFont;
     std::int32_t DeviceAscent = 0;
     std::int32_t DeviceHeight = 0;
@@ -113,7 +153,7 @@ struct TCanvasImpl {
     // ---- Ellipses -----------------------------------------------------------------------------
     // The pixels of the ellipse inscribed in a W x H box, one inclusive span [first, last] per
     // row, relative to the box.
-    using TSpans = std::vector<std::pair<std::int32_t, std::int32_t>>;
+    using TSpans = raster::TSpans;
     // The rows of the W x H ellipse. Small ones are cached by size (a reference stays valid
     // until the next TrimEllipseCache); others are made in one of two scratch lists in turn,
     // so that an outline and its inner ellipse can be held at once.
@@ -127,7 +167,10 @@ struct TCanvasImpl {
     TSpans InnerSpans;
     bool UseInnerScratch = false;
 
-    // Scratch space for polygons, reused so that small shapes allocate nothing.
+    // Scratch space for polygons, reused so that small shapes allocate nothing: at ratio 1,
+    // and at other ratios.
+    std::vector<raster::TEdge> UnitEdges;
+    std::vector<std::int64_t> UnitCrossings;
     struct TEdge {
         std::int32_t Top, Bottom;
         double X, Slope;
@@ -147,6 +190,10 @@ struct TCanvasImpl {
 
     static TCanvasImpl& Of(TCanvas& Canvas) { return *Canvas.FImpl; }
 
+private:
+    struct TRaster;
+
+public:
     // Draws Graphic scaled into R (logical; nearest neighbour from the graphic's own pixels to
     // R's device pixels), leaving out its transparent pixels. The scaled image is cached on
     // (graphic, generation, size, transparency), so drawing the same graphic into a rectangle
@@ -157,5 +204,14 @@ struct TCanvasImpl {
     TScaledEntry* ScaledEntry(
         TGraphic& Graphic, std::int64_t W, std::int64_t H, const QRect& Part, bool Transparent);
 };
+
+namespace raster {
+
+// Copies the entry's image to columns [X0, X1) of rows [Y0, Y1) of S: whole rows, opaque runs,
+// or pixel by pixel blended, whichever its pixels allow.
+void BlitScaled(const TSurface& S, const TCanvasImpl::TScaledEntry& E, std::int32_t X0,
+    std::int32_t X1, std::int32_t Y0, std::int32_t Y1);
+
+} // namespace raster
 
 } // namespace pendrax

@@ -19,7 +19,7 @@ struct TDialPoint {
 // Points of positions 0..60 on a circle of radius 200 around (200, 200), Y growing downwards.
 extern std::array<TDialPoint, 61> DialPoints;
 
-// Computes DialPoints. The first clock created does this; the values never change.
+// Computes DialPoints. Every clock does this when it is created.
 void FillDialPoints();
 
 // The time the hands of a clock show, or the time a program gives a clock.

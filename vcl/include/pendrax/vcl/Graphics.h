@@ -297,11 +297,6 @@ public:
     bool Antialiased() const;
     void SetAntialiased(bool Value);
 
-    // Records every drawing operation as text ("Ellipse(10,10,12,12)") into Log while set;
-    // the fixture tests use to see what a draw issues, in order.
-    void SetTrace(std::vector<std::string>* Log) { FTrace = Log; }
-    std::vector<std::string>* Trace() const { return FTrace; }
-
     // A canvas seen through a device context handle, for SetBkMode and friends.
     static TCanvas* FromHandle(HDC DC);
 
@@ -319,7 +314,6 @@ protected:
 private:
     void Realize();
     void Prepare(); // RequiredState, then Realize
-    void Log(std::string Entry);
 
     std::unique_ptr<TPen> FPen;
     std::unique_ptr<TBrush> FBrush;
@@ -327,7 +321,6 @@ private:
     TCopyMode FCopyMode = cmSrcCopy;
     TPoint FPenPos;
     int FBkMode = OPAQUE;
-    std::vector<std::string>* FTrace = nullptr;
 };
 
 // ---- Graphics and pictures --------------------------------------------------------------------
@@ -372,6 +365,7 @@ public:
 
 protected:
     friend class TCanvas;
+    friend struct TCanvasImpl; // its raster device draws graphics
     // Draws the graphic scaled into R on ACanvas.
     virtual void Draw(TCanvas& ACanvas, const TRect& R) = 0;
     virtual void Changed(TObject* Sender);

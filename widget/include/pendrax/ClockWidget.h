@@ -22,6 +22,8 @@
 // ticks on its own timer; ticked() is emitted after each refresh of the clock, that is after
 // OnClockTick has run and the hands have moved, whatever caused the refresh.
 
+#include <pendrax/WidgetExport.h>
+
 #include <pendrax/Pendrax.h>
 
 #include <QColor>
@@ -33,7 +35,7 @@
 
 namespace pendrax {
 
-class ClockWidget : public QWidget {
+class PENDRAX_WIDGET_EXPORT ClockWidget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor faceColor READ faceColor WRITE setFaceColor)
     Q_PROPERTY(bool numerals READ numerals WRITE setNumerals)

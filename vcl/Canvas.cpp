@@ -720,7 +720,10 @@ void TCanvas::Polyline(std::span<const TPoint> Points)
     if (FTrace) {
         std::string R = "Polyline(";
         for (std::size_t I = 0; I < Points.size(); ++I)
-            R += (I ? "," : "") + std::to_string(Points[I].X) + "," + std::to_string(Points[I].Y);
+            R.append(I ? "," : "")
+                .append(std::to_string(Points[I].X))
+                .append(",")
+                .append(std::to_string(Points[I].Y));
         Log(R + ")");
     }
     TStroke St = StrokeOf(*FPen, FBkMode, *FBrush, FImpl->Ratio);
@@ -736,7 +739,10 @@ void TCanvas::Polygon(std::span<const TPoint> Points)
     if (FTrace) {
         std::string R = "Polygon(";
         for (std::size_t I = 0; I < Points.size(); ++I)
-            R += (I ? "," : "") + std::to_string(Points[I].X) + "," + std::to_string(Points[I].Y);
+            R.append(I ? "," : "")
+                .append(std::to_string(Points[I].X))
+                .append(",")
+                .append(std::to_string(Points[I].Y));
         Log(R + ")");
     }
     if (Points.size() < 2) return;

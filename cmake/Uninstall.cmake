@@ -3,7 +3,9 @@
 # are left empty (include/pendrax, lib/cmake/Pendrax, libexec/pendrax, share/doc/pendrax...).
 add_custom_target(uninstall
   COMMAND ${CMAKE_COMMAND} -DMANIFEST=${PROJECT_BINARY_DIR}/install_manifest.txt
-          -DPREFIX=${CMAKE_INSTALL_PREFIX}
+          -DPREFIX_FILE=${PROJECT_BINARY_DIR}/install_prefix.txt
           -P ${CMAKE_CURRENT_LIST_DIR}/UninstallFiles.cmake
   COMMENT "Removing the installed files"
   VERBATIM)
+# The prefix of the last installation, which `cmake --install --prefix` may have chosen.
+install(CODE "file(WRITE \"${PROJECT_BINARY_DIR}/install_prefix.txt\" \"\${CMAKE_INSTALL_PREFIX}\")")

@@ -1,9 +1,11 @@
 # Run by the uninstall target (cmake/Uninstall.cmake) with -DMANIFEST=<install_manifest.txt>
-# and -DPREFIX=<the installation prefix>; DESTDIR is honoured as by the installation.
+# and -DPREFIX_FILE=<a file holding the installation's prefix>; DESTDIR is honoured as by the
+# installation.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (run cmake --install first)")
 endif()
 file(STRINGS "${MANIFEST}" files)
+file(READ "${PREFIX_FILE}" PREFIX)
 string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" root "$ENV{DESTDIR}${PREFIX}")
 set(folders)
 foreach(file IN LISTS files)

@@ -9,6 +9,8 @@ file(READ "${PREFIX_FILE}" PREFIX)
 string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" root "$ENV{DESTDIR}${PREFIX}")
 set(folders)
 foreach(file IN LISTS files)
+  # The manifest names the files without DESTDIR.
+  set(file "$ENV{DESTDIR}${file}")
   if(IS_SYMLINK "${file}" OR EXISTS "${file}")
     message(STATUS "Removing: ${file}")
     file(REMOVE "${file}")

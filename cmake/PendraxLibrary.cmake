@@ -7,9 +7,10 @@
 #  - C++20 as a requirement of the target itself, so that a client needs no compile-features
 #    line of its own;
 #  - an installed shared library finds its siblings through a run path relative to itself;
-#  - with INTERNAL, a twin NAME_internal for the programs that use the libraries' internal hooks (tests, fuzz
-#    programs, hostile-input runner): in a static build it is the library itself; in a shared
-#    build a static archive of the same object files, since the hooks are not exported.
+#  - with INTERNAL, a twin NAME_internal for the programs that use the libraries' internal
+#    hooks (tests, fuzz programs, the hostile-input runner): in a static build the library
+#    itself, in a shared one a static archive of the same object files, since the hooks are not
+#    exported.
 include(GenerateExportHeader)
 
 # The run path from DIR (relative to the prefix) to the library folder, or nothing when the

@@ -1,26 +1,43 @@
 # The two commands of the README: `make demo` and `make check`.
+#   JOBS        parallel jobs of the builds and of ctest (default: the number of processors)
+#   BUILD       the build folder of make check, the tests, tools and benchmarks (default: build)
+#   DEMO_BUILD  the build folder of make demo (default: build-demo)
+# Each command configures its own folder with every setting it relies on, so that neither
+# inherits the other's cache: the check build treats warnings as errors, the demonstration's
+# build does not and builds neither tests nor benchmarks.
 BUILD ?= build
+DEMO_BUILD ?= build-demo
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?=
+CHECK_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAX_WERROR=ON -DBUILD_TESTING=ON \
+	-DPENDRAX_BUILD_BENCHMARKS=ON -DPENDRAX_BUILD_PROGRAMS=ON $(CMAKE_FLAGS)
+DEMO_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAX_WERROR=OFF -DBUILD_TESTING=OFF \
+	-DPENDRAX_BUILD_BENCHMARKS=OFF -DPENDRAX_BUILD_PROGRAMS=ON $(CMAKE_FLAGS)
 
-.PHONY: all deps configure build demo check check-format check-package bench clean docs deb check-reuse
+.PHONY: all deps deps-demo configure build demo check check-format check-package bench clean \
+	docs deb check-reuse
 
 all: build
 
+# What building and running the demonstration needs, and what the checks need besides.
+deps-demo:
+	@bash scripts/install-deps demo
+
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps check
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja $(CHECK_CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
-	@$(BUILD)/demo/PendraxDemo
+# Only the demonstration program (and the libraries it links) is built.
+demo: deps-demo
+	@cmake -S . -B $(DEMO_BUILD) -G Ninja $(DEMO_CMAKE_FLAGS) >/dev/null
+	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target PendraxDemo
+	@$(DEMO_BUILD)/demo/PendraxDemo
 
-# The check build treats warnings as errors; the option stays in the build's cache afterwards.
-check: CMAKE_FLAGS += -DPENDRAX_WERROR=ON
 check: check-format check-reuse build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-package
@@ -40,7 +57,7 @@ bench: build
 	@BUILD=$(BUILD) bash scripts/measure-screen
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(DEMO_BUILD)
 
 # Robustness (fuzz/README.md): the fuzz programs briefly (make check) or for a campaign
 # (make fuzz, FUZZ_SECONDS per program), and the whole suite under the sanitizers.

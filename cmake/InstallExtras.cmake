@@ -11,11 +11,15 @@ foreach(page pendrax-form pendrax-demo)
   configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
   list(APPEND PENDRAX_MAN_PAGES ${PROJECT_BINARY_DIR}/man/${page}.1)
 endforeach()
-install(FILES ${PENDRAX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(PENDRAX_INSTALL)
+  install(FILES ${PENDRAX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 # The software centre's description of the demonstration; its file name is its component id.
 set(PENDRAX_METAINFO ${PROJECT_SOURCE_DIR}/demo/org.pendrax.demo.metainfo.xml)
-install(FILES ${PENDRAX_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+if(PENDRAX_INSTALL)
+  install(FILES ${PENDRAX_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
 
 # The API reference, from the headers a client gets (the installed include tree), never from
 # the private ones. Doxygen's warnings go to a file; the target prints how many there were.
@@ -32,11 +36,13 @@ if(DOXYGEN_FOUND)
     WORKING_DIRECTORY ${PENDRAX_DOCS_DIR}
     COMMENT "Building the API reference with Doxygen"
     VERBATIM)
-  install(DIRECTORY ${PENDRAX_DOCS_DIR}/html/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pendrax/html
-    COMPONENT docs EXCLUDE_FROM_ALL OPTIONAL)
+  if(PENDRAX_INSTALL)
+    install(DIRECTORY ${PENDRAX_DOCS_DIR}/html/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pendrax/html
+      COMPONENT docs EXCLUDE_FROM_ALL OPTIONAL)
+  endif()
 endif()
 
-if(BUILD_TESTING)
+if(pendrax_tests)
   # Each manual page describes every option its program's --help lists, names the version that
   # --version prints, and formats without a warning.
   add_test(NAME man_pendrax_form COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-man

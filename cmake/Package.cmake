@@ -11,13 +11,19 @@ install(TARGETS vcl pendrax pendrax_widget EXPORT PendraxTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The form tool (tools/pendrax-form): check, render and show stored forms.
-install(TARGETS pendrax-form RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET pendrax-form)
+  install(TARGETS pendrax-form RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/vcl/include/ ${PROJECT_SOURCE_DIR}/Pendrax/include/
   ${PROJECT_SOURCE_DIR}/widget/include/
   ${PROJECT_BINARY_DIR}/include/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
 install(EXPORT PendraxTargets NAMESPACE Pendrax:: DESTINATION ${PENDRAX_CMAKE_DIR})
 
+# The parts that are built only when asked (a Qt Designer plugin, Qt Quick items) each install
+# a targets file of their own, Pendrax<Component>Targets.cmake; the package's configuration
+# file lists them so that a client asking for one that is not installed is told so by name.
+set(PENDRAX_OPTIONAL_COMPONENTS Designer Quick)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/PendraxConfig.cmake.in
   ${PROJECT_BINARY_DIR}/PendraxConfig.cmake INSTALL_DESTINATION ${PENDRAX_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/PendraxConfigVersion.cmake

@@ -205,9 +205,9 @@ private:
     std::string DescribeChar() const
     {
         const auto C = static_cast<unsigned char>(S[I]);
-        if (C >= 0x20 && C < 0x7F) return "'" + std::string(1, static_cast<char>(C)) + "'";
+        if (C >= 0x20 && C < 0x7F) return std::string { '\'', static_cast<char>(C), '\'' };
         if (const std::size_t Length = Utf8Length(S, I); Length > 1)
-            return "'" + std::string(S.substr(I, Length)) + "'";
+            return std::string("'").append(S.substr(I, Length)).append("'");
         return Format("#$%02X", C);
     }
 
@@ -572,7 +572,7 @@ private:
         case TTokenKind::Binary:
             return "binary data";
         case TTokenKind::Symbol:
-            return "'" + Str(T.Text) + "'";
+            return std::string("'").append(Str(T.Text)).append("'");
         }
         return {};
     }

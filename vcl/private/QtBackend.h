@@ -99,7 +99,7 @@ HWND RegisterHandle(TWinControl* Control);
 void UnregisterHandle(HWND Handle);
 
 // The widget the control's window is, for dialogs that need a parent window.
-QWidget* WidgetOf(const TControl* Control);
+PENDRAX_VCL_EXPORT QWidget* WidgetOf(const TControl* Control);
 
 // Gives our own widgets accessible interfaces that ask their controls (once per program).
 void InstallAccessibility();

@@ -6,24 +6,26 @@
 // dial is placed through DialPoints, so that drawing needs no floating point: a point at
 // radius r costs one multiplication and one division by 200 per axis.
 
+#include <pendrax/Export.h>
+
 #include <array>
 #include <cstdint>
 
 namespace pendrax {
 
-struct TDialPoint {
+struct PENDRAX_EXPORT TDialPoint {
     std::int32_t X;
     std::int32_t Y;
 };
 
 // Points of positions 0..60 on a circle of radius 200 around (200, 200), Y growing downwards.
-extern std::array<TDialPoint, 61> DialPoints;
+extern PENDRAX_EXPORT std::array<TDialPoint, 61> DialPoints;
 
 // Computes DialPoints. Every clock does this when it is created.
-void FillDialPoints();
+PENDRAX_EXPORT void FillDialPoints();
 
 // The time the hands of a clock show, or the time a program gives a clock.
-struct TClockTime {
+struct PENDRAX_EXPORT TClockTime {
     std::uint16_t Hour = 0;
     std::uint16_t Minute = 0;
     std::uint16_t Second = 0;

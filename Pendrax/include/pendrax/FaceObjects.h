@@ -7,6 +7,8 @@
 // canvas, and owns neither. Its colours and size are published and stored with the form as
 // sub-properties of the clock ("Bezel.Size", "HourHand.Brush_Color").
 
+#include <pendrax/Export.h>
+
 #include <pendrax/vcl/Classes.h>
 #include <pendrax/vcl/Graphics.h>
 
@@ -18,12 +20,12 @@ namespace pendrax {
 class TPendrax;
 
 enum TBezelNumerals : std::uint8_t { bnNone, bnArabic };
-extern const TTypeInfo TypeInfoBezelNumerals;
+extern PENDRAX_EXPORT const TTypeInfo TypeInfoBezelNumerals;
 
 // Size: 0 hides the object, a positive value is a radius in pixels, a negative value an inset
 // from half the dial's diameter. Defaults: black pen, white brush; the declared default of
 // Size is -20 for every face class, whatever size the clock creates an object with.
-class TFaceObject : public TPersistent {
+class PENDRAX_EXPORT TFaceObject : public TPersistent {
     PENDRAX_CLASS(TFaceObject)
 public:
     // Raises EInvalidOperation unless AOwner is a TPendrax.
@@ -64,7 +66,7 @@ protected:
     TCanvas* FCanvas;
 };
 
-class TBezel : public TFaceObject {
+class PENDRAX_EXPORT TBezel : public TFaceObject {
     PENDRAX_CLASS(TBezel)
 public:
     TBezel(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
@@ -78,7 +80,7 @@ private:
     TBezelNumerals FStyle;
 };
 
-class THandObject : public TFaceObject {
+class PENDRAX_EXPORT THandObject : public TFaceObject {
     PENDRAX_CLASS(THandObject)
 public:
     THandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);
@@ -96,7 +98,7 @@ private:
     TPoint HandPoint(std::int32_t P, std::int32_t R);
 };
 
-class TSecondHandObject : public THandObject {
+class PENDRAX_EXPORT TSecondHandObject : public THandObject {
     PENDRAX_CLASS(TSecondHandObject)
 public:
     TSecondHandObject(TComponent* AOwner, TCanvas* ACanvas, std::int32_t ASize);

@@ -11,6 +11,8 @@
 // cmMaster modes, its timer. A new clock is 105 pixels square, cmNormal with a one-second
 // timer, face colour clBtnFace, and shows the time of its creation until its first refresh.
 
+#include <pendrax/Export.h>
+
 #include "DialGeometry.h"
 #include "FaceObjects.h"
 
@@ -25,12 +27,12 @@
 namespace pendrax {
 
 enum TRRate : std::uint8_t { rr10ms, rr100ms, rr1second, rr10seconds, rr1minute };
-extern const TTypeInfo TypeInfoRRate;
+extern PENDRAX_EXPORT const TTypeInfo TypeInfoRRate;
 
 enum TClockMode : std::uint8_t { cmNormal, cmMaster, cmSlave, cmManual };
-extern const TTypeInfo TypeInfoClockMode;
+extern PENDRAX_EXPORT const TTypeInfo TypeInfoClockMode;
 
-class TPendrax : public TGraphicControl {
+class PENDRAX_EXPORT TPendrax : public TGraphicControl {
     PENDRAX_CLASS(TPendrax)
 public:
     explicit TPendrax(TComponent* AOwner);
@@ -168,6 +170,6 @@ private:
 // Registers TPendrax, its face objects (TBezel, THandObject, TSecondHandObject) and every
 // class of the layer (RegisterStandardClasses), so that a form whose class publishes no fields
 // can read any description made of them. Calling it again does nothing more.
-void RegisterPendraxClasses();
+PENDRAX_EXPORT void RegisterPendraxClasses();
 
 } // namespace pendrax

@@ -43,6 +43,8 @@
 // Everything else of the clock is reached through clock(). The widget owns one TPendrax, which
 // fills it and follows its size.
 
+#include <pendrax/WidgetExport.h>
+
 #include <pendrax/Pendrax.h>
 
 #include <QColor>
@@ -55,7 +57,7 @@
 
 namespace pendrax {
 
-class ClockWidget : public QWidget {
+class PENDRAX_WIDGET_EXPORT ClockWidget : public QWidget {
     Q_OBJECT
     // The face, when no picture covers it.
     Q_PROPERTY(QColor faceColor READ faceColor WRITE setFaceColor NOTIFY faceColorChanged)

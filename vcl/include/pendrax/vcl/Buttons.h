@@ -1,6 +1,8 @@
 #pragma once
 // Push buttons: plain ones and buttons with pictures.
 
+#include <pendrax/vcl/Export.h>
+
 #include "Classes.h"
 #include "Controls.h"
 #include "Graphics.h"
@@ -24,8 +26,8 @@ enum TBitBtnKind : std::uint8_t {
 };
 enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 using TModalResult = std::int32_t;
-extern const TTypeInfo TypeInfoBitBtnKind;
-extern const TTypeInfo TypeInfoButtonLayout;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoBitBtnKind;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoButtonLayout;
 
 // A push button with a picture beside its caption. The picture's bottom-left pixel is its
 // transparent colour; with NumGlyphs 2 the picture holds two images side by side, the second
@@ -34,7 +36,7 @@ extern const TTypeInfo TypeInfoButtonLayout;
 // a bkClose button shows the standard close picture. A bkClose button closes its form when
 // clicked (after OnClick). Glyph and caption are centred together, 4 pixels apart, as Layout
 // places them. Default size 75 x 25.
-class TBitBtn : public TWinControl {
+class PENDRAX_VCL_EXPORT TBitBtn : public TWinControl {
     PENDRAX_CLASS(TBitBtn)
 public:
     explicit TBitBtn(TComponent* AOwner);

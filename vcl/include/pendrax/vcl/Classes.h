@@ -3,6 +3,8 @@
 // properties, components with owners, string lists, and the reading and writing of stored
 // form descriptions.
 
+#include <pendrax/vcl/Export.h>
+
 #include "Limits.h"
 #include "SysUtils.h"
 
@@ -117,7 +119,7 @@ enum class TTypeKind : std::uint8_t {
 };
 
 // Describes the values a property takes, for reading, writing and error messages.
-struct TTypeInfo {
+struct PENDRAX_VCL_EXPORT TTypeInfo {
     std::string_view Name;
     TTypeKind Kind;
     // Integer and Enumeration ranges. An Integer type that leaves both at 0 takes the full
@@ -148,26 +150,26 @@ TTypeInfo EnumTypeInfo(std::string_view Name, const std::string_view (&Names)[N]
 }
 
 // Common types.
-extern const TTypeInfo TypeInfoInteger; // 32-bit signed
-extern const TTypeInfo TypeInfoSmallInt; // 16-bit signed
-extern const TTypeInfo TypeInfoWord; // 16-bit unsigned
-extern const TTypeInfo TypeInfoByte; // 8-bit unsigned
-extern const TTypeInfo TypeInfoBoolean;
-extern const TTypeInfo TypeInfoDouble;
-extern const TTypeInfo TypeInfoString;
-extern const TTypeInfo TypeInfoNotifyEvent;
-extern const TTypeInfo TypeInfoBinary;
-extern const TTypeInfo TypeInfoStringList;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoInteger; // 32-bit signed
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoSmallInt; // 16-bit signed
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoWord; // 16-bit unsigned
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoByte; // 8-bit unsigned
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoBoolean;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoDouble;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoString;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoNotifyEvent;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoBinary;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoStringList;
 
 // A bound handler as the reader hands it to an event property: its name, and a std::function
 // of the event's exact signature inside the std::any.
-struct TMethodValue {
+struct PENDRAX_VCL_EXPORT TMethodValue {
     std::string Name;
     std::any Code;
 };
 
 // A property's value in transit between an object and the reader or writer.
-struct TPropValue {
+struct PENDRAX_VCL_EXPORT TPropValue {
     std::int64_t Ordinal = 0; // Integer, Enumeration (ordinal), Set (bits)
     double Float = 0;
     std::string String {}; // String, Method (handler name, '' = nil)
@@ -179,7 +181,7 @@ struct TPropValue {
 
 // One published property: name, type, how to read and write it, its declared default and
 // when it is stored.
-struct TPropInfo {
+struct PENDRAX_VCL_EXPORT TPropInfo {
     std::string Name;
     const TTypeInfo* Type = nullptr;
     std::function<TPropValue(const TPersistent&)> Get;
@@ -194,14 +196,14 @@ using TComponentFactory = TComponent* (*)(TComponent* Owner);
 
 // A handler of a form that a stored form can bind by name. Make turns the form into the
 // callable the event takes (wrapped in std::any).
-struct TMethodEntry {
+struct PENDRAX_VCL_EXPORT TMethodEntry {
     std::string Name;
     std::function<std::any(TComponent& Form)> Make;
     std::string_view Signature; // the event type it fits, e.g. "TNotifyEvent"
 };
 
 // A published field of a form, bound to the component of the same name when the form is read.
-struct TFieldEntry {
+struct PENDRAX_VCL_EXPORT TFieldEntry {
     std::string Name;
     const TClassInfo* ClassType;
     std::function<void(TComponent& Form, TComponent* Component)> Assign;
@@ -209,7 +211,7 @@ struct TFieldEntry {
 
 // The run-time class information of one class: name, parent, factory, published properties,
 // and for forms their handler and field tables.
-class TClassInfo {
+class PENDRAX_VCL_EXPORT TClassInfo {
 public:
     TClassInfo(std::string_view Name, const TClassInfo* Parent, TComponentFactory Create = nullptr);
 
@@ -281,16 +283,16 @@ protected:                                                                      
 private:
 
 // The class registry, which the reader uses to create components by class name.
-void RegisterClass(const TClassInfo& Class);
-const TClassInfo* FindClass(std::string_view Name);
+PENDRAX_VCL_EXPORT void RegisterClass(const TClassInfo& Class);
+PENDRAX_VCL_EXPORT const TClassInfo* FindClass(std::string_view Name);
 // Raises EClassNotFound "Class %s not found".
-const TClassInfo& GetClass(std::string_view Name);
+PENDRAX_VCL_EXPORT const TClassInfo& GetClass(std::string_view Name);
 
 // Registers every component class of the layer (forms, controls, the timer, the dialogs) and
 // its graphic classes, so that a reader whose root publishes no fields finds them all. A class
 // registers itself only when its code is linked in, which a static library does for no class
 // the program does not use. Calling it again does nothing more.
-void RegisterStandardClasses();
+PENDRAX_VCL_EXPORT void RegisterStandardClasses();
 
 // The factory a component class hands to its TClassInfo: how the reader creates one.
 template <class T> TComponent* CreateComponent(TComponent* AOwner)
@@ -307,7 +309,7 @@ template <class... T> struct TRegisteredClasses {
 
 // ---- TObject, TPersistent ---------------------------------------------------------------------
 
-class TObject {
+class PENDRAX_VCL_EXPORT TObject {
 public:
     TObject() = default;
     TObject(const TObject&) = delete;
@@ -324,7 +326,7 @@ protected:
     virtual bool OverridesNotification() const { return false; }
 };
 
-class TPersistent : public TObject {
+class PENDRAX_VCL_EXPORT TPersistent : public TObject {
     PENDRAX_CLASS(TPersistent)
 public:
     // Copies Source into this object. The base raises EConvertError
@@ -359,7 +361,7 @@ enum TOperation : std::uint8_t { opInsert, opRemove };
 // A named object with an owner. The owner keeps its components in the order they were added
 // and destroys them, last first, when it is destroyed; a component removes itself from its
 // owner when it is destroyed first.
-class TComponent : public TPersistent {
+class PENDRAX_VCL_EXPORT TComponent : public TPersistent {
     PENDRAX_CLASS(TComponent)
 public:
     explicit TComponent(TComponent* AOwner);
@@ -444,7 +446,7 @@ private:
 
 // ---- String lists -----------------------------------------------------------------------------
 
-class TStrings : public TPersistent {
+class PENDRAX_VCL_EXPORT TStrings : public TPersistent {
     PENDRAX_CLASS(TStrings)
 public:
     virtual int Count() const = 0;
@@ -483,7 +485,7 @@ private:
     bool FChangedWhileUpdating = false;
 };
 
-class TStringList : public TStrings {
+class PENDRAX_VCL_EXPORT TStringList : public TStrings {
     PENDRAX_CLASS(TStringList)
 public:
     int Count() const override { return static_cast<int>(FItems.size()); }
@@ -511,15 +513,15 @@ private:
 // creation-order index "[n]" is kept (TComponent::DesignInfo) and written back.
 // On an error every component the reader created is destroyed again; Root itself is left to
 // its creator, who destroys it (Application.CreateForm does).
-void ReadComponentRes(std::string_view Text, TComponent& Root);
+PENDRAX_VCL_EXPORT void ReadComponentRes(std::string_view Text, TComponent& Root);
 
 // Creates a component of the outer object's class (through the registry, owner AOwner) and
 // reads Text into it; destroys it again on an error.
-TComponent* ReadComponent(std::string_view Text, TComponent* AOwner);
+PENDRAX_VCL_EXPORT TComponent* ReadComponent(std::string_view Text, TComponent* AOwner);
 
 // How a reader that is not the program the description was made for (a tool that checks,
 // shows or renders any stored form) reads one. The default reads as ReadComponentRes above.
-struct TReadOptions {
+struct PENDRAX_VCL_EXPORT TReadOptions {
     // The outer object may be of any class: it is read into Root as if it named Root's class
     // (a plain TForm reads the description of any form class).
     bool AnyRootClass = false;
@@ -550,18 +552,20 @@ struct TReadOptions {
 };
 
 // Whether a code page of that name can be read (TReadOptions::CodePage).
-bool CodePageExists(const std::string& Name);
-void ReadComponentRes(std::string_view Text, TComponent& Root, const TReadOptions& Options);
+PENDRAX_VCL_EXPORT bool CodePageExists(const std::string& Name);
+PENDRAX_VCL_EXPORT void ReadComponentRes(
+    std::string_view Text, TComponent& Root, const TReadOptions& Options);
 
 // Writes Root and the components it owns (nested by parent) as a stored form description.
 // Values equal to their declared default are not written. A float that is not finite has no
 // stored form and raises EWriteError.
-std::string WriteComponentRes(const TComponent& Root);
+PENDRAX_VCL_EXPORT std::string WriteComponentRes(const TComponent& Root);
 
 // Property access by name, for tests and tools ("Bezel.Size" walks into sub-objects).
 // Raise EConvertError "Property %s not found" for an unknown name.
-TPropValue GetPropValue(const TPersistent& Instance, std::string_view Path);
-void SetOrdProp(TPersistent& Instance, std::string_view Path, std::int64_t Value);
+PENDRAX_VCL_EXPORT TPropValue GetPropValue(const TPersistent& Instance, std::string_view Path);
+PENDRAX_VCL_EXPORT void SetOrdProp(
+    TPersistent& Instance, std::string_view Path, std::int64_t Value);
 
 // ---- Helpers for declaring published properties -----------------------------------------------
 //
@@ -613,7 +617,7 @@ template <class T> std::optional<std::int64_t> DefaultOf(const std::optional<T>&
 } // namespace vcl_detail
 
 // The TTypeInfo of a Class-kind property of the given class (one per class, made on demand).
-const TTypeInfo& ClassTypeInfo(const TClassInfo& Class);
+PENDRAX_VCL_EXPORT const TTypeInfo& ClassTypeInfo(const TClassInfo& Class);
 
 template <class C, class T, class G>
 TPropInfo Prop(std::string Name, const TTypeInfo& Type, G (C::*Getter)() const,

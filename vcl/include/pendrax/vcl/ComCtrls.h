@@ -1,6 +1,8 @@
 #pragma once
 // Page controls with their tab sheets, track bars and date-time pickers.
 
+#include <pendrax/vcl/Export.h>
+
 #include "Classes.h"
 #include "Controls.h"
 #include "SysUtils.h"
@@ -14,7 +16,7 @@ class TTabSheet;
 
 // Tabs over a stack of pages. With MultiLine the tabs wrap into further rows when they do not
 // fit in one. The pages are the TTabSheet children, in tab order.
-class TPageControl : public TWinControl {
+class PENDRAX_VCL_EXPORT TPageControl : public TWinControl {
     PENDRAX_CLASS(TPageControl)
 public:
     explicit TPageControl(TComponent* AOwner);
@@ -70,7 +72,7 @@ private:
 };
 
 // One page of a page control. Its parent is the page control.
-class TTabSheet : public TWinControl {
+class PENDRAX_VCL_EXPORT TTabSheet : public TWinControl {
     PENDRAX_CLASS(TTabSheet)
 public:
     explicit TTabSheet(TComponent* AOwner);
@@ -98,9 +100,9 @@ private:
 enum TTrackBarOrientation : std::uint8_t { trHorizontal, trVertical };
 enum TTickMark : std::uint8_t { tmBottomRight, tmTopLeft, tmBoth };
 enum TTickStyle : std::uint8_t { tsNone, tsAuto, tsManual };
-extern const TTypeInfo TypeInfoTrackBarOrientation;
-extern const TTypeInfo TypeInfoTickMark;
-extern const TTypeInfo TypeInfoTickStyle;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoTrackBarOrientation;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoTickMark;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoTickStyle;
 
 // A slider. Writing Position from the program raises no OnChange; every scroll notification
 // caused by the user does (also one that repeats the current position). The user's scroll
@@ -110,7 +112,7 @@ extern const TTypeInfo TypeInfoTickStyle;
 // is held), each move of the dragged thumb, the release of the thumb at the end of a drag
 // (also where it began), and each wheel step. At an end of the range these still notify,
 // with the position unchanged. Position stays within Min..Max. Default size 150 x 45.
-class TTrackBar : public TWinControl {
+class PENDRAX_VCL_EXPORT TTrackBar : public TWinControl {
     PENDRAX_CLASS(TTrackBar)
 public:
     explicit TTrackBar(TComponent* AOwner);
@@ -165,10 +167,10 @@ enum TDateTimeKind : std::uint8_t { dtkDate, dtkTime };
 enum TDTCalAlignment : std::uint8_t { dtaLeft, dtaRight };
 enum TDTDateFormat : std::uint8_t { dfShort, dfLong };
 enum TDTDateMode : std::uint8_t { dmComboBox, dmUpDown };
-extern const TTypeInfo TypeInfoDateTimeKind;
-extern const TTypeInfo TypeInfoDTCalAlignment;
-extern const TTypeInfo TypeInfoDTDateFormat;
-extern const TTypeInfo TypeInfoDTDateMode;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoDateTimeKind;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoDTCalAlignment;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoDTDateFormat;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoDTDateMode;
 
 // A date or time picker. Its value is a TDateTime: the integer part is the date, the fraction
 // the time of day. When the user changes it, the new value is stored first, then OnChange
@@ -177,7 +179,7 @@ extern const TTypeInfo TypeInfoDTDateMode;
 // so that adding the same interval again and again stays exact. Kind dtkTime shows
 // hours:minutes:seconds with up-down buttons, dtkDate the date in the locale's short or long
 // format with a drop-down calendar (dmComboBox) or up-down buttons. Default size 186 x 21.
-class TDateTimePicker : public TWinControl {
+class PENDRAX_VCL_EXPORT TDateTimePicker : public TWinControl {
     PENDRAX_CLASS(TDateTimePicker)
 public:
     explicit TDateTimePicker(TComponent* AOwner);

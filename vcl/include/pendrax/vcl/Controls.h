@@ -3,6 +3,8 @@
 // widget that holds other controls; a graphic control (TGraphicControl) has no window of its
 // own and draws on a surface the size of the control through its Canvas.
 
+#include <pendrax/vcl/Export.h>
+
 #include "Classes.h"
 #include "Graphics.h"
 #include "Types.h"
@@ -19,10 +21,10 @@ class TCustomForm;
 struct TControlImpl;
 
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-extern const TTypeInfo TypeInfoAlign;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoAlign;
 // Left and Top; Width and Height (see MaxControlCoordinate and MaxControlSize).
-extern const TTypeInfo TypeInfoCoordinate;
-extern const TTypeInfo TypeInfoControlSize;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoCoordinate;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoControlSize;
 
 using TCursor = std::int16_t;
 constexpr TCursor crDefault = 0;
@@ -47,10 +49,10 @@ constexpr TCursor crAppStart = -19;
 constexpr TCursor crHelp = -20;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
-extern const TTypeInfo TypeInfoCursor;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoCursor;
 
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
-extern const TTypeInfo TypeInfoDragMode;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoDragMode;
 enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
 // The platform's control styles, in its order, so that a style set has its bit positions.
@@ -86,12 +88,12 @@ using TDragDropEvent = TEvent<TObject*, TObject*, std::int32_t, std::int32_t>;
 using TDragOverEvent = TEvent<TObject*, TObject*, std::int32_t, std::int32_t, TDragState, bool&>;
 using TEndDragEvent = TEvent<TObject*, TObject*, std::int32_t, std::int32_t>;
 using TStartDragEvent = TEvent<TObject*, TObject*&>;
-extern const TTypeInfo TypeInfoMouseEvent;
-extern const TTypeInfo TypeInfoMouseMoveEvent;
-extern const TTypeInfo TypeInfoDragDropEvent;
-extern const TTypeInfo TypeInfoDragOverEvent;
-extern const TTypeInfo TypeInfoEndDragEvent;
-extern const TTypeInfo TypeInfoStartDragEvent;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoMouseEvent;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoMouseMoveEvent;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoDragDropEvent;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoDragOverEvent;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoEndDragEvent;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoStartDragEvent;
 
 // What a control is to assistive technology (a screen reader).
 enum TAccessibleRole : std::uint8_t {
@@ -111,7 +113,7 @@ constexpr UINT WM_PALETTECHANGED = 0x0311;
 
 // A visual component. It gets a backing widget when it has a parent that has one; before
 // that its bounds, caption and other properties are only stored.
-class TControl : public TComponent {
+class PENDRAX_VCL_EXPORT TControl : public TComponent {
     PENDRAX_CLASS(TControl)
 public:
     explicit TControl(TComponent* AOwner);
@@ -287,10 +289,11 @@ private:
 // ("Align", "Color", "Enabled", "Font", "ParentFont", "OnClick", ...). Default overrides the
 // declared default of the row. Raises EConvertError for an unknown name. "TabOrder" (default
 // -1) and "TabStop" (default False) are rows of TWinControl, for windowed descendants only.
-TPropInfo ControlProp(std::string_view Name, std::optional<std::int64_t> Default = std::nullopt);
+PENDRAX_VCL_EXPORT TPropInfo ControlProp(
+    std::string_view Name, std::optional<std::int64_t> Default = std::nullopt);
 
 // A control that holds other controls and has a widget of its own.
-class TWinControl : public TControl {
+class PENDRAX_VCL_EXPORT TWinControl : public TControl {
     PENDRAX_CLASS(TWinControl)
 public:
     explicit TWinControl(TComponent* AOwner);
@@ -333,7 +336,7 @@ private:
 // A control without a window: its Canvas draws on a retained surface the size of the control,
 // which is copied to the screen after Paint. A control with no parent has no canvas: using it
 // raises EInvalidOperation "Control '%s' has no parent window".
-class TGraphicControl : public TControl {
+class PENDRAX_VCL_EXPORT TGraphicControl : public TControl {
     PENDRAX_CLASS(TGraphicControl)
 public:
     explicit TGraphicControl(TComponent* AOwner);
@@ -349,7 +352,7 @@ private:
 
 // A windowed control that paints itself: like a graphic control, its Canvas draws on a
 // retained surface the size of the control, and each paint starts on the control's Color.
-class TCustomControl : public TWinControl {
+class PENDRAX_VCL_EXPORT TCustomControl : public TWinControl {
     PENDRAX_CLASS(TCustomControl)
 public:
     explicit TCustomControl(TComponent* AOwner);
@@ -364,10 +367,10 @@ private:
 };
 
 // The form that contains the control, or nil.
-TCustomForm* GetParentForm(TControl* Control);
+PENDRAX_VCL_EXPORT TCustomForm* GetParentForm(TControl* Control);
 
 // The windowed control behind a window handle, or nil when the handle is not (or no longer)
 // one of ours.
-TWinControl* FindControl(HWND Handle);
+PENDRAX_VCL_EXPORT TWinControl* FindControl(HWND Handle);
 
 } // namespace pendrax

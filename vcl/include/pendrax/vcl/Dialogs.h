@@ -3,6 +3,8 @@
 // with that value. Execute shows the dialog modally (timers keep running) and returns whether
 // the user confirmed it.
 
+#include <pendrax/vcl/Export.h>
+
 #include "Classes.h"
 #include "Graphics.h"
 
@@ -10,7 +12,7 @@
 
 namespace pendrax {
 
-class TColorDialog : public TComponent {
+class PENDRAX_VCL_EXPORT TColorDialog : public TComponent {
     PENDRAX_CLASS(TColorDialog)
 public:
     explicit TColorDialog(TComponent* AOwner);
@@ -26,7 +28,7 @@ private:
     bool FCtl3D = true;
 };
 
-class TFontDialog : public TComponent {
+class PENDRAX_VCL_EXPORT TFontDialog : public TComponent {
     PENDRAX_CLASS(TFontDialog)
 public:
     explicit TFontDialog(TComponent* AOwner);

@@ -1,6 +1,8 @@
 #pragma once
 // Timers, and the panels and images of the demonstration window.
 
+#include <pendrax/vcl/Export.h>
+
 #include "Classes.h"
 #include "Controls.h"
 
@@ -22,7 +24,7 @@ using TTimerClock = std::function<double()>;
 // It is told the delay in milliseconds until the timer's next tick, or -1 when none is due any
 // more (the timer stopped or is being destroyed). Passing an empty function restores the default.
 using TTimerSchedule = std::function<void(TTimer* Timer, std::int64_t DelayMs)>;
-void SetTimerSchedule(TTimerSchedule Schedule);
+PENDRAX_VCL_EXPORT void SetTimerSchedule(TTimerSchedule Schedule);
 
 // A real timer on the user-interface thread. It fires OnTimer about every Interval
 // milliseconds while Enabled and Interval > 0 and OnTimer is assigned. An exception from
@@ -33,7 +35,7 @@ void SetTimerSchedule(TTimerSchedule Schedule);
 // late tick is not made up, a tick that comes a little before its boundary waits for the rest
 // of the way instead of firing early, and a clock that jumps is followed from the next tick on.
 // A clock that stands still (a test's) still gets a tick about every interval.
-class TTimer : public TComponent {
+class PENDRAX_VCL_EXPORT TTimer : public TComponent {
     PENDRAX_CLASS(TTimer)
 public:
     explicit TTimer(TComponent* AOwner);
@@ -77,12 +79,12 @@ private:
 };
 
 enum TBevelCut : std::uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
-extern const TTypeInfo TypeInfoBevelCut;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoBevelCut;
 
 // A container drawn with an outer and an inner bevel; its client area lies inside the bevels
 // (and BorderWidth), so that an alClient child of a panel with one raised bevel sits at 1,1.
 // The caption is drawn centred, under any children.
-class TPanel : public TWinControl {
+class PENDRAX_VCL_EXPORT TPanel : public TWinControl {
     PENDRAX_CLASS(TPanel)
 public:
     explicit TPanel(TComponent* AOwner);
@@ -111,7 +113,7 @@ private:
 };
 
 // Shows a picture. With AutoSize it takes the picture's size.
-class TImage : public TGraphicControl {
+class PENDRAX_VCL_EXPORT TImage : public TGraphicControl {
     PENDRAX_CLASS(TImage)
 public:
     explicit TImage(TComponent* AOwner);

@@ -1,6 +1,8 @@
 #pragma once
 // Forms and the application object.
 
+#include <pendrax/vcl/Export.h>
+
 #include "Controls.h"
 #include "Graphics.h"
 
@@ -21,14 +23,14 @@ enum TPosition : std::uint8_t {
     poMainFormCenter,
     poOwnerFormCenter
 };
-extern const TTypeInfo TypeInfoPosition;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoPosition;
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
-extern const TTypeInfo TypeInfoCloseEvent;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoCloseEvent;
 
 // A top-level window. Width and Height are the outer size: the client area is the size less
 // the platform's frame (8 pixels across, 27 down: borders and the caption bar).
-class TCustomForm : public TWinControl {
+class PENDRAX_VCL_EXPORT TCustomForm : public TWinControl {
     PENDRAX_CLASS(TCustomForm)
 public:
     explicit TCustomForm(TComponent* AOwner);
@@ -84,7 +86,7 @@ private:
     TPosition FPosition = poDesigned;
 };
 
-class TForm : public TCustomForm {
+class PENDRAX_VCL_EXPORT TForm : public TCustomForm {
     PENDRAX_CLASS(TForm)
 public:
     explicit TForm(TComponent* AOwner);
@@ -100,7 +102,7 @@ struct TApplicationImpl;
 
 // The program's application object: owns the forms, runs the message loop, reports
 // exceptions that reach it.
-class TApplication : public TComponent {
+class PENDRAX_VCL_EXPORT TApplication : public TComponent {
     PENDRAX_CLASS(TApplication)
 public:
     explicit TApplication(TComponent* AOwner);
@@ -158,10 +160,10 @@ private:
     TMessageBoxHook FMessageBoxHook;
 };
 
-extern TApplication* Application;
+extern PENDRAX_VCL_EXPORT TApplication* Application;
 
 // Runs Fn and hands any exception it raises to Application->HandleException(Sender). Every
 // place where the windowing system calls our code goes through this.
-void GuardedCall(TObject* Sender, const std::function<void()>& Fn);
+PENDRAX_VCL_EXPORT void GuardedCall(TObject* Sender, const std::function<void()>& Fn);
 
 } // namespace pendrax

@@ -1,6 +1,8 @@
 #pragma once
 // Colours, fonts, pens, brushes, the canvas and the pictures drawn on it.
 
+#include <pendrax/vcl/Export.h>
+
 #include "Classes.h"
 #include "Types.h"
 
@@ -76,12 +78,12 @@ constexpr TColor clInfoText = TColorOf(0xFF000017);
 constexpr TColor clInfoBk = TColorOf(0xFF000018);
 
 // The RGB value of a colour: system colours through the application's palette.
-TColor ColorToRGB(TColor Color);
+PENDRAX_VCL_EXPORT TColor ColorToRGB(TColor Color);
 // Colour identifiers ("clBtnFace") to values and back.
-bool ColorToIdent(std::int64_t Color, std::string& Ident);
-bool IdentToColor(std::string_view Ident, std::int64_t& Color);
+PENDRAX_VCL_EXPORT bool ColorToIdent(std::int64_t Color, std::string& Ident);
+PENDRAX_VCL_EXPORT bool IdentToColor(std::string_view Ident, std::int64_t& Color);
 
-extern const TTypeInfo TypeInfoColor;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoColor;
 
 // ---- Fonts, pens, brushes ---------------------------------------------------------------------
 
@@ -90,17 +92,17 @@ constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset SYMBOL_CHARSET = 2;
 constexpr TFontCharset OEM_CHARSET = 255;
-extern const TTypeInfo TypeInfoFontCharset;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoFontCharset;
 
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
-extern const TTypeInfo TypeInfoFontStyles;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoFontStyles;
 
 enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
-extern const TTypeInfo TypeInfoFontPitch;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoFontPitch;
 
 // Base of the objects a canvas draws with; OnChange fires after every change.
-class TGraphicsObject : public TPersistent {
+class PENDRAX_VCL_EXPORT TGraphicsObject : public TPersistent {
     PENDRAX_CLASS(TGraphicsObject)
 public:
     TNotifyEvent OnChange;
@@ -112,7 +114,7 @@ protected:
 // A font. Height < 0 is the character (em) height in pixels, Height > 0 the cell height;
 // Size is in points at PixelsPerInch 96. Names of the stored forms ("MS Sans Serif",
 // "Arial Black") are drawn with installed substitutes.
-class TFont : public TGraphicsObject {
+class PENDRAX_VCL_EXPORT TFont : public TGraphicsObject {
     PENDRAX_CLASS(TFont)
 public:
     TFont();
@@ -159,9 +161,9 @@ enum TPenStyle : std::uint8_t {
     psClear,
     psInsideFrame
 };
-extern const TTypeInfo TypeInfoPenStyle;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoPenStyle;
 
-class TPen : public TGraphicsObject {
+class PENDRAX_VCL_EXPORT TPen : public TGraphicsObject {
     PENDRAX_CLASS(TPen)
 public:
     void Assign(TPersistent* Source) override;
@@ -188,10 +190,10 @@ enum TBrushStyle : std::uint8_t {
     bsCross,
     bsDiagCross
 };
-extern const TTypeInfo TypeInfoBrushStyle;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoBrushStyle;
 
 // Setting Color makes a clear brush solid.
-class TBrush : public TGraphicsObject {
+class PENDRAX_VCL_EXPORT TBrush : public TGraphicsObject {
     PENDRAX_CLASS(TBrush)
 public:
     void Assign(TPersistent* Source) override;
@@ -241,7 +243,7 @@ constexpr int OPAQUE = 2;
 // Coordinates, pen widths and font heights are logical pixels. A canvas whose target has a
 // device pixel ratio above 1 (a bitmap made for a high-density screen, a control on such a
 // screen) rasterises each primitive at device pixels: the same geometry, finer edges.
-class TCanvas : public TPersistent {
+class PENDRAX_VCL_EXPORT TCanvas : public TPersistent {
     PENDRAX_CLASS(TCanvas)
 public:
     TCanvas();
@@ -330,10 +332,10 @@ private:
 enum TProgressStage : std::uint8_t { psStarting, psRunning, psEnding };
 using TProgressEvent
     = TEvent<TObject*, TProgressStage, std::uint8_t, bool, const TRect&, const std::string&>;
-extern const TTypeInfo TypeInfoProgressEvent;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoProgressEvent;
 
 // An image of some format. Width and Height are 0 when empty.
-class TGraphic : public TPersistent {
+class PENDRAX_VCL_EXPORT TGraphic : public TPersistent {
     PENDRAX_CLASS(TGraphic)
 public:
     virtual bool Empty() const = 0;
@@ -401,7 +403,7 @@ struct TBitmapImpl;
 // high-density screen: Width and Height and its canvas stay logical, its pixels are Width x
 // Height times the ratio, and copying it to a canvas of the same ratio copies them one to
 // one. Changing the ratio scales the pixels it has; it stores them at its logical size.
-class TBitmap : public TGraphic {
+class PENDRAX_VCL_EXPORT TBitmap : public TGraphic {
     PENDRAX_CLASS(TBitmap)
 public:
     TBitmap();
@@ -443,7 +445,7 @@ private:
 struct TIconImpl;
 
 // An icon; keeps its own transparency (the mask) whatever Transparent says.
-class TIcon : public TGraphic {
+class PENDRAX_VCL_EXPORT TIcon : public TGraphic {
     PENDRAX_CLASS(TIcon)
 public:
     TIcon();
@@ -466,7 +468,7 @@ protected:
 struct TMetafileImpl;
 
 // A scalable vector picture (SVG); keeps its own transparency.
-class TMetafile : public TGraphic {
+class PENDRAX_VCL_EXPORT TMetafile : public TGraphic {
     PENDRAX_CLASS(TMetafile)
 public:
     TMetafile();
@@ -488,7 +490,7 @@ protected:
 
 // Holds one graphic of any class. OnChange fires on every change, loading from a stored form
 // included; OnProgress passes on the graphic's progress reports. Stored as "Data".
-class TPicture : public TPersistent {
+class PENDRAX_VCL_EXPORT TPicture : public TPersistent {
     PENDRAX_CLASS(TPicture)
 public:
     TPicture();
@@ -523,7 +525,7 @@ private:
 };
 
 // Graphic classes by stored class name and by file extension, for TPicture.
-void RegisterGraphicClass(
+PENDRAX_VCL_EXPORT void RegisterGraphicClass(
     const std::string& Extension, const TClassInfo& Class, std::unique_ptr<TGraphic> (*Create)());
 
 } // namespace pendrax

@@ -1,6 +1,8 @@
 #pragma once
 // Labels, static texts, memos and check boxes.
 
+#include <pendrax/vcl/Export.h>
+
 #include "Classes.h"
 #include "Controls.h"
 
@@ -10,11 +12,11 @@
 namespace pendrax {
 
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
-extern const TTypeInfo TypeInfoAlignment;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoAlignment;
 
 // A text drawn on its parent, without a window. With AutoSize (the default) it takes the size
 // of its text; with WordWrap it breaks its text into lines at its width.
-class TLabel : public TGraphicControl {
+class PENDRAX_VCL_EXPORT TLabel : public TGraphicControl {
     PENDRAX_CLASS(TLabel)
 public:
     explicit TLabel(TComponent* AOwner);
@@ -42,10 +44,10 @@ private:
 };
 
 enum TStaticBorderStyle : std::uint8_t { sbsNone, sbsSingle, sbsSunken };
-extern const TTypeInfo TypeInfoStaticBorderStyle;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoStaticBorderStyle;
 
 // A text in a window of its own. With AutoSize (the default) it takes the size of its text.
-class TStaticText : public TWinControl {
+class PENDRAX_VCL_EXPORT TStaticText : public TWinControl {
     PENDRAX_CLASS(TStaticText)
 public:
     explicit TStaticText(TComponent* AOwner);
@@ -73,10 +75,10 @@ private:
 };
 
 enum TScrollStyle : std::uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
-extern const TTypeInfo TypeInfoScrollStyle;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoScrollStyle;
 
 // An editable multi-line text; Lines holds its lines.
-class TMemo : public TWinControl {
+class PENDRAX_VCL_EXPORT TMemo : public TWinControl {
     PENDRAX_CLASS(TMemo)
 public:
     explicit TMemo(TComponent* AOwner);
@@ -107,13 +109,13 @@ private:
 };
 
 enum TCheckBoxState : std::uint8_t { cbUnchecked, cbChecked, cbGrayed };
-extern const TTypeInfo TypeInfoCheckBoxState;
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoCheckBoxState;
 
 // A check box. A click by the user toggles it (a grayed box becomes checked) and fires
 // OnClick; setting Checked or State from the program fires OnClick only when the state
 // changes, and not while the box is read from a stored form. Alignment taRightJustify puts
 // the caption right of the box. Default size 97 x 17.
-class TCheckBox : public TWinControl {
+class PENDRAX_VCL_EXPORT TCheckBox : public TWinControl {
     PENDRAX_CLASS(TCheckBox)
 public:
     explicit TCheckBox(TComponent* AOwner);

@@ -1,6 +1,8 @@
 #pragma once
 // Run-time routines: exceptions, date and time, conversions, file names and the random generator.
 
+#include <pendrax/vcl/Export.h>
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -10,7 +12,7 @@ namespace pendrax {
 
 // The root of every exception the platform and the control raise. Message is what the
 // application's error box shows (followed by a full stop).
-class Exception : public std::exception {
+class PENDRAX_VCL_EXPORT Exception : public std::exception {
 public:
     explicit Exception(std::string Msg)
         : FMessage(std::move(Msg))
@@ -24,7 +26,7 @@ private:
 };
 
 #define PENDRAX_DECLARE_EXCEPTION(Name, Base)                                                      \
-    class Name : public Base {                                                                     \
+    class PENDRAX_VCL_EXPORT Name : public Base {                                                  \
     public:                                                                                        \
         using Base::Base;                                                                          \
     };
@@ -63,7 +65,7 @@ PENDRAX_DECLARE_EXCEPTION(EOutOfResources, Exception)
 PENDRAX_DECLARE_EXCEPTION(EListError, Exception)
 
 // printf-style formatting for the platform's message templates ("Cannot open file %s").
-std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
+PENDRAX_VCL_EXPORT std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- Date and time ----------------------------------------------------------------------------
 
@@ -76,57 +78,58 @@ constexpr double SecsPerDay = MinsPerDay * 60;
 constexpr double MSecsPerDay = SecsPerDay * 1000;
 
 // The local date and time, read through the current time source.
-TDateTime Now();
+PENDRAX_VCL_EXPORT TDateTime Now();
 
 // Where Now() reads the time. The default reads the system's local time; tests install a
 // controlled clock. Passing an empty function restores the default.
 using TTimeSource = std::function<TDateTime()>;
-void SetTimeSource(TTimeSource Source);
+PENDRAX_VCL_EXPORT void SetTimeSource(TTimeSource Source);
 // The default source's reading, whatever source is installed.
-TDateTime SystemNow();
+PENDRAX_VCL_EXPORT TDateTime SystemNow();
 
 // Splits the time-of-day part of Time. A negative value decodes the magnitude of its
 // fraction, so -0.25 gives 06:00:00.
-void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min, std::uint16_t& Sec,
-    std::uint16_t& MSec);
+PENDRAX_VCL_EXPORT void DecodeTime(TDateTime Time, std::uint16_t& Hour, std::uint16_t& Min,
+    std::uint16_t& Sec, std::uint16_t& MSec);
 // Hour 0..23, Min and Sec 0..59, MSec 0..999; anything else raises EConvertError.
-TDateTime EncodeTime(std::uint16_t Hour, std::uint16_t Min, std::uint16_t Sec, std::uint16_t MSec);
+PENDRAX_VCL_EXPORT TDateTime EncodeTime(
+    std::uint16_t Hour, std::uint16_t Min, std::uint16_t Sec, std::uint16_t MSec);
 // Year 1..9999, Month 1..12, Day within the month; anything else raises EConvertError.
-TDateTime EncodeDate(std::uint16_t Year, std::uint16_t Month, std::uint16_t Day);
+PENDRAX_VCL_EXPORT TDateTime EncodeDate(std::uint16_t Year, std::uint16_t Month, std::uint16_t Day);
 
 // ---- Arithmetic -------------------------------------------------------------------------------
 
 // Toward zero. Values outside the 64-bit range raise EInvalidOperation.
-std::int64_t Trunc(double Value);
+PENDRAX_VCL_EXPORT std::int64_t Trunc(double Value);
 // To nearest, halves to even (the platform's banker's rounding).
-std::int64_t Round(double Value);
-double Frac(double Value);
+PENDRAX_VCL_EXPORT std::int64_t Round(double Value);
+PENDRAX_VCL_EXPORT double Frac(double Value);
 
 // ---- Strings and files ------------------------------------------------------------------------
 
-std::string IntToStr(std::int64_t Value);
+PENDRAX_VCL_EXPORT std::string IntToStr(std::int64_t Value);
 // Decimal integer; anything else raises EConvertError "'%s' is not a valid integer value".
-std::int32_t StrToInt(const std::string& S);
+PENDRAX_VCL_EXPORT std::int32_t StrToInt(const std::string& S);
 
 // ParamStr(0) is the full path of the program file; ParamStr(n) the n-th argument, '' past
 // the last. The program records its arguments with SetCommandLine at start; an absolute
 // argv[0] is kept as the program file's path, anything else is resolved to the executable.
-std::string ParamStr(int Index);
-int ParamCount();
-void SetCommandLine(int argc, char** argv);
+PENDRAX_VCL_EXPORT std::string ParamStr(int Index);
+PENDRAX_VCL_EXPORT int ParamCount();
+PENDRAX_VCL_EXPORT void SetCommandLine(int argc, char** argv);
 
 // The folder of a path including its trailing separator; '' when the path has none.
-std::string ExtractFilePath(const std::string& FileName);
-std::string ExtractFileName(const std::string& FileName);
-std::string ExtractFileExt(const std::string& FileName);
-bool FileExists(const std::string& FileName);
+PENDRAX_VCL_EXPORT std::string ExtractFilePath(const std::string& FileName);
+PENDRAX_VCL_EXPORT std::string ExtractFileName(const std::string& FileName);
+PENDRAX_VCL_EXPORT std::string ExtractFileExt(const std::string& FileName);
+PENDRAX_VCL_EXPORT bool FileExists(const std::string& FileName);
 
 // ---- Random -----------------------------------------------------------------------------------
 
 // The generator's seed: advanced to RandSeed * 134775813 + 1 (mod 2^32) at each call.
 // It is 0 when the program starts.
-extern std::uint32_t RandSeed;
+extern PENDRAX_VCL_EXPORT std::uint32_t RandSeed;
 // 0 .. Range-1: the upper 32 bits of the new seed times Range.
-std::int32_t Random(std::int32_t Range);
+PENDRAX_VCL_EXPORT std::int32_t Random(std::int32_t Range);
 
 } // namespace pendrax

@@ -1,18 +1,20 @@
 #pragma once
 // Points, rectangles and the handle types that pass between the units.
 
+#include <pendrax/vcl/Export.h>
+
 #include <cstdint>
 
 namespace pendrax {
 
-struct TPoint {
+struct PENDRAX_VCL_EXPORT TPoint {
     std::int32_t X = 0;
     std::int32_t Y = 0;
     constexpr bool operator==(const TPoint&) const = default;
 };
 
 // Right and bottom are exclusive, as everywhere on the canvas.
-struct TRect {
+struct PENDRAX_VCL_EXPORT TRect {
     std::int32_t Left = 0;
     std::int32_t Top = 0;
     std::int32_t Right = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // The few Win32-style calls the control and the demonstration use.
 
+#include <pendrax/vcl/Export.h>
+
 #include "Graphics.h"
 #include "Types.h"
 
@@ -9,10 +11,10 @@
 namespace pendrax {
 
 // Sets the background mode (TRANSPARENT or OPAQUE) of the canvas behind DC; returns the old one.
-int SetBkMode(HDC DC, int Mode);
+PENDRAX_VCL_EXPORT int SetBkMode(HDC DC, int Mode);
 
 // Queues the message for the control behind Wnd; it is delivered by the message loop.
-bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+PENDRAX_VCL_EXPORT bool PostMessage(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_ICONHAND = 0x00000010;
@@ -23,10 +25,10 @@ constexpr UINT MB_ICONASTERISK = 0x00000040;
 constexpr int IDOK = 1;
 
 // Plays the system sound of the given type through the current sound sink and returns at once.
-bool MessageBeep(UINT Type);
+PENDRAX_VCL_EXPORT bool MessageBeep(UINT Type);
 // Where beeps go; the default rings the desktop's bell. An empty function restores it.
 using TSoundSink = std::function<void(UINT Type)>;
-void SetSoundSink(TSoundSink Sink);
+PENDRAX_VCL_EXPORT void SetSoundSink(TSoundSink Sink);
 
 // The name stands in parentheses so that a program's own RGB macro cannot rewrite it.
 constexpr TColor(RGB)(std::uint8_t R, std::uint8_t G, std::uint8_t B)

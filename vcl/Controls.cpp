@@ -428,6 +428,7 @@ void TControl::SetText(const std::string& Value)
     FText = Value;
     TextChanged();
     FImpl->ApplyAccessibleText();
+    LabelsChanged();
 }
 
 void TControl::SetControlStyle(TControlStyle Value)
@@ -490,6 +491,8 @@ void TControl::Loaded()
         throw EInvalidOperation(Format("Control '%s' is too large to draw on (%d x %d pixels)",
             Name().c_str(), FWidth, FHeight));
     if (FParent && FAlign != alNone && FVisible) FParent->AlignControls();
+    // The labels beside the control have been read too: its name may come from one.
+    FImpl->ApplyAccessibleText();
 }
 
 void TControl::CreateWidget()

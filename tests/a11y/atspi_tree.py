@@ -1,0 +1,209 @@
+#!/usr/bin/python3
+"""Reads a running Qt program's accessible tree from the AT-SPI bus, as a screen reader does.
+
+    atspi_tree.py dump APP            prints the tree of the application named APP
+    atspi_tree.py check APP SCENARIO  checks what a person must hear (see SCENARIOS below)
+
+Run it inside the session of the program (dbus-run-session), with the program started with
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on an X server.
+"""
+
+import re
+import sys
+import time
+
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+warnings.simplefilter("ignore", DeprecationWarning)
+
+STATES = ("focusable", "focused", "selectable", "selected", "showing", "visible")
+
+
+def find_app(name, timeout=20.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name:
+                return app
+        time.sleep(0.1)
+    raise SystemExit(f"no application named {name!r} on the accessibility bus")
+
+
+def text_of(node):
+    t = node.get_text_iface()
+    if t is None:
+        return None
+    return t.get_text(0, t.get_character_count())
+
+
+def describe(node):
+    role = node.get_role_name()
+    name = node.get_name()
+    states = node.get_state_set()
+    shown = [s for s in STATES if states.contains(getattr(Atspi.StateType, s.upper()))]
+    ext = node.get_extents(Atspi.CoordType.WINDOW)
+    line = f"{role} {name!r} {ext.width}x{ext.height}"
+    text = text_of(node)
+    if text is not None and role not in ("text",):
+        line += f" text={text!r}"
+    value = node.get_value_iface()
+    if value is not None:
+        line += f" value={value.get_current_value():g}"
+    actions = node.get_action_iface()
+    if actions is not None and actions.get_n_actions() > 0:
+        line += " actions=" + ",".join(actions.get_action_name(i) for i in range(actions.get_n_actions()))
+    if shown:
+        line += " [" + " ".join(shown) + "]"
+    return line
+
+
+def walk(node, depth=0, out=None):
+    out = [] if out is None else out
+    out.append((depth, node))
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            walk(child, depth + 1, out)
+    return out
+
+
+def dump(app):
+    for depth, node in walk(app):
+        print("  " * depth + describe(node))
+
+
+class Failures:
+    def __init__(self):
+        self.items = []
+
+    def check(self, ok, what):
+        if not ok:
+            self.items.append(what)
+            print("FAIL: " + what)
+
+
+COMPONENT_NAME = re.compile(r"^(PageControl|Memo|Image|Panel|Pendrax|StaticText|Label|BitBtn|"
+                            r"Clock\d|DateTimePicker|TrackBar|CheckBox)\w*$")
+
+
+def wait_for_event(kind, predicate, timeout):
+    """Waits for an event of kind (e.g. "object:text-changed") that predicate accepts."""
+    got = []
+
+    def on_event(event):
+        if predicate(event):
+            got.append(event)
+
+    listener = Atspi.EventListener.new(on_event)
+    listener.register(kind)
+    end = time.monotonic() + timeout
+    context = GLib.MainContext.default()
+    while not got and time.monotonic() < end:
+        context.iteration(False)
+        time.sleep(0.01)
+    listener.deregister(kind)
+    return got
+
+
+def check_common(app, fail):
+    nodes = [n for _, n in walk(app)]
+    for n in nodes[1:]:
+        name = n.get_name()
+        fail.check(not COMPONENT_NAME.match(name or ""), f"component name reaches a person: {describe(n)}")
+        fail.check(n.get_role_name() != "unknown", f"role unknown: {describe(n)}")
+    return nodes
+
+
+def check_demo(app, fail):
+    nodes = check_common(app, fail)
+    clocks = [n for n in nodes if re.fullmatch(r"\d\d:\d\d:\d\d", text_of(n) or "")]
+    fail.check(len(clocks) >= 1, "no clock shows its time as text")
+    for c in clocks:
+        fail.check(c.get_role_name() == "label", f"a clock is not a label: {describe(c)}")
+        fail.check(bool(c.get_name()), f"a clock has no name: {describe(c)}")
+    tabs = [n for n in nodes if n.get_role_name() == "page tab"]
+    fail.check(len(tabs) == 7, f"{len(tabs)} tabs, not 7")
+    selected = [t for t in tabs if t.get_state_set().contains(Atspi.StateType.SELECTED)]
+    fail.check(len(selected) == 1, f"{len(selected)} tabs selected")
+    for t in tabs:
+        states = t.get_state_set()
+        fail.check(states.contains(Atspi.StateType.SELECTABLE), f"tab not selectable: {describe(t)}")
+        ext = t.get_extents(Atspi.CoordType.WINDOW)
+        fail.check(ext.width > 0 and ext.height > 0, f"tab without a size: {describe(t)}")
+        a = t.get_action_iface()
+        fail.check(a is not None and a.get_n_actions() > 0, f"tab without an action: {describe(t)}")
+    sliders = {n.get_name() for n in nodes if n.get_role_name() == "slider"}
+    pages = {n.get_name(): n for n in tabs}
+    # Pressing a tab shows its page and tells the client that it is selected.
+    target = pages.get("Clock with controls")
+    if target is not None:
+        events = []
+
+        def on_selected(event):
+            if event.type.startswith("object:state-changed:selected") and event.detail1 == 1:
+                events.append(event.source.get_name())
+
+        listener = Atspi.EventListener.new(on_selected)
+        listener.register("object:state-changed:selected")
+        target.get_action_iface().do_action(0)
+        end = time.monotonic() + 5
+        while "Clock with controls" not in events and time.monotonic() < end:
+            GLib.MainContext.default().iteration(False)
+            time.sleep(0.01)
+        listener.deregister("object:state-changed:selected")
+        fail.check("Clock with controls" in events, f"no selected event for the pressed tab: {events}")
+        fail.check(target.get_state_set().contains(Atspi.StateType.SELECTED), "pressed tab not selected")
+        sliders = {n.get_name() for _, n in walk(app) if n.get_role_name() == "slider"}
+        fail.check({"Hours", "Minutes", "Seconds"} <= sliders, f"sliders not named by their labels: {sliders}")
+
+
+def check_announcement(app, fail, name_pattern):
+    """One announcement of a clock's time arrives as a text change."""
+    def is_clock(event):
+        return (event.type.startswith("object:text-changed:insert")
+                and re.fullmatch(r"\d\d:\d\d:\d\d", str(event.any_data))
+                and re.search(name_pattern, event.source.get_name() or ""))
+
+    got = wait_for_event("object:text-changed", is_clock, 10)
+    fail.check(len(got) >= 1, "no announcement of a clock's time arrived")
+    if got:
+        print(f"announcement: {got[0].source.get_name()!r} {got[0].any_data}")
+
+
+def check_host(app, fail):
+    nodes = check_common(app, fail)
+    clocks = [n for n in nodes if re.fullmatch(r"\d\d:\d\d:\d\d", text_of(n) or "")
+              and n.get_role_name() == "label"]
+    fail.check(len(clocks) == 3, f"{len(clocks)} clocks, not 3")
+    for c in clocks:
+        fail.check(bool(c.get_name()), f"a clock has no name: {describe(c)}")
+
+
+def main():
+    mode, name = sys.argv[1], sys.argv[2]
+    app = find_app(name)
+    if mode == "dump":
+        dump(app)
+        return 0
+    fail = Failures()
+    scenario = sys.argv[3]
+    if scenario == "demo":
+        check_demo(app, fail)
+        check_announcement(app, fail, r".")
+    elif scenario == "host":
+        check_host(app, fail)
+        check_announcement(app, fail, r"Clock|time|ahead|hand")
+    dump(app) if fail.items else None
+    print(f"{len(fail.items)} failures")
+    return 1 if fail.items else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

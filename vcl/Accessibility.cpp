@@ -19,6 +19,9 @@
 #include <pendrax/vcl/StdCtrls.h>
 
 #include <QAccessible>
+#include <QLabel>
+#include <QTimeZone>
+#include <QVariant>
 
 #include <algorithm>
 #include <cstdlib>
@@ -65,18 +68,75 @@ TControl* HostedControl(QObject* Object)
     return nullptr;
 }
 
+// How far a label may lie from the control it names, and how far it may overlap it.
+constexpr std::int32_t LabelReach = 24;
+constexpr std::int32_t LabelOverlap = 4;
+
+const QLabel* LabelBeside(const QWidget* Widget)
+{
+    const QWidget* Parent = Widget->parentWidget();
+    if (!Parent) return nullptr;
+    const QRect Me = Widget->geometry();
+    const QLabel* Best = nullptr;
+    int BestGap = 0;
+    for (QObject* Child : Parent->children()) {
+        auto* L = qobject_cast<QLabel*>(Child);
+        if (!L || L->isHidden() || L->text().isEmpty()) continue;
+        if (L->buddy() == Widget) return L;
+        const QRect R = L->geometry();
+        const bool Rows = R.top() <= Me.bottom() && R.bottom() >= Me.top();
+        const bool Columns = R.left() <= Me.right() && R.right() >= Me.left();
+        const int LeftGap = Me.left() - R.right() - 1;
+        const int AboveGap = Me.top() - R.bottom() - 1;
+        const bool Left
+            = Rows && R.left() < Me.left() && LeftGap >= -LabelOverlap && LeftGap <= LabelReach;
+        const bool Above
+            = Columns && R.top() < Me.top() && AboveGap >= -LabelOverlap && AboveGap <= LabelReach;
+        if (!Left && !Above) continue;
+        const int Gap = Left ? LeftGap : AboveGap;
+        if (!Best || Gap < BestGap) {
+            Best = L;
+            BestGap = Gap;
+        }
+    }
+    return Best;
+}
+
+// The time zone a hosted clock shows: the host's "timeZone" property when it has one, else the
+// local time and the host's "offset" from it (milliseconds), when it has that property.
+QString ZoneOf(const QWidget& Host)
+{
+    const QVariant Zone = Host.property("timeZone");
+    if (Zone.canConvert<QTimeZone>() && Zone.value<QTimeZone>().isValid())
+        return QString::fromUtf8(Zone.value<QTimeZone>().id());
+    const QVariant Offset = Host.property("offset");
+    const qint64 Minutes = Offset.canConvert<qint64>() ? Offset.toLongLong() / 60000 : 0;
+    if (Minutes == 0) return QStringLiteral("local time");
+    const qint64 M = Minutes < 0 ? -Minutes : Minutes;
+    return QStringLiteral("local time %1%2:%3")
+        .arg(Minutes < 0 ? u'-' : u'+')
+        .arg(M / 60)
+        .arg(M % 60, 2, 10, QLatin1Char('0'));
+}
+
 // A Qt program's widget that shows one of our controls: it has the control's role, name and
 // text, and nothing inside.
 class THostAccessible final : public vcl_backend::TControlAccessible {
 public:
     using TControlAccessible::TControlAccessible;
 
+    // The name the program gave the widget; else the caption of the label beside it in the
+    // program's window (its buddy, or the nearest label to its left or above it, as for our
+    // controls); else the control's own name, and for a clock with none "Clock" with its time
+    // zone.
     QString text(QAccessible::Text Kind) const override
     {
-        // A name the program gave the widget wins.
-        if (Kind == QAccessible::Name && !widget()->accessibleName().isEmpty())
-            return widget()->accessibleName();
-        return TControlAccessible::text(Kind);
+        if (Kind != QAccessible::Name) return TControlAccessible::text(Kind);
+        if (!widget()->accessibleName().isEmpty()) return widget()->accessibleName();
+        if (const QLabel* Label = LabelBeside(widget())) return Label->text().remove(u'&');
+        TControl* C = Control();
+        if (!C || C->AccessibleName() != "Clock") return TControlAccessible::text(Kind);
+        return QStringLiteral("Clock, ") + ZoneOf(*widget());
     }
 
 protected:
@@ -142,10 +202,6 @@ std::string Unmarked(const std::string& Text)
     }
     return Result;
 }
-
-// How far a label may lie from the control it names, and how far it may overlap it.
-constexpr std::int32_t LabelReach = 24;
-constexpr std::int32_t LabelOverlap = 4;
 
 } // namespace
 

@@ -1,14 +1,19 @@
 #!/usr/bin/python3
 """Reads a running Qt program's accessible tree from the AT-SPI bus, as a screen reader does.
 
-    atspi_tree.py dump APP            prints the tree of the application named APP
-    atspi_tree.py check APP SCENARIO  checks what a person must hear (see SCENARIOS below)
+    atspi_tree.py dump APP SCENARIO -- PROGRAM ARGS...   prints the tree of PROGRAM, named APP
+    atspi_tree.py check APP SCENARIO -- PROGRAM ARGS...  checks what a person must hear
+                                                          (SCENARIO: demo or host)
 
-Run it inside the session of the program (dbus-run-session), with the program started with
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 on an X server.
+It starts the program itself, once it listens for events, so that the program's first
+announcements are heard. Run it in a D-Bus session of its own (dbus-run-session) on an X
+server, with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1; PENDRAX_STDERR names the file that receives
+the program's standard error.
 """
 
+import os
 import re
+import subprocess
 import sys
 import time
 
@@ -93,23 +98,31 @@ COMPONENT_NAME = re.compile(r"^(PageControl|Memo|Image|Panel|Pendrax|StaticText|
                             r"Clock\d|DateTimePicker|TrackBar|CheckBox)\w*$")
 
 
-def wait_for_event(kind, predicate, timeout):
-    """Waits for an event of kind (e.g. "object:text-changed") that predicate accepts."""
-    got = []
+# Every event of these kinds since before the program started: the program's first
+# announcements come as soon as it shows its window.
+EVENTS = []
+EVENT_KINDS = ("object:text-changed:insert", "object:state-changed:selected")
 
-    def on_event(event):
-        if predicate(event):
-            got.append(event)
 
-    listener = Atspi.EventListener.new(on_event)
-    listener.register(kind)
+def record(event):
+    EVENTS.append((event.type, event.source.get_name(), event.detail1, event.any_data))
+
+
+LISTENER = Atspi.EventListener.new(record)
+
+
+def wait_for_event(predicate, timeout):
+    """Waits for a recorded event that predicate accepts; returns those there are."""
     end = time.monotonic() + timeout
     context = GLib.MainContext.default()
-    while not got and time.monotonic() < end:
-        context.iteration(False)
+    while time.monotonic() < end:
+        while context.pending():
+            context.iteration(False)
+        got = [e for e in EVENTS if predicate(e)]
+        if got:
+            return got
         time.sleep(0.01)
-    listener.deregister(kind)
-    return got
+    return []
 
 
 def check_common(app, fail):
@@ -144,21 +157,10 @@ def check_demo(app, fail):
     # Pressing a tab shows its page and tells the client that it is selected.
     target = pages.get("Clock with controls")
     if target is not None:
-        events = []
-
-        def on_selected(event):
-            if event.type.startswith("object:state-changed:selected") and event.detail1 == 1:
-                events.append(event.source.get_name())
-
-        listener = Atspi.EventListener.new(on_selected)
-        listener.register("object:state-changed:selected")
         target.get_action_iface().do_action(0)
-        end = time.monotonic() + 5
-        while "Clock with controls" not in events and time.monotonic() < end:
-            GLib.MainContext.default().iteration(False)
-            time.sleep(0.01)
-        listener.deregister("object:state-changed:selected")
-        fail.check("Clock with controls" in events, f"no selected event for the pressed tab: {events}")
+        got = wait_for_event(lambda e: e[0].startswith("object:state-changed:selected")
+                             and e[1] == "Clock with controls" and e[2] == 1, 5)
+        fail.check(bool(got), "no selected event for the pressed tab")
         fail.check(target.get_state_set().contains(Atspi.StateType.SELECTED), "pressed tab not selected")
         sliders = {n.get_name() for _, n in walk(app) if n.get_role_name() == "slider"}
         fail.check({"Hours", "Minutes", "Seconds"} <= sliders, f"sliders not named by their labels: {sliders}")
@@ -167,14 +169,14 @@ def check_demo(app, fail):
 def check_announcement(app, fail, name_pattern):
     """One announcement of a clock's time arrives as a text change."""
     def is_clock(event):
-        return (event.type.startswith("object:text-changed:insert")
-                and re.fullmatch(r"\d\d:\d\d:\d\d", str(event.any_data))
-                and re.search(name_pattern, event.source.get_name() or ""))
+        return (event[0].startswith("object:text-changed:insert")
+                and re.fullmatch(r"\d\d:\d\d:\d\d", str(event[3]))
+                and re.search(name_pattern, event[1] or ""))
 
-    got = wait_for_event("object:text-changed", is_clock, 10)
+    got = wait_for_event(is_clock, 10)
     fail.check(len(got) >= 1, "no announcement of a clock's time arrived")
-    if got:
-        print(f"announcement: {got[0].source.get_name()!r} {got[0].any_data}")
+    for e in got:
+        print(f"announcement: {e[1]!r} {e[3]}")
 
 
 def check_host(app, fail):
@@ -188,6 +190,19 @@ def check_host(app, fail):
 
 def main():
     mode, name = sys.argv[1], sys.argv[2]
+    program = sys.argv[sys.argv.index("--") + 1:]
+    for kind in EVENT_KINDS:
+        LISTENER.register(kind)
+    with open(os.environ.get("PENDRAX_STDERR", os.devnull), "w") as err:
+        process = subprocess.Popen(program, stdout=subprocess.DEVNULL, stderr=err)
+    try:
+        return run(mode, name)
+    finally:
+        process.terminate()
+        process.wait()
+
+
+def run(mode, name):
     app = find_app(name)
     if mode == "dump":
         dump(app)

@@ -130,8 +130,8 @@ TEST_F(PickerKeyboard, NoOtherKeyMovesTheFocusOutOfThePicker)
         QTest::keyClicks(QApplication::focusWidget(), Keys);
         EXPECT_EQ(Focused(), Picker);
     }
-    for (const Qt::Key Key : { Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End,
-             Qt::Key_Up, Qt::Key_Down, Qt::Key_Backspace, Qt::Key_Delete }) {
+    for (const Qt::Key Key : { Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_Up,
+             Qt::Key_Down, Qt::Key_Backspace, Qt::Key_Delete }) {
         SCOPED_TRACE(Key);
         QTest::keyClick(QApplication::focusWidget(), Key);
         EXPECT_EQ(Focused(), Picker);

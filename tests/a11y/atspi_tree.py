@@ -188,6 +188,37 @@ def check_host(app, fail):
         fail.check(bool(c.get_name()), f"a clock has no name: {describe(c)}")
 
 
+def tick(app, fail, seconds):
+    """Shows "Clock with controls", ticks Tick as a person would, and lets it tick."""
+    nodes = [n for _, n in walk(app)]
+    tab = next((n for n in nodes if n.get_role_name() == "page tab"
+                and n.get_name() == "Clock with controls"), None)
+    fail.check(tab is not None, "no tab Clock with controls")
+    if tab is None:
+        return
+    tab.get_action_iface().do_action(0)
+    box = None
+    end = time.monotonic() + 5
+    while box is None and time.monotonic() < end:
+        box = next((n for _, n in walk(app) if n.get_role_name() == "check box"
+                    and n.get_name() == "Tick"), None)
+        time.sleep(0.05)
+    fail.check(box is not None, "no check box Tick")
+    if box is None:
+        return
+    # As a person does: the focus on the box, then the space bar.
+    box.get_component_iface().grab_focus()
+    time.sleep(0.2)
+    subprocess.run(["xdotool", "key", "space"], check=True)
+    end = time.monotonic() + 5
+    while not box.get_state_set().contains(Atspi.StateType.CHECKED) and time.monotonic() < end:
+        time.sleep(0.02)
+    fail.check(box.get_state_set().contains(Atspi.StateType.CHECKED), "Tick is not checked")
+    print(f"ticking at {time.monotonic():.3f}", flush=True)
+    time.sleep(seconds)
+    subprocess.run(["xdotool", "key", "space"], check=True)
+
+
 def main():
     mode, name = sys.argv[1], sys.argv[2]
     program = sys.argv[sys.argv.index("--") + 1:]
@@ -212,6 +243,8 @@ def run(mode, name):
     if scenario == "demo":
         check_demo(app, fail)
         check_announcement(app, fail, r".")
+    elif scenario == "tick":
+        tick(app, fail, float(os.environ.get("PENDRAX_TICK_SECONDS", "5")))
     elif scenario == "host":
         check_host(app, fail)
         check_announcement(app, fail, r"Clock|time|ahead|hand")

@@ -84,7 +84,7 @@ const QLabel* LabelBeside(const QWidget* Widget)
         if (!L || L->isHidden() || L->text().isEmpty()) continue;
         if (L->buddy() == Widget) return L;
         const QRect R = L->geometry();
-        const bool Rows = R.top() <= Me.bottom() && R.bottom() >= Me.top();
+        const bool Rows = R.bottom() >= Me.top() && R.top() - Me.top() <= LabelReach;
         const bool Columns = R.left() <= Me.right() && R.right() >= Me.left();
         const int LeftGap = Me.left() - R.right() - 1;
         const int AboveGap = Me.top() - R.bottom() - 1;
@@ -369,7 +369,8 @@ TAccessibleRole TControl::AccessibleRole() const
 
 // The label beside a control: among the labels with the same parent that are visible and have
 // a caption, one whose right edge lies at most LabelReach pixels to the left of the control
-// and whose rows overlap the control's rows, else one whose bottom edge lies at most
+// and whose top lies at most LabelReach pixels below the control's top (beside its first
+// line, not beside the middle of a tall control), else one whose bottom edge lies at most
 // LabelReach pixels above the control and whose columns overlap the control's columns; of
 // several, the nearest. A label may overlap the control by LabelOverlap pixels.
 const TControl* TControl::LabelBeside() const
@@ -383,7 +384,7 @@ const TControl* TControl::LabelBeside() const
         const TControl* L = FParent->Controls(I);
         if (L == this || !IsLabel(L) || !L->FVisible || Unmarked(L->FText).empty()) continue;
         const TRect R = L->BoundsRect();
-        const bool Rows = R.Top < Me.Bottom && R.Bottom > Me.Top;
+        const bool Rows = R.Bottom > Me.Top && R.Top - Me.Top <= LabelReach;
         const bool Columns = R.Left < Me.Right && R.Right > Me.Left;
         const std::int32_t LeftGap = Me.Left - R.Right;
         const std::int32_t AboveGap = Me.Top - R.Bottom;

@@ -54,10 +54,8 @@ struct TCanberra {
         };
         return Get(ContextCreate, "ca_context_create") && Get(ContextOpen, "ca_context_open")
             && Get(ContextChangeProps, "ca_context_change_props_full")
-            && Get(ContextPlay, "ca_context_play_full")
-            && Get(ProplistCreate, "ca_proplist_create")
-            && Get(ProplistSets, "ca_proplist_sets")
-            && Get(ProplistDestroy, "ca_proplist_destroy");
+            && Get(ContextPlay, "ca_context_play_full") && Get(ProplistCreate, "ca_proplist_create")
+            && Get(ProplistSets, "ca_proplist_sets") && Get(ProplistDestroy, "ca_proplist_destroy");
     }
 };
 

@@ -179,6 +179,27 @@ def check_announcement(app, fail, name_pattern):
         print(f"announcement: {e[1]!r} {e[3]}")
 
 
+def check_form(app, fail):
+    """pendrax-form show tests/a11y/ClocksOnPages.dfm: clocks named by their label, their hint,
+    or "Clock"; the page not shown is a tab, and pressing it shows its clock."""
+    nodes = check_common(app, fail)
+    clocks = {n.get_name(): text_of(n) for n in nodes
+              if re.fullmatch(r"\d\d:\d\d:\d\d", text_of(n) or "")}
+    fail.check(set(clocks) == {"Home", "The time in Tokyo"}, f"clocks shown: {clocks}")
+    tabs = {n.get_name(): n for n in nodes if n.get_role_name() == "page tab"}
+    fail.check(set(tabs) == {"Here", "There"}, f"tabs: {sorted(tabs)}")
+    there = tabs.get("There")
+    if there is None:
+        return
+    fail.check(there.get_child_count() == 0, "the page not shown is there")
+    there.get_action_iface().do_action(0)
+    got = wait_for_event(lambda e: e[0].startswith("object:state-changed:selected")
+                         and e[1] == "There" and e[2] == 1, 5)
+    fail.check(bool(got), "no selected event for There")
+    shown = [n for _, n in walk(there) if re.fullmatch(r"\d\d:\d\d:\d\d", text_of(n) or "")]
+    fail.check([n.get_name() for n in shown] == ["Clock"], f"clocks on There: {shown}")
+
+
 def check_host(app, fail):
     nodes = check_common(app, fail)
     clocks = [n for n in nodes if re.fullmatch(r"\d\d:\d\d:\d\d", text_of(n) or "")
@@ -243,6 +264,9 @@ def run(mode, name):
     if scenario == "demo":
         check_demo(app, fail)
         check_announcement(app, fail, r".")
+    elif scenario == "form":
+        check_form(app, fail)
+        check_announcement(app, fail, r"Home|Tokyo|Clock")
     elif scenario == "tick":
         tick(app, fail, float(os.environ.get("PENDRAX_TICK_SECONDS", "5")))
     elif scenario == "host":

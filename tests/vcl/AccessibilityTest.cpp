@@ -149,7 +149,9 @@ TEST_F(AccessibilityTest, AControlWithoutCaptionIsNamedByTheLabelBesideIt)
         const char* Name;
     } const Cases[] {
         { Bounds(50, 110, 40, 17), true, "Hours" }, // to the left, 10 pixels off
-        { Bounds(60, 130, 40, 17), true, "Hours" }, // to the left, lower rows overlapping
+        { Bounds(60, 118, 40, 17), true, "Hours" }, // to the left, a little lower
+        { Bounds(60, 90, 40, 17), true, "Hours" }, // to the left, a little higher
+        { Bounds(60, 125, 40, 29), true, "Adjust hour hand length" }, // beside its lower half
         { Bounds(100, 70, 40, 17), true, "Hours" }, // above, 13 pixels off
         { Bounds(40, 110, 30, 17), true, "Adjust hour hand length" }, // 30 pixels to the left
         { Bounds(260, 110, 40, 17), true, "Adjust hour hand length" }, // to the right

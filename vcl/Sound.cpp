@@ -96,7 +96,12 @@ public:
         std::lock_guard Lock(FMutex);
         if (FWaiting.size() >= MaxWaiting) return;
         FWaiting.push_back(EventOf(Type));
-        if (!FThread.joinable()) FThread = std::thread([this] { Run(); });
+        if (!FThread.joinable()) {
+            // Read here, on the application's thread.
+            FName = QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString()
+                                                 : std::string("Pendrax");
+            FThread = std::thread([this] { Run(); });
+        }
         FWake.notify_one();
     }
 
@@ -125,10 +130,7 @@ private:
         if (!FApi.Load() || FApi.ContextCreate(&FContext) != 0) return false;
         ca_proplist* Props = nullptr;
         if (FApi.ProplistCreate(&Props) == 0) {
-            const std::string Name = QCoreApplication::instance()
-                ? QCoreApplication::applicationName().toStdString()
-                : std::string("Pendrax");
-            FApi.ProplistSets(Props, "application.name", Name.c_str());
+            FApi.ProplistSets(Props, "application.name", FName.c_str());
             FApi.ContextChangeProps(FContext, Props);
             FApi.ProplistDestroy(Props);
         }
@@ -172,6 +174,7 @@ private:
     std::condition_variable FWake;
     std::deque<const char*> FWaiting;
     bool FPlaying = false;
+    std::string FName;
     std::thread FThread;
 };
 

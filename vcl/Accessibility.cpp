@@ -190,19 +190,6 @@ bool IsLabel(const TControl* C)
     return dynamic_cast<const TLabel*>(C) || dynamic_cast<const TStaticText*>(C);
 }
 
-// A caption without its mnemonic marks: "&&" shows one '&'; a single '&' is not read.
-std::string Unmarked(const std::string& Text)
-{
-    std::string Result;
-    for (std::size_t I = 0; I < Text.size(); ++I) {
-        if (Text[I] != '&')
-            Result += Text[I];
-        else if (I + 1 < Text.size() && Text[I + 1] == '&')
-            Result += Text[++I];
-    }
-    return Result;
-}
-
 } // namespace
 
 // ---- TControlAccessible -----------------------------------------------------------------------
@@ -336,6 +323,18 @@ void TControlAccessible::Announce(const std::string& Value)
     FTold = New;
 }
 
+std::string Unmarked(const std::string& Text)
+{
+    std::string Result;
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        if (Text[I] != '&')
+            Result += Text[I];
+        else if (I + 1 < Text.size() && Text[I + 1] == '&')
+            Result += Text[++I];
+    }
+    return Result;
+}
+
 bool IsDecorative(const TControl& Control)
 {
     return dynamic_cast<const TImage*>(&Control) && Control.Hint().empty();
@@ -382,7 +381,8 @@ const TControl* TControl::LabelBeside() const
     bool BestLeft = false;
     for (int I = 0; I < FParent->ControlCount(); ++I) {
         const TControl* L = FParent->Controls(I);
-        if (L == this || !IsLabel(L) || !L->FVisible || Unmarked(L->FText).empty()) continue;
+        if (L == this || !IsLabel(L) || !L->FVisible || vcl_backend::Unmarked(L->FText).empty())
+            continue;
         const TRect R = L->BoundsRect();
         const bool Rows = R.Bottom > Me.Top && R.Top - Me.Top <= LabelReach;
         const bool Columns = R.Left < Me.Right && R.Right > Me.Left;
@@ -410,10 +410,10 @@ std::string TControl::AccessibleName() const
 {
     // An edit's text is its value, not its name.
     if (!dynamic_cast<const TMemo*>(this)) {
-        const std::string Caption = Unmarked(FText);
+        const std::string Caption = vcl_backend::Unmarked(FText);
         if (!Caption.empty()) return Caption;
     }
-    if (const TControl* Label = LabelBeside()) return Unmarked(Label->FText);
+    if (const TControl* Label = LabelBeside()) return vcl_backend::Unmarked(Label->FText);
     const std::string Short = FHint.substr(0, FHint.find('|'));
     if (!Short.empty()) return Short;
     return AccessibleRole() == arClock ? "Clock" : std::string();

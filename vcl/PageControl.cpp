@@ -747,18 +747,6 @@ void TTabSheet::TextChanged()
 
 namespace {
 
-std::string Unmarked(const std::string& Text)
-{
-    std::string Result;
-    for (std::size_t I = 0; I < Text.size(); ++I) {
-        if (Text[I] != '&')
-            Result += Text[I];
-        else if (I + 1 < Text.size() && Text[I + 1] == '&')
-            Result += Text[++I];
-    }
-    return Result;
-}
-
 TPageControl* OwnerOf(const QWidget* Strip)
 {
     const auto* W = dynamic_cast<const TPageControlWidget*>(Strip);
@@ -809,7 +797,7 @@ public:
     QString text(QAccessible::Text Kind) const override
     {
         if (Kind != QAccessible::Name || Index() < 0) return {};
-        return QString::fromStdString(Unmarked(FPage->Caption()));
+        return QString::fromStdString(vcl_backend::Unmarked(FPage->Caption()));
     }
     void setText(QAccessible::Text, const QString&) override { }
     QAccessible::Role role() const override { return QAccessible::PageTab; }

@@ -71,6 +71,9 @@ QAccessibleInterface* NewPageControlAccessible(QWidget* Widget);
 QAccessibleInterface* ActiveTabAccessible(QWidget* Strip);
 QAccessibleInterface* TabAccessibleOf(const TTabSheet& Page);
 
+// A caption as it is read: "&&" is one '&'; a single '&' marks the mnemonic and is not read.
+std::string Unmarked(const std::string& Text);
+
 // Whether a control is left out of what assistive technology sees (a decorative image).
 bool IsDecorative(const TControl& Control);
 

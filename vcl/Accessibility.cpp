@@ -107,8 +107,10 @@ const QLabel* LabelBeside(const QWidget* Widget)
 QString ZoneOf(const QWidget& Host)
 {
     const QVariant Zone = Host.property("timeZone");
-    if (Zone.canConvert<QTimeZone>() && Zone.value<QTimeZone>().isValid())
+    if (Zone.metaType() == QMetaType::fromType<QTimeZone>() && Zone.value<QTimeZone>().isValid())
         return QString::fromUtf8(Zone.value<QTimeZone>().id());
+    // A zone given by its name.
+    if (Zone.canConvert<QString>() && !Zone.toString().isEmpty()) return Zone.toString();
     const QVariant Offset = Host.property("offset");
     const qint64 Minutes = Offset.canConvert<qint64>() ? Offset.toLongLong() / 60000 : 0;
     if (Minutes == 0) return QStringLiteral("local time");

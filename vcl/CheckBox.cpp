@@ -122,6 +122,8 @@ void TCheckBox::CreateWidget()
     TCheckBoxWidget* W = Widget.get();
     Impl()->AttachWidget(std::move(Widget));
     // clicked() comes only from the user (mouse or space bar), after the widget toggled.
+    // FIXME: a screen reader's "Toggle" action (Qt's toggle(), no clicked()) checks the box
+    // without the control knowing: its state and OnClick stay behind until the next click.
     QObject::connect(W, &QCheckBox::clicked, W, [W] {
         if (TCheckBox* Box = W->Owner) {
             const TCheckBoxState NewState = StateOf(W->checkState());

@@ -428,6 +428,7 @@ void TControl::SetText(const std::string& Value)
     FText = Value;
     TextChanged();
     FImpl->ApplyAccessibleText();
+    LabelsChanged();
 }
 
 void TControl::SetControlStyle(TControlStyle Value)
@@ -488,6 +489,8 @@ void TControl::Loaded()
     // it was read rather than on every paint.
     CheckSurfaceFits();
     if (FParent && FAlign != alNone && FVisible) FParent->AlignControls();
+    // The labels beside the control have been read too: its name may come from one.
+    FImpl->ApplyAccessibleText();
 }
 
 void TControl::CheckSurfaceFits() const

@@ -107,7 +107,8 @@ struct TPickerLink {
 //
 // It edits field by field, as the platform's picker does: a click selects the field under the
 // mouse, digits type into the selected field and move on to the next one when it is full,
-// Left and Right move between fields, Up and Down change the field, and Tab leaves the picker.
+// Left and Right and the separators (":") move between fields, Up and Down change the field,
+// and Tab leaves the picker.
 template <class Edit> class TPickerEdit final : public Edit, public TPickerLink {
 public:
     explicit TPickerEdit(TDateTimePicker* AOwner)
@@ -132,11 +133,29 @@ protected:
             return;
         }
         const QString Text = Event->text();
+        // A separator moves to the next field, as typing "0:05" expects.
+        if (Text.size() == 1 && IsSeparator(Text[0])
+            && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            Event->accept();
+            Typed.clear();
+            // A field just filled has moved on already: its separator is the one typed now.
+            const int Next = this->currentSectionIndex() + (Advanced ? 0 : 1);
+            Advanced = false;
+            if (Next < this->sectionCount()) this->setCurrentSectionIndex(Next);
+            SelectCurrentField();
+            return;
+        }
+        Advanced = false;
         const bool Digit = Text.size() == 1 && Text[0].isDigit() && Text[0].unicode() < 128
             && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if (!Digit) {
             Typed.clear();
+            // The edit moves between its fields through focusNextPrevChild; within a key it
+            // handles, that stays inside the picker.
+            const bool Was = InKey;
+            InKey = true;
             Edit::keyPressEvent(Event);
+            InKey = Was;
             return;
         }
         // Digits go into one whole field: the one under the caret, or the first when the
@@ -170,7 +189,10 @@ protected:
         if (Full) {
             Typed.clear();
             const int Next = this->currentSectionIndex() + 1;
-            if (Next < this->sectionCount()) this->setCurrentSectionIndex(Next);
+            if (Next < this->sectionCount()) {
+                this->setCurrentSectionIndex(Next);
+                Advanced = true;
+            }
         }
         SelectCurrentField();
     }
@@ -178,11 +200,20 @@ protected:
     void focusInEvent(QFocusEvent* Event) override
     {
         Typed.clear();
+        Advanced = false;
         Edit::focusInEvent(Event);
     }
 
-    // Tab goes on to the next control, not to the next field.
-    bool focusNextPrevChild(bool Next) override { return QWidget::focusNextPrevChild(Next); }
+    // Tab and Shift+Tab go on to the next or previous control, not to the next field; the
+    // edit's own moves from field to field, made while it handles another key, stay in it.
+    bool focusNextPrevChild(bool Next) override
+    {
+        if (!InKey) return QWidget::focusNextPrevChild(Next);
+        const int Index = this->currentSectionIndex() + (Next ? 1 : -1);
+        if (Index >= 0 && Index < this->sectionCount()) this->setCurrentSectionIndex(Index);
+        SelectCurrentField();
+        return true;
+    }
 
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
@@ -199,8 +230,26 @@ protected:
 private:
     void SelectCurrentField() { this->setSelectedSection(this->currentSection()); }
 
+    // ':' and the characters between the fields of the edit's format and of the locale's
+    // time formats.
+    bool IsSeparator(QChar C) const
+    {
+        if (C.isLetterOrNumber() || C.isSpace()) return false;
+        if (C == u':') return true;
+        if (C == u'\'' || this->displayFormat().contains(C)) return C != u'\'';
+        // The widget's locale, and the program's, which it may have set since.
+        for (const QLocale& Locale : { this->locale(), QLocale() })
+            for (const QLocale::FormatType Type : { QLocale::ShortFormat, QLocale::LongFormat })
+                if (Locale.timeFormat(Type).contains(C)) return true;
+        return false;
+    }
+
     // The digits typed into the selected field so far.
     QString Typed;
+    // The edit is handling a key press.
+    bool InKey = false;
+    // The last key filled a field and moved on to the next one.
+    bool Advanced = false;
 };
 
 QDateTimeEdit* EditOf(const TDateTimePicker& Picker)

@@ -497,12 +497,17 @@ TFontSubstitute SubstituteFont(const std::string& Name)
     return { QString::fromStdString(Name), false };
 }
 
-QFont QFontOf(const TFont& Font)
+QFont QFontOf(const TFont& Font, double Ratio)
 {
     const TFontSubstitute Sub = SubstituteFont(Font.Name());
     QFont F(Sub.Family);
     F.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
-    F.setHintingPreference(QFont::PreferFullHinting);
+    // Full hinting fits each glyph to whole logical pixels, the crisp classic look. Above one
+    // device pixel per logical one the text is laid out at the logical size and drawn scaled:
+    // glyphs hinted at the device size are then narrower than their scaled advances and leave
+    // gaps inside words, so there the font keeps Qt's default, which lays out and draws alike.
+    // Set either way, so that a widget's font does not take its parent's choice.
+    F.setHintingPreference(Ratio == 1 ? QFont::PreferFullHinting : QFont::PreferDefaultHinting);
     const TFontStyles Style = Font.Style();
     F.setWeight(Sub.Heavy || Style.Contains(fsBold) ? QFont::Bold : QFont::Normal);
     F.setItalic(Style.Contains(fsItalic));

@@ -2,6 +2,7 @@
 // platform lays out a multi-line tab control, and drawn with the style's tab primitives; the
 // pages are the TTabSheet children, of which only the active one is shown.
 
+#include "private/Accessible.h"
 #include "private/ClassicStyle.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
@@ -9,6 +10,7 @@
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/Forms.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace pendrax {
 
@@ -95,6 +98,16 @@ struct TPageControlBridge {
     static void TabClicked(TPageControl& Control, int Index) { Control.TabClicked(Index); }
     static int RowOf(const TPageControl& Control, int Index);
     static void SelectNextPage(TPageControl& Control, QWidget& Widget, bool Forward);
+    // The steps of laying the tabs out.
+    static std::vector<std::int32_t> TabWidths(TPageControl& Control);
+    static std::vector<std::vector<std::size_t>> TabRows(
+        const TPageControl& Control, std::vector<std::int32_t>& Widths);
+    static void PlaceTabs(TPageControl& Control, const std::vector<std::vector<std::size_t>>& Rows,
+        const std::vector<std::int32_t>& Widths);
+    // The steps of painting the strip.
+    static std::vector<int> PaintOrder(const TPageControl& Control);
+    static void PaintTab(
+        const TPageControl& Control, QWidget& Widget, QPainter& Painter, int Index);
 };
 
 namespace {
@@ -201,6 +214,12 @@ void TPageControlWidget::keyPressEvent(QKeyEvent* Event)
 void TPageControlWidget::focusInEvent(QFocusEvent*)
 {
     UpdateTabStrip();
+    // The focus is on the selected tab, which is what a screen reader names.
+    if (Owner && QAccessible::isActive())
+        if (QAccessibleInterface* Tab = vcl_backend::ActiveTabAccessible(this)) {
+            QAccessibleEvent Event(Tab, QAccessible::Focus);
+            QAccessible::updateAccessibility(&Event);
+        }
 }
 
 void TPageControlWidget::focusOutEvent(QFocusEvent*)
@@ -224,20 +243,12 @@ int TPageControlBridge::RowOf(const TPageControl& Control, int Index)
     return Control.FTabRects[static_cast<std::size_t>(Index)].Top;
 }
 
-void TPageControlBridge::Paint(const TPageControl& Control, QWidget& Widget)
+// Farther rows first, so that nearer rows cover their lower edge; in each row the selected tab
+// last, over its neighbours.
+std::vector<int> TPageControlBridge::PaintOrder(const TPageControl& Control)
 {
-    QPainter Painter(&Widget);
-    QStyle* Style = vcl_backend::ClassicStyle();
-    const TRect Display = Control.DisplayRect();
-    const std::int32_t FrameTop = Display.Top - FrameWidth;
-    const QRect Frame(0, FrameTop, Control.Width(), Control.Height() - FrameTop);
-    qDrawWinPanel(&Painter, Frame, Widget.palette(), false);
-
     const int Count = Control.PageCount();
-    if (Count == 0) return;
     const int Active = Control.TabIndex();
-    // Farther rows first, so that nearer rows cover their lower edge; in each row the selected
-    // tab last, over its neighbours.
     std::vector<int> Order(static_cast<std::size_t>(Count));
     for (int I = 0; I < Count; ++I)
         Order[static_cast<std::size_t>(I)] = I;
@@ -247,56 +258,85 @@ void TPageControlBridge::Paint(const TPageControl& Control, QWidget& Widget)
         if (RowA != RowB) return RowA < RowB;
         return (A == Active ? 1 : 0) < (B == Active ? 1 : 0);
     });
+    return Order;
+}
 
-    const auto SameRow = [&](int A, int B) {
-        return B >= 0 && B < Count && RowOf(Control, A) == RowOf(Control, B);
-    };
-    for (const int I : Order) {
-        const TRect R = Control.FTabRects[static_cast<std::size_t>(I)];
-        const bool Selected = I == Active;
-        QStyleOptionTab Option;
-        Option.initFrom(&Widget);
-        Option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-        if (Selected) Option.state |= QStyle::State_Selected;
-        Option.shape = QTabBar::RoundedNorth;
-        Option.text = QStringOf(Control.Pages(I)->Caption());
-        // The style draws an unselected tab 2 pixels below the top of its rectangle, and the
-        // lowest 2 pixels of every tab rectangle overlap the page's frame.
-        Option.rect = Selected ? QRect(R.Left - SelectedGrowth, R.Top - SelectedGrowth,
-                          R.Width() + 2 * SelectedGrowth, R.Height() + 2 + SelectedGrowth)
-                               : QRect(R.Left, R.Top - 2, R.Width(), R.Height() + 4);
-        const bool First = !SameRow(I, I - 1);
-        const bool Last = !SameRow(I, I + 1);
-        Option.position = First && Last ? QStyleOptionTab::OnlyOneTab
-            : First                     ? QStyleOptionTab::Beginning
-            : Last                      ? QStyleOptionTab::End
-                                        : QStyleOptionTab::Middle;
-        if (SameRow(I, Active) && Active == I - 1)
-            Option.selectedPosition = QStyleOptionTab::PreviousIsSelected;
-        else if (SameRow(I, Active) && Active == I + 1)
-            Option.selectedPosition = QStyleOptionTab::NextIsSelected;
-        else
-            Option.selectedPosition = QStyleOptionTab::NotAdjacent;
-        Style->drawControl(QStyle::CE_TabBarTabShape, &Option, &Painter, &Widget);
-        // The caption is centred where the style centres it, but given the whole width of the
-        // tab: the style keeps wider margins than the tab's own padding and would cut the
-        // ends of a caption off.
-        const QRect TextArea = Style->subElementRect(QStyle::SE_TabBarTabText, &Option, &Widget);
-        const int Grow = std::max(0, (Option.rect.width() - TextArea.width()) / 2);
-        Style->drawItemText(&Painter, TextArea.adjusted(-Grow, 0, Grow, 0),
-            Qt::AlignCenter | Qt::TextShowMnemonic, Option.palette,
-            Option.state.testFlag(QStyle::State_Enabled), Option.text, QPalette::WindowText);
-        // The focus rectangle surrounds the caption only, not the whole tab.
-        if (Selected && Widget.hasFocus()) {
-            QRect Focus(QPoint(0, 0),
-                Option.fontMetrics.size(Qt::TextShowMnemonic, Option.text) + QSize(6, 2));
-            Focus.moveCenter(TextArea.center());
-            QStyleOptionFocusRect FocusOption;
-            FocusOption.QStyleOption::operator=(Option);
-            FocusOption.rect = Focus;
-            Style->drawPrimitive(QStyle::PE_FrameFocusRect, &FocusOption, &Painter, &Widget);
-        }
+namespace {
+
+// The style's description of tab Index: its rectangle, its place in its row and beside the
+// selected tab.
+QStyleOptionTab TabOption(const TPageControl& Control, QWidget& Widget, int Index,
+    const std::vector<TRect>& TabRects, const std::function<int(int)>& RowOf)
+{
+    const int Count = Control.PageCount();
+    const int Active = Control.TabIndex();
+    const auto SameRow = [&](int A, int B) { return B >= 0 && B < Count && RowOf(A) == RowOf(B); };
+    const TRect R = TabRects[static_cast<std::size_t>(Index)];
+    const bool Selected = Index == Active;
+    QStyleOptionTab Option;
+    Option.initFrom(&Widget);
+    Option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+    if (Selected) Option.state |= QStyle::State_Selected;
+    Option.shape = QTabBar::RoundedNorth;
+    Option.text = QStringOf(Control.Pages(Index)->Caption());
+    // The style draws an unselected tab 2 pixels below the top of its rectangle, and the
+    // lowest 2 pixels of every tab rectangle overlap the page's frame.
+    Option.rect = Selected ? QRect(R.Left - SelectedGrowth, R.Top - SelectedGrowth,
+                      R.Width() + 2 * SelectedGrowth, R.Height() + 2 + SelectedGrowth)
+                           : QRect(R.Left, R.Top - 2, R.Width(), R.Height() + 4);
+    const bool First = !SameRow(Index, Index - 1);
+    const bool Last = !SameRow(Index, Index + 1);
+    Option.position = First && Last ? QStyleOptionTab::OnlyOneTab
+        : First                     ? QStyleOptionTab::Beginning
+        : Last                      ? QStyleOptionTab::End
+                                    : QStyleOptionTab::Middle;
+    if (SameRow(Index, Active) && Active == Index - 1)
+        Option.selectedPosition = QStyleOptionTab::PreviousIsSelected;
+    else if (SameRow(Index, Active) && Active == Index + 1)
+        Option.selectedPosition = QStyleOptionTab::NextIsSelected;
+    else
+        Option.selectedPosition = QStyleOptionTab::NotAdjacent;
+    return Option;
+}
+
+} // namespace
+
+void TPageControlBridge::PaintTab(
+    const TPageControl& Control, QWidget& Widget, QPainter& Painter, int Index)
+{
+    QStyle* Style = vcl_backend::ClassicStyle();
+    const QStyleOptionTab Option = TabOption(
+        Control, Widget, Index, Control.FTabRects, [&](int I) { return RowOf(Control, I); });
+    Style->drawControl(QStyle::CE_TabBarTabShape, &Option, &Painter, &Widget);
+    // The caption is centred where the style centres it, but given the whole width of the
+    // tab: the style keeps wider margins than the tab's own padding and would cut the ends
+    // of a caption off.
+    const QRect TextArea = Style->subElementRect(QStyle::SE_TabBarTabText, &Option, &Widget);
+    const int Grow = std::max(0, (Option.rect.width() - TextArea.width()) / 2);
+    Style->drawItemText(&Painter, TextArea.adjusted(-Grow, 0, Grow, 0),
+        Qt::AlignCenter | Qt::TextShowMnemonic, Option.palette,
+        Option.state.testFlag(QStyle::State_Enabled), Option.text, QPalette::WindowText);
+    // The focus rectangle surrounds the caption only, not the whole tab.
+    if (Index == Control.TabIndex() && Widget.hasFocus()) {
+        QRect Focus(
+            QPoint(0, 0), Option.fontMetrics.size(Qt::TextShowMnemonic, Option.text) + QSize(6, 2));
+        Focus.moveCenter(TextArea.center());
+        QStyleOptionFocusRect FocusOption;
+        FocusOption.QStyleOption::operator=(Option);
+        FocusOption.rect = Focus;
+        Style->drawPrimitive(QStyle::PE_FrameFocusRect, &FocusOption, &Painter, &Widget);
     }
+}
+
+void TPageControlBridge::Paint(const TPageControl& Control, QWidget& Widget)
+{
+    QPainter Painter(&Widget);
+    const TRect Display = Control.DisplayRect();
+    const std::int32_t FrameTop = Display.Top - FrameWidth;
+    const QRect Frame(0, FrameTop, Control.Width(), Control.Height() - FrameTop);
+    qDrawWinPanel(&Painter, Frame, Widget.palette(), false);
+    for (const int I : PaintOrder(Control))
+        PaintTab(Control, Widget, Painter, I);
 }
 
 // ---- TPageControl -----------------------------------------------------------------------------
@@ -516,44 +556,45 @@ void TPageControl::TabClicked(int Index)
     Handler(this);
 }
 
-void TPageControl::TabsChanged()
+// The width of each tab: its caption's and the padding. Text sizes come from the font as Qt
+// draws it; without a GUI application (a program that only reads and writes forms) an
+// estimate does. Sets the row height from the text's.
+std::vector<std::int32_t> TPageControlBridge::TabWidths(TPageControl& Control)
 {
-    // Each page, caption, size and font read from a stored form would lay the tabs out again,
-    // measuring every caption each time; the layout is made once, when the reading is over.
-    if (ComponentState().Contains(csLoading)) {
-        FTabsWaiting = true;
-        return;
-    }
-    FTabsWaiting = false;
-    // Text sizes come from the font as Qt draws it; without a GUI application (a program
-    // that only reads and writes forms) an estimate does.
     std::int32_t TextHeight = 13;
-    std::vector<std::int32_t> Widths(FPages.size());
+    const std::vector<TTabSheet*>& Pages = Control.FPages;
+    std::vector<std::int32_t> Widths(Pages.size());
     if (HaveGuiApplication()) {
-        const QFontMetrics Metrics(vcl_graphics::QFontOf(*Font()));
+        const QFontMetrics Metrics(vcl_graphics::QFontOf(*Control.Font()));
         TextHeight = Metrics.height();
-        for (std::size_t I = 0; I < FPages.size(); ++I)
-            Widths[I] = Metrics.size(Qt::TextShowMnemonic, QStringOf(FPages[I]->Caption())).width();
+        for (std::size_t I = 0; I < Pages.size(); ++I)
+            Widths[I] = Metrics.size(Qt::TextShowMnemonic, QStringOf(Pages[I]->Caption())).width();
     } else
-        for (std::size_t I = 0; I < FPages.size(); ++I)
-            Widths[I] = static_cast<std::int32_t>(FPages[I]->Caption().size()) * 6;
+        for (std::size_t I = 0; I < Pages.size(); ++I)
+            Widths[I] = static_cast<std::int32_t>(Pages[I]->Caption().size()) * 6;
     for (std::int32_t& W : Widths)
         W += 2 * TabPadding;
-    FRowHeight = std::max(MinRowHeight, TextHeight + RowExtra);
+    Control.FRowHeight = std::max(MinRowHeight, TextHeight + RowExtra);
+    return Widths;
+}
 
-    // Rows: as many tabs as fit, each row at least one; a single line when not MultiLine.
-    const std::int32_t Room = Width() - 2 * StripMargin;
+// Rows: as many tabs as fit, each row at least one; a single line when not MultiLine. Several
+// rows are stretched to the whole width, as the classic tab control does.
+std::vector<std::vector<std::size_t>> TPageControlBridge::TabRows(
+    const TPageControl& Control, std::vector<std::int32_t>& Widths)
+{
+    const std::int32_t Room = Control.Width() - 2 * StripMargin;
     std::vector<std::vector<std::size_t>> Rows;
     std::int32_t Used = 0;
     for (std::size_t I = 0; I < Widths.size(); ++I) {
-        if (Rows.empty() || (FMultiLine && Used + Widths[I] > Room && !Rows.back().empty())) {
+        if (Rows.empty()
+            || (Control.FMultiLine && Used + Widths[I] > Room && !Rows.back().empty())) {
             Rows.emplace_back();
             Used = 0;
         }
         Rows.back().push_back(I);
         Used += Widths[I];
     }
-    // Several rows are stretched to the whole width, as the classic tab control does.
     if (Rows.size() > 1)
         for (const auto& Row : Rows) {
             std::int32_t Sum = 0;
@@ -564,27 +605,46 @@ void TPageControl::TabsChanged()
             for (std::int32_t K = 0; K < N; ++K)
                 Widths[Row[static_cast<std::size_t>(K)]] += Extra / N + (K < Extra % N ? 1 : 0);
         }
-    FRowCount = std::max(1, static_cast<int>(Rows.size()));
+    return Rows;
+}
 
-    // The row of the selected tab lies next to the page, the others above it in turn.
-    const int Active = TabIndex();
+// The row of the selected tab lies next to the page, the others above it in turn.
+void TPageControlBridge::PlaceTabs(TPageControl& Control,
+    const std::vector<std::vector<std::size_t>>& Rows, const std::vector<std::int32_t>& Widths)
+{
+    Control.FRowCount = std::max(1, static_cast<int>(Rows.size()));
+    const int Active = Control.TabIndex();
     std::size_t SelectedRow = 0;
     for (std::size_t R = 0; R < Rows.size(); ++R)
         if (std::find(Rows[R].begin(), Rows[R].end(), static_cast<std::size_t>(Active))
             != Rows[R].end())
             SelectedRow = R;
-    const std::int32_t FrameTop = StripMargin + FRowCount * FRowHeight;
-    FTabRects.assign(FPages.size(), TRect {});
+    const std::int32_t RowHeight = Control.FRowHeight;
+    const std::int32_t FrameTop = StripMargin + Control.FRowCount * RowHeight;
+    Control.FTabRects.assign(Control.FPages.size(), TRect {});
     for (std::size_t R = 0; R < Rows.size(); ++R) {
         const auto Place = static_cast<std::int32_t>((R + Rows.size() - SelectedRow) % Rows.size());
-        const std::int32_t Top = FrameTop - (Place + 1) * FRowHeight;
+        const std::int32_t Top = FrameTop - (Place + 1) * RowHeight;
         std::int32_t X = StripMargin;
         for (const std::size_t I : Rows[R]) {
-            FTabRects[I] = Rect(X, Top, X + Widths[I], Top + FRowHeight);
+            Control.FTabRects[I] = Rect(X, Top, X + Widths[I], Top + RowHeight);
             X += Widths[I];
         }
     }
+}
 
+void TPageControl::TabsChanged()
+{
+    // Each page, caption, size and font read from a stored form would lay the tabs out again,
+    // measuring every caption each time; the layout is made once, when the reading is over.
+    if (ComponentState().Contains(csLoading)) {
+        FTabsWaiting = true;
+        return;
+    }
+    FTabsWaiting = false;
+    std::vector<std::int32_t> Widths = TPageControlBridge::TabWidths(*this);
+    const auto Rows = TPageControlBridge::TabRows(*this, Widths);
+    TPageControlBridge::PlaceTabs(*this, Rows, Widths);
     for (TTabSheet* Page : FPages)
         Page->SetBounds(0, 0, 0, 0);
     Invalidate();
@@ -681,6 +741,229 @@ void TTabSheet::TextChanged()
 {
     TWinControl::TextChanged();
     if (FPageControl) FPageControl->TabsChanged();
+}
+
+// ---- The tab list to assistive technology -----------------------------------------------------
+
+namespace {
+
+TPageControl* OwnerOf(const QWidget* Strip)
+{
+    const auto* W = dynamic_cast<const TPageControlWidget*>(Strip);
+    return W ? W->Owner : nullptr;
+}
+
+// One tab of a page control: a page tab that is selected when its page is shown, focused when
+// the page control has the focus as well, and pressed to show its page. Its child is its page
+// while the page is shown; a page not shown is no object at all.
+class TTabAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TTabAccessible(QWidget* Strip, const TTabSheet* Page)
+        : FStrip(Strip)
+        , FPage(Page)
+    {
+    }
+
+    const TTabSheet* Page() const { return FPage; }
+
+    int Index() const
+    {
+        TPageControl* C = OwnerOf(FStrip.data());
+        if (!C) return -1;
+        for (int I = 0; I < C->PageCount(); ++I)
+            if (C->Pages(I) == FPage) return I;
+        return -1;
+    }
+
+    bool isValid() const override { return Index() >= 0; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FStrip ? FStrip->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return FStrip ? QAccessible::queryAccessibleInterface(FStrip.data()) : nullptr;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return ShownPage() ? 1 : 0; }
+    QAccessibleInterface* child(int Index) const override
+    {
+        QWidget* W = ShownPage();
+        return Index == 0 && W ? QAccessible::queryAccessibleInterface(W) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        return Child && ShownPage() && Child->object() == ShownPage() ? 0 : -1;
+    }
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind != QAccessible::Name || Index() < 0) return {};
+        return QString::fromStdString(vcl_backend::Unmarked(FPage->Caption()));
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State State;
+        TPageControl* C = OwnerOf(FStrip.data());
+        const int I = Index();
+        if (!C || I < 0) {
+            State.invalid = true;
+            return State;
+        }
+        State.selectable = true;
+        State.focusable = true;
+        State.selected = C->TabIndex() == I;
+        State.focused = State.selected && FStrip->hasFocus();
+        State.disabled = !C->Enabled() || !FPage->Enabled();
+        State.invisible = !FStrip->isVisible();
+        return State;
+    }
+
+    QRect rect() const override
+    {
+        TPageControl* C = OwnerOf(FStrip.data());
+        const int I = Index();
+        if (!C || I < 0) return {};
+        const TRect R = C->TabRect(I);
+        return QRect(FStrip->mapToGlobal(QPoint(R.Left, R.Top)), QSize(R.Width(), R.Height()));
+    }
+
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        return Type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override { return { pressAction() }; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& Name) override
+    {
+        TPageControl* C = OwnerOf(FStrip.data());
+        const int I = Index();
+        if (Name != pressAction() || !C || I < 0) return;
+        GuardedCall(C, [C, I] { TPageControlBridge::TabClicked(*C, I); });
+    }
+
+private:
+    QWidget* ShownPage() const
+    {
+        if (Index() < 0 || !FPage->Visible()) return nullptr;
+        QWidget* W = FPage->Impl()->Widget.data();
+        return W && W->parentWidget() == FStrip.data() ? W : nullptr;
+    }
+
+    QPointer<QWidget> FStrip;
+    // Compared, never followed, once the page has left the page control.
+    const TTabSheet* FPage;
+};
+
+// The page control: a tab list whose children are its tabs.
+class TPageControlAccessible final : public vcl_backend::TControlAccessible {
+public:
+    using TControlAccessible::TControlAccessible;
+
+    ~TPageControlAccessible() override
+    {
+        for (const auto& [Page, Id] : FTabs)
+            QAccessible::deleteAccessibleInterface(Id);
+    }
+
+    int childCount() const override
+    {
+        TPageControl* C = OwnerOf(widget());
+        return C ? C->PageCount() : 0;
+    }
+
+    QAccessibleInterface* child(int Index) const override
+    {
+        TPageControl* C = OwnerOf(widget());
+        if (!C || Index < 0 || Index >= C->PageCount()) return nullptr;
+        return TabOf(C->Pages(Index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        const auto* Tab = dynamic_cast<const TTabAccessible*>(Child);
+        return Tab && Tab->parent() == this ? Tab->Index() : -1;
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        TPageControl* C = OwnerOf(widget());
+        return C && widget()->hasFocus() && C->ActivePage() ? TabOf(C->ActivePage()) : nullptr;
+    }
+
+    // The page shown changed: the tab that lost it and the one that has it now tell their
+    // selected state, and the new one takes the focus when the page control has it.
+    void Announce(const std::string& Value) override
+    {
+        TPageControl* C = OwnerOf(widget());
+        if (C) {
+            for (const auto& [Page, Id] : FTabs)
+                if (Page == FAnnounced || Page == C->ActivePage()) {
+                    QAccessibleEvent Event(
+                        QAccessible::accessibleInterface(Id), QAccessible::Selection);
+                    QAccessible::updateAccessibility(&Event);
+                }
+            if (C->ActivePage() && widget()->hasFocus()) {
+                QAccessibleEvent Event(TabOf(C->ActivePage()), QAccessible::Focus);
+                QAccessible::updateAccessibility(&Event);
+            }
+            FAnnounced = C->ActivePage();
+        }
+        TControlAccessible::Announce(Value);
+    }
+
+    TTabAccessible* TabOf(const TTabSheet* Page) const
+    {
+        // Tabs of pages that have left go first.
+        TPageControl* C = OwnerOf(widget());
+        for (auto It = FTabs.begin(); It != FTabs.end();) {
+            bool Gone = true;
+            for (int I = 0; C && Gone && I < C->PageCount(); ++I)
+                Gone = C->Pages(I) != It->first;
+            if (Gone) {
+                QAccessible::deleteAccessibleInterface(It->second);
+                It = FTabs.erase(It);
+            } else
+                ++It;
+        }
+        for (const auto& [P, Id] : FTabs)
+            if (P == Page)
+                return static_cast<TTabAccessible*>(QAccessible::accessibleInterface(Id));
+        auto* Tab = new TTabAccessible(widget(), Page);
+        FTabs.emplace_back(Page, QAccessible::registerAccessibleInterface(Tab));
+        return Tab;
+    }
+
+private:
+    mutable std::vector<std::pair<const TTabSheet*, QAccessible::Id>> FTabs;
+    const TTabSheet* FAnnounced = nullptr;
+};
+
+} // namespace
+
+QAccessibleInterface* vcl_backend::NewPageControlAccessible(QWidget* Widget)
+{
+    return new TPageControlAccessible(Widget);
+}
+
+QAccessibleInterface* vcl_backend::ActiveTabAccessible(QWidget* Strip)
+{
+    TPageControl* C = OwnerOf(Strip);
+    auto* I = dynamic_cast<TPageControlAccessible*>(QAccessible::queryAccessibleInterface(Strip));
+    return C && I && C->ActivePage() ? I->TabOf(C->ActivePage()) : nullptr;
+}
+
+QAccessibleInterface* vcl_backend::TabAccessibleOf(const TTabSheet& Page)
+{
+    TPageControl* C = Page.PageControl();
+    QWidget* Strip = C ? C->Impl()->Widget.data() : nullptr;
+    auto* I = Strip
+        ? dynamic_cast<TPageControlAccessible*>(QAccessible::queryAccessibleInterface(Strip))
+        : nullptr;
+    return I ? I->TabOf(&Page) : nullptr;
 }
 
 namespace {

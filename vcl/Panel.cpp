@@ -91,7 +91,7 @@ private:
             Frame3D(Painter, R, Top, Bottom, P.BevelWidth());
         }
         if (P.Caption().empty() || R.IsEmpty()) return;
-        Painter.setFont(vcl_graphics::QFontOf(*P.Font()));
+        Painter.setFont(vcl_graphics::QFontOf(*P.Font(), Painter.device()->devicePixelRatioF()));
         Painter.setPen(QColorOf(P.Font()->Color()));
         Painter.drawText(QRect(R.Left, R.Top, R.Width(), R.Height()),
             Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(P.Caption()));

@@ -324,6 +324,8 @@ bool TWidgetBridge::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::ScreenChangeInternal:
         // The window moved to another screen, perhaps of another device pixel ratio.
         if (Impl->HasSurface && Impl->DeviceRatio() != Impl->SurfaceRatio) Impl->Invalidate();
+        // Its text is hinted for the new ratio.
+        Impl->ApplyFont();
         break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -677,7 +679,7 @@ void TControlImpl::ApplyEnabled()
 void TControlImpl::ApplyFont()
 {
     if (!Widget) return;
-    Widget->setFont(vcl_graphics::QFontOf(*Control.FFont));
+    Widget->setFont(vcl_graphics::QFontOf(*Control.FFont, DeviceRatio()));
     QPalette Palette = Widget->palette();
     const QColor Ink = QColorOf(Control.FFont->Color());
     for (const auto Role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })

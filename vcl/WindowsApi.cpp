@@ -1,5 +1,6 @@
 // The Win32-style calls of the controls unit: posted messages and the system beep.
 
+#include "private/QtBackend.h"
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Windows.h>
 
@@ -33,7 +34,7 @@ bool MessageBeep(UINT Type)
         const TSoundSink Copy = Sink;
         Copy(Type);
     } else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
+        vcl_backend::PlaySystemSound(Type);
     return true;
 }
 

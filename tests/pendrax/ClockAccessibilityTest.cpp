@@ -31,15 +31,21 @@ protected:
 
 } // namespace
 
-TEST_F(ClockAccessibilityTest, AClockIsAClockNamedByItsHintOrNameShowingItsTime)
+TEST_F(ClockAccessibilityTest, AClockIsALabelNamedByItsHintShowingItsTimeAsText)
 {
     TProbeClock* Clock = NewClock("Pendrax1");
     Clock->UpdateClock();
     QAccessibleInterface* I = InterfaceOf(*Clock);
     ASSERT_NE(I, nullptr);
-    EXPECT_EQ(I->role(), QAccessible::Clock);
-    EXPECT_EQ(I->text(QAccessible::Name), "Pendrax1");
+    // Qt gives its clock role no AT-SPI role; a label is read.
+    EXPECT_EQ(I->role(), QAccessible::StaticText);
+    EXPECT_EQ(I->text(QAccessible::Name), "Clock");
     EXPECT_EQ(I->text(QAccessible::Value), "10:08:37");
+    ASSERT_NE(I->textInterface(), nullptr);
+    EXPECT_EQ(I->textInterface()->text(0, -1), "10:08:37");
+    EXPECT_EQ(I->textInterface()->characterCount(), 8);
+    EXPECT_EQ(I->textInterface()->text(3, 5), "08");
+    EXPECT_TRUE(I->state().readOnly);
 
     Clock->SetHint("The time in Tokyo|Nine hours ahead");
     EXPECT_EQ(I->text(QAccessible::Name), "The time in Tokyo");
@@ -49,6 +55,7 @@ TEST_F(ClockAccessibilityTest, AClockIsAClockNamedByItsHintOrNameShowingItsTime)
     Time.Set(At(22, 59, 1));
     Clock->UpdateClock();
     EXPECT_EQ(I->text(QAccessible::Value), "10:59:01");
+    EXPECT_EQ(I->textInterface()->text(0, -1), "10:59:01");
 }
 
 TEST_F(ClockAccessibilityTest, ATimerOrChessClockTellsTheTimeItShows)

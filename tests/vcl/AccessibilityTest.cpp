@@ -97,10 +97,13 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName)
         { Box, QAccessible::CheckBox, "Tick", "" },
         { Bar, QAccessible::Slider, "Adjust hour hand length", "Adjust hour hand length" },
         { Static, QAccessible::StaticText, "Fish & chips", "" },
-        { Pages, QAccessible::PageTabList, "PageControl1", "" },
-        { Page, QAccessible::PropertyPage, "Welcome", "" },
-        { Panel, QAccessible::Grouping, "Panel1", "" },
-        { Picture, QAccessible::Graphic, "Image1", "" },
+        // No component name reaches a person: a control without a caption, a label or a hint
+        // is its role alone.
+        { Pages, QAccessible::PageTabList, "", "" },
+        // A page is the content of its tab, which AT-SPI would take for a second tab.
+        { Page, QAccessible::Pane, "Welcome", "" },
+        { Panel, QAccessible::Grouping, "", "" },
+        { Picture, QAccessible::Graphic, "", "" },
         { Text, QAccessible::StaticText, "Label", "" },
     };
     for (const TCase& C : Cases) {
@@ -113,13 +116,85 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName)
     }
     // The page control's value is the page it shows.
     EXPECT_EQ(InterfaceOf(*Pages)->text(QAccessible::Value), "Welcome");
+
+    // An image without a hint is decorative: its panel does not show it to a person; with a
+    // hint it is there.
+    QAccessibleInterface* PanelI = InterfaceOf(*Panel);
+    const auto Children = [PanelI] {
+        std::vector<QAccessible::Role> Roles;
+        for (int I = 0; I < PanelI->childCount(); ++I)
+            Roles.push_back(PanelI->child(I)->role());
+        return Roles;
+    };
+    EXPECT_EQ(Children(), (std::vector<QAccessible::Role> { QAccessible::StaticText }));
+    EXPECT_EQ(PanelI->indexOfChild(InterfaceOf(*Picture)), -1);
+    Picture->SetHint("The company's logo");
+    EXPECT_EQ(Children().size(), 2U);
+    EXPECT_EQ(InterfaceOf(*Picture)->text(QAccessible::Name), "The company's logo");
+}
+
+// A label of fixed bounds (not sized to its caption).
+template <class T> void Place(T& Label, const TRect& R)
+{
+    Label.SetAutoSize(false);
+    Label.SetBounds(R.Left, R.Top, R.Width(), R.Height());
+}
+
+TEST_F(AccessibilityTest, AControlWithoutCaptionIsNamedByTheLabelBesideIt)
+{
+    // A slider at (100, 100), 150 x 40, and one label placed around it.
+    struct TCase {
+        TRect Label;
+        bool Shown;
+        const char* Name;
+    } const Cases[] {
+        { Bounds(50, 110, 40, 17), true, "Hours" }, // to the left, 10 pixels off
+        { Bounds(60, 118, 40, 17), true, "Hours" }, // to the left, a little lower
+        { Bounds(60, 90, 40, 17), true, "Hours" }, // to the left, a little higher
+        { Bounds(60, 125, 40, 29), true, "Adjust hour hand length" }, // beside its lower half
+        { Bounds(100, 70, 40, 17), true, "Hours" }, // above, 13 pixels off
+        { Bounds(40, 110, 30, 17), true, "Adjust hour hand length" }, // 30 pixels to the left
+        { Bounds(260, 110, 40, 17), true, "Adjust hour hand length" }, // to the right
+        { Bounds(50, 150, 40, 17), true, "Adjust hour hand length" }, // left, but below it
+        { Bounds(100, 145, 40, 17), true, "Adjust hour hand length" }, // below
+        { Bounds(50, 110, 40, 17), false, "Adjust hour hand length" }, // hidden
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(::testing::Message() << Case.Label.Left << "," << Case.Label.Top);
+        auto* Bar = Make<TTrackBar>("Clock6HoursLength");
+        Bar->SetBounds(100, 100, 150, 40);
+        Bar->SetHint("Adjust hour hand length");
+        auto* Label = Make<TStaticText>("StaticText9");
+        Place(*Label, Case.Label);
+        Label->SetVisible(Case.Shown);
+        Label->SetCaption("&Hours");
+        Application->ProcessMessages();
+        EXPECT_EQ(InterfaceOf(*Bar)->text(QAccessible::Name), QString::fromUtf8(Case.Name));
+        EXPECT_EQ(InterfaceOf(*Bar)->text(QAccessible::Description), "Adjust hour hand length");
+        delete Label;
+        delete Bar;
+    }
+    // The nearest label wins, one to the left before one above; a label renamed renames it.
+    auto* Bar = Make<TTrackBar>("Clock6HoursLength");
+    Bar->SetBounds(100, 100, 150, 40);
+    auto* Above = Make<TLabel>("Label1");
+    Place(*Above, Bounds(100, 85, 40, 13));
+    Above->SetCaption("Length");
+    auto* Left = Make<TLabel>("Label2");
+    Place(*Left, Bounds(40, 110, 40, 13));
+    Left->SetCaption("Hours");
+    EXPECT_EQ(InterfaceOf(*Bar)->text(QAccessible::Name), "Hours");
+    Left->SetCaption("Minutes");
+    EXPECT_EQ(InterfaceOf(*Bar)->text(QAccessible::Name), "Minutes");
+    Left->SetCaption("");
+    EXPECT_EQ(InterfaceOf(*Bar)->text(QAccessible::Name), "Length");
 }
 
 TEST_F(AccessibilityTest, NamesFollowCaptionAndHint)
 {
     auto* Button = Make<TBitBtn>("Clock7Go");
     Application->ProcessMessages();
-    EXPECT_EQ(InterfaceOf(*Button)->text(QAccessible::Name), "Clock7Go");
+    EXPECT_EQ(InterfaceOf(*Button)->text(QAccessible::Name), "");
     Button->SetHint("Start the timer");
     EXPECT_EQ(InterfaceOf(*Button)->text(QAccessible::Name), "Start the timer");
     Button->SetCaption("Start");

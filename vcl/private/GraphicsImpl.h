@@ -62,7 +62,8 @@ TFontSubstitute SubstituteFont(const std::string& Name);
 
 // The QFont that draws a TFont: substituted family, pixel size from Height, style, no
 // antialiasing. Needs a QGuiApplication.
-QFont QFontOf(const TFont& Font);
+// The Qt font of Font for drawing at Ratio device pixels per logical pixel.
+QFont QFontOf(const TFont& Font, double Ratio = 1);
 
 // A number that is never handed out twice in a run: generations of fonts and graphics, so that
 // a cache key of (object, generation) cannot match a later object at the same address.

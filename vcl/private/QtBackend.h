@@ -101,6 +101,10 @@ void UnregisterHandle(HWND Handle);
 // The widget the control's window is, for dialogs that need a parent window.
 PENDRAX_VCL_EXPORT QWidget* WidgetOf(const TControl* Control);
 
+// Sounds the desktop's sound for a beep of Type (MB_OK, MB_ICONHAND...), or the X bell where
+// there is none; returns at once.
+void PlaySystemSound(UINT Type);
+
 // Gives our own widgets accessible interfaces that ask their controls (once per program).
 void InstallAccessibility();
 

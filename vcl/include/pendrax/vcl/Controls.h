@@ -213,8 +213,9 @@ public:
     void CheckSurfaceFits() const;
 
     // What assistive technology is told about the control: its role, its name (the caption
-    // without mnemonic marks, else the short hint, else the component's name) and its value
-    // (none unless a control has one). Controls that Qt describes itself keep Qt's role.
+    // without mnemonic marks, else the caption of the label beside it, else the short hint,
+    // else none: the role alone; never the component's name) and its value (none unless a
+    // control has one). Controls that Qt describes itself keep Qt's role.
     virtual TAccessibleRole AccessibleRole() const;
     virtual std::string AccessibleName() const;
     virtual std::string AccessibleValue() const { return {}; }
@@ -224,6 +225,9 @@ public:
     void AccessibleValueChanged();
     std::int32_t AccessibleValueInterval() const { return FAccessibleValueInterval; }
     void SetAccessibleValueInterval(std::int32_t Milliseconds);
+    // The label (TLabel, TStaticText) that names this control, if one lies beside it: see
+    // AccessibleName.
+    const TControl* LabelBeside() const;
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -258,6 +262,8 @@ protected:
     friend class TWinControl;
 
 private:
+    // A label's caption changed: the controls beside it are named again.
+    void LabelsChanged();
     // ShowHint changed: the widget's tooltip and the children that follow it.
     void ShowHintChanged();
     void ParentShowHintChanged();

@@ -3,6 +3,7 @@
 
 #include <pendrax/vcl/Controls.h>
 
+class QImage;
 class QWidget;
 
 namespace pendrax::vcl_backend {
@@ -11,5 +12,14 @@ namespace pendrax::vcl_backend {
 // Host (made now when the application exists), Host's background shows through it, and Root's
 // children get their widgets. Root keeps its bounds; the caller sizes it with Host.
 void ShowInHostWidget(TWinControl& Root, QWidget* Host);
+
+// For a host that is not a widget (a Qt Quick item), also in a program with only a
+// QGuiApplication: Root and its children never get widgets, and draw into their retained
+// surfaces at Ratio device pixels per pixel whether or not the program has widgets. The host
+// copies a control's surface with HostedSurface, which carries out its pending Paint first.
+void DrawForHost(TWinControl& Root, double Ratio);
+// The control's surface, up to date; a null image if it cannot be drawn (the exception has
+// gone to Application->HandleException). Call it from the thread of the event loop.
+QImage HostedSurface(TControl& Control);
 
 } // namespace pendrax::vcl_backend

@@ -26,8 +26,9 @@ class ClockItem : public QQuickItem {
     Q_PROPERTY(QColor faceColor READ faceColor WRITE setFaceColor NOTIFY faceColorChanged)
     // Numerals 1 to 12 on the bezel.
     Q_PROPERTY(bool numerals READ numerals WRITE setNumerals NOTIFY numeralsChanged)
-    // Normal: local time (or the zone's) on its own timer; Master: that, and refreshes the
-    // Slave clocks of the same QML component; Manual: shows the time the program sets.
+    // Normal and Master: local time (or the zone's) on the clock's own timer; Manual: the time
+    // the program sets. Each item owns its clock alone, so a Master item has no slaves and a
+    // Slave item changes only when its time is set, as a Manual one.
     Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(RefreshRate refreshRate READ refreshRate WRITE setRefreshRate NOTIFY
             refreshRateChanged)

@@ -847,6 +847,14 @@ void TControlImpl::ApplyStacking()
     Widget->raise();
 }
 
+bool TControlImpl::ForHost() const
+{
+    const TControl* Top = &Control;
+    while (Top->FParent)
+        Top = Top->FParent;
+    return Top->FImpl->DrawsForHost;
+}
+
 double TControlImpl::DeviceRatio() const
 {
     const TControl* Top = &Control;
@@ -896,7 +904,7 @@ QImage& TControlImpl::EnsureSurface()
 
 QImage& TControlImpl::DrawingSurface()
 {
-    if (Widget || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (Widget || !qobject_cast<QApplication*>(QCoreApplication::instance()) || ForHost())
         return EnsureSurface();
     if (Surface.width() != 1 || Surface.height() != 1) {
         Surface = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);

@@ -7,6 +7,7 @@
 #include <pendrax/vcl/Windows.h>
 
 #include "private/GraphicsImpl.h"
+#include "private/HostedClock.h"
 #include "private/QtBackend.h"
 #include "private/QtHost.h"
 
@@ -29,123 +30,9 @@ using vcl_graphics::QRgbToColor;
 
 namespace {
 
-// The clock of a host widget: tells the widget after every refresh, and keeps the offset that
-// makes it show its time zone's local time. A refresh inside a tick of its own timer or of its
-// master is announced when that tick is done; one that a program causes by calling UpdateClock
-// itself, when control returns to the event loop.
-class THostedClock : public TPendrax {
-public:
-    THostedClock(TComponent* AOwner, ClockWidget& AWidget)
-        : TPendrax(AOwner)
-        , FWidget(AWidget)
-    {
-    }
-
-    void TimerTick(TObject* Sender) override
-    {
-        const TTickScope Scope(*this);
-        FollowZone();
-        TPendrax::TimerTick(Sender);
-        Announce();
-    }
-    void SlaveUpdate() override
-    {
-        const TTickScope Scope(*this);
-        FollowZone();
-        TPendrax::SlaveUpdate();
-        Announce();
-    }
-    // A refresh the widget asks for: announced at once.
-    void Refresh()
-    {
-        const TTickScope Scope(*this);
-        FollowZone();
-        UpdateClock();
-        Announce();
-    }
-    void Announce()
-    {
-        if (!FRefreshed) return;
-        FRefreshed = false;
-        const QTime Shown = ShownTime();
-        if (Shown != FAnnounced) {
-            FAnnounced = Shown;
-            emit FWidget.timeChanged(Shown);
-        }
-        emit FWidget.ticked();
-    }
-
-    // The time the hands show, 24-hour.
-    QTime ShownTime() const { return QTime(FHour % 24, FMinute % 60, FSecond % 60); }
-
-    const QTimeZone& Zone() const { return FZone; }
-    double UserOffset() const { return FUserOffset; }
-    // Sets the zone and the program's offset (days) and shows their sum at once.
-    void SetZoneAndOffset(const QTimeZone& Zone, double UserOffset)
-    {
-        FZone = Zone;
-        FUserOffset = UserOffset;
-        SetOffset(UserOffset + ZoneShift());
-    }
-
-protected:
-    void DoClockTick(TObject* Sender) override
-    {
-        TPendrax::DoClockTick(Sender);
-        FRefreshed = true;
-        if (FTickDepth == 0)
-            QMetaObject::invokeMethod(
-                &FWidget, [this] { Announce(); }, Qt::QueuedConnection);
-    }
-
-private:
-    // How far the zone's local time is ahead of the computer's at this moment, in days. Read
-    // again before every refresh, so that the clock follows the zone's daylight-saving changes
-    // (and the computer's own) as they happen.
-    double ZoneShift() const
-    {
-        if (!FZone.isValid()) return 0;
-        const TDateTime Local = Now();
-        const double Day = std::floor(Local);
-        const auto Ms = static_cast<int>(std::llround((Local - Day) * MSecsPerDay));
-        const QDateTime At(QDate(1899, 12, 30).addDays(static_cast<qint64>(Day)),
-            QTime::fromMSecsSinceStartOfDay(std::min(Ms, int(MSecsPerDay) - 1)), Qt::LocalTime);
-        return double(FZone.offsetFromUtc(At) - At.offsetFromUtc()) / SecsPerDay;
-    }
-    // Writes the offset field itself: a change of the zone's offset between two ticks needs
-    // neither a drawing nor a new alignment of the timer (zones differ by whole quarter hours).
-    void FollowZone()
-    {
-        if (FZone.isValid()) FOffset = FUserOffset + ZoneShift();
-    }
-
-    struct TTickScope {
-        explicit TTickScope(THostedClock& C)
-            : Clock(C)
-        {
-            ++Clock.FTickDepth;
-        }
-        ~TTickScope() { --Clock.FTickDepth; }
-        THostedClock& Clock;
-    };
-    ClockWidget& FWidget;
-    bool FRefreshed = false;
-    int FTickDepth = 0;
-    QTime FAnnounced;
-    QTimeZone FZone;
-    double FUserOffset = 0;
-};
-
-TColor TColorOf(const QColor& Color)
-{
-    return QRgbToColor(Color.rgb());
-}
-
-// The colours of the clock that follow the palette unless the program sets them.
-enum TColourSlot { csFace, csHourHand, csMinuteHand, csSecondHand, csBezel, csPen, SlotCount };
-
+// The colours of the clock (private/HostedClock.h) follow the palette unless the program sets them.
 using TColourSignal = void (ClockWidget::*)(const QColor&);
-constexpr std::array<TColourSignal, SlotCount> ColourSignals = {
+constexpr std::array<TColourSignal, ClockColourCount> ColourSignals = {
     &ClockWidget::faceColorChanged,
     &ClockWidget::hourHandColorChanged,
     &ClockWidget::minuteHandColorChanged,
@@ -153,21 +40,6 @@ constexpr std::array<TColourSignal, SlotCount> ColourSignals = {
     &ClockWidget::bezelColorChanged,
     &ClockWidget::penColorChanged,
 };
-
-// The four sizes of the face objects, one accessor each.
-TFaceObject* FaceObject(TPendrax& Clock, int Which)
-{
-    switch (Which) {
-    case 0:
-        return Clock.HourHand();
-    case 1:
-        return Clock.MinuteHand();
-    case 2:
-        return Clock.SecondHand();
-    default:
-        return Clock.Bezel();
-    }
-}
 
 } // namespace
 
@@ -177,49 +49,35 @@ struct ClockWidget::Private {
     THostedClock* Clock = nullptr;
     // The clock's own size when it was made: what the widget asks its layout for.
     QSize Hint;
-    std::array<QColor, SlotCount> Explicit; // invalid: from the palette
-    std::array<QColor, SlotCount> InUse;
+    std::array<QColor, ClockColourCount> Explicit; // invalid: from the palette
+    std::array<QColor, ClockColourCount> InUse;
     int OffsetMs = 0;
     QPixmap Picture;
     PictureLayout Layout = CenteredPicture;
     bool LeftPressed = false;
 
-    QColor PaletteColour(const ClockWidget& W, TColourSlot Slot) const
+    QColor PaletteColour(const ClockWidget& W, TClockColour Slot) const
     {
         const QPalette::ColorGroup Group = W.isEnabled() ? QPalette::Active : QPalette::Disabled;
-        return W.palette().color(Group, Slot == csFace ? W.backgroundRole() : W.foregroundRole());
+        return W.palette().color(Group, Slot == ccFace ? W.backgroundRole() : W.foregroundRole());
     }
 
     // Gives the clock the colours in use and redraws it, then tells of each colour that
     // changed.
     void ApplyColours(ClockWidget& W)
     {
-        std::array<QColor, SlotCount> Now;
-        for (int S = 0; S < SlotCount; ++S)
-            Now[S] = Explicit[S].isValid() ? Explicit[S] : PaletteColour(W, TColourSlot(S));
-        GuardedCall(Clock, [&] {
-            Clock->SetFace_Color(TColorOf(Now[csFace]));
-            Clock->HourHand()->SetBrush_Color(TColorOf(Now[csHourHand]));
-            Clock->MinuteHand()->SetBrush_Color(TColorOf(Now[csMinuteHand]));
-            Clock->SecondHand()->SetPen_Color(TColorOf(Now[csSecondHand]));
-            Clock->SecondHand()->SetBrush_Color(TColorOf(Now[csSecondHand]));
-            Clock->Bezel()->SetBrush_Color(TColorOf(Now[csBezel]));
-            const TColor Pen = TColorOf(Now[csPen]);
-            Clock->Bezel()->SetPen_Color(Pen);
-            Clock->HourHand()->SetPen_Color(Pen);
-            Clock->MinuteHand()->SetPen_Color(Pen);
-            Clock->Face_Font()->SetColor(Pen);
-            Clock->SetColor(Clock->Face_Color());
-            Clock->Invalidate();
-        });
-        const std::array<QColor, SlotCount> Before = InUse;
+        std::array<QColor, ClockColourCount> Now;
+        for (int S = 0; S < ClockColourCount; ++S)
+            Now[S] = Explicit[S].isValid() ? Explicit[S] : PaletteColour(W, TClockColour(S));
+        GuardedCall(Clock, [&] { Clock->SetColours(Now); });
+        const std::array<QColor, ClockColourCount> Before = InUse;
         InUse = Now;
-        if (!Picture.isNull() && Before[csFace] != Now[csFace]) ApplyPicture();
-        for (int S = 0; S < SlotCount; ++S)
+        if (!Picture.isNull() && Before[ccFace] != Now[ccFace]) ApplyPicture();
+        for (int S = 0; S < ClockColourCount; ++S)
             if (Before[S] != Now[S]) emit(W.*ColourSignals[S])(Now[S]);
     }
 
-    void SetColour(ClockWidget& W, TColourSlot Slot, const QColor& Color)
+    void SetColour(ClockWidget& W, TClockColour Slot, const QColor& Color)
     {
         Explicit[Slot] = Color.isValid() ? Color.toRgb() : QColor();
         ApplyColours(W);
@@ -241,7 +99,7 @@ struct ClockWidget::Private {
                 ? Picture.size()
                 : QSize(std::max(1, Clock->Width()), std::max(1, Clock->Height()));
             QImage Placed(Size, QImage::Format_RGB32);
-            Placed.fill(InUse[csFace]);
+            Placed.fill(InUse[ccFace]);
             {
                 QPainter P(&Placed);
                 const QPoint At = Layout == CenteredPicture
@@ -279,9 +137,9 @@ struct ClockWidget::Private {
         QCoreApplication::sendEvent(Target, &Copy);
     }
 
-    void SetSize(ClockWidget& W, int Which, int Size, void (ClockWidget::*Signal)(int))
+    void SetSize(ClockWidget& W, TClockPart Which, int Size, void (ClockWidget::*Signal)(int))
     {
-        TFaceObject* Object = FaceObject(*Clock, Which);
+        TFaceObject* Object = Clock->Part(Which);
         if (Size == Object->Size()) return;
         Object->SetSize(Size);
         Redraw();
@@ -299,7 +157,11 @@ ClockWidget::ClockWidget(QWidget* parent)
     , d(std::make_unique<Private>())
 {
     d->Root = std::make_unique<TWinControl>(nullptr);
-    d->Clock = new THostedClock(d->Root.get(), *this); // the root owns and frees it
+    // The root owns and frees the clock, which tells the widget after every refresh.
+    d->Clock = new THostedClock(d->Root.get(), *this, [this](const QTime& Shown, bool Changed) {
+        if (Changed) emit timeChanged(Shown);
+        emit ticked();
+    });
     d->Hint = QSize(d->Clock->Width(), d->Clock->Height());
     d->Root->SetBounds(0, 0, d->Hint.width(), d->Hint.height());
     d->Clock->SetParent(d->Root.get());
@@ -330,51 +192,51 @@ TPendrax* ClockWidget::clock() const
 
 QColor ClockWidget::faceColor() const
 {
-    return d->InUse[csFace];
+    return d->InUse[ccFace];
 }
 void ClockWidget::setFaceColor(const QColor& color)
 {
-    d->SetColour(*this, csFace, color);
+    d->SetColour(*this, ccFace, color);
 }
 QColor ClockWidget::hourHandColor() const
 {
-    return d->InUse[csHourHand];
+    return d->InUse[ccHourHand];
 }
 void ClockWidget::setHourHandColor(const QColor& color)
 {
-    d->SetColour(*this, csHourHand, color);
+    d->SetColour(*this, ccHourHand, color);
 }
 QColor ClockWidget::minuteHandColor() const
 {
-    return d->InUse[csMinuteHand];
+    return d->InUse[ccMinuteHand];
 }
 void ClockWidget::setMinuteHandColor(const QColor& color)
 {
-    d->SetColour(*this, csMinuteHand, color);
+    d->SetColour(*this, ccMinuteHand, color);
 }
 QColor ClockWidget::secondHandColor() const
 {
-    return d->InUse[csSecondHand];
+    return d->InUse[ccSecondHand];
 }
 void ClockWidget::setSecondHandColor(const QColor& color)
 {
-    d->SetColour(*this, csSecondHand, color);
+    d->SetColour(*this, ccSecondHand, color);
 }
 QColor ClockWidget::bezelColor() const
 {
-    return d->InUse[csBezel];
+    return d->InUse[ccBezel];
 }
 void ClockWidget::setBezelColor(const QColor& color)
 {
-    d->SetColour(*this, csBezel, color);
+    d->SetColour(*this, ccBezel, color);
 }
 QColor ClockWidget::penColor() const
 {
-    return d->InUse[csPen];
+    return d->InUse[ccPen];
 }
 void ClockWidget::setPenColor(const QColor& color)
 {
-    d->SetColour(*this, csPen, color);
+    d->SetColour(*this, ccPen, color);
 }
 
 // ---- Appearance -------------------------------------------------------------------------------
@@ -436,19 +298,19 @@ int ClockWidget::bezelSize() const
 
 void ClockWidget::setHourHandLength(int length)
 {
-    d->SetSize(*this, 0, length, &ClockWidget::hourHandLengthChanged);
+    d->SetSize(*this, cpHourHand, length, &ClockWidget::hourHandLengthChanged);
 }
 void ClockWidget::setMinuteHandLength(int length)
 {
-    d->SetSize(*this, 1, length, &ClockWidget::minuteHandLengthChanged);
+    d->SetSize(*this, cpMinuteHand, length, &ClockWidget::minuteHandLengthChanged);
 }
 void ClockWidget::setSecondHandLength(int length)
 {
-    d->SetSize(*this, 2, length, &ClockWidget::secondHandLengthChanged);
+    d->SetSize(*this, cpSecondHand, length, &ClockWidget::secondHandLengthChanged);
 }
 void ClockWidget::setBezelSize(int size)
 {
-    d->SetSize(*this, 3, size, &ClockWidget::bezelSizeChanged);
+    d->SetSize(*this, cpBezel, size, &ClockWidget::bezelSizeChanged);
 }
 
 QPixmap ClockWidget::picture() const

@@ -129,6 +129,9 @@ struct TControlImpl {
     // Tests: on a window, the ratio it and everything in it report instead of the screen's
     // (0: the screen's). Qt's offscreen platform reads its scale factor only at start-up.
     double ForcedRatio = 0;
+    // A root drawn for a host that is not a widget (QtHost.h): its controls keep their
+    // surfaces without widgets, also in a program that has widgets.
+    bool DrawsForHost = false;
     // > 0 while Paint runs inside a paint event: its drawing needs no further flush.
     int PaintDepth = 0;
     // The control must be painted (Paint called) at the next paint event: it was invalidated,
@@ -140,6 +143,8 @@ struct TControlImpl {
     // The device pixel ratio of the screen the control is on (or its window's ForcedRatio),
     // within MinDevicePixelRatio .. MaxDevicePixelRatio.
     double DeviceRatio() const;
+    // Whether the control belongs to a root drawn for a host that is not a widget.
+    bool ForHost() const;
     // The surface at the control's size (at least 1 x 1, at most MaxPictureSide square) times
     // DeviceRatio. Made again when either changes; a new ratio also means a new Paint.
     QImage& EnsureSurface();

@@ -1,0 +1,142 @@
+#include "private/HostedClock.h"
+
+#include <pendrax/FaceObjects.h>
+#include <pendrax/vcl/Graphics.h>
+#include <pendrax/vcl/SysUtils.h>
+
+#include "private/GraphicsImpl.h"
+
+#include <QDateTime>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pendrax {
+
+THostedClock::THostedClock(TComponent* AOwner, QObject& Context, TRefreshed Refreshed)
+    : TPendrax(AOwner)
+    , FContext(Context)
+    , FRefreshedHandler(std::move(Refreshed))
+{
+}
+
+THostedClock::TTickScope::TTickScope(THostedClock& C)
+    : Clock(C)
+{
+    ++Clock.FTickDepth;
+}
+
+THostedClock::TTickScope::~TTickScope()
+{
+    --Clock.FTickDepth;
+}
+
+void THostedClock::TimerTick(TObject* Sender)
+{
+    const TTickScope Scope(*this);
+    FollowZone();
+    TPendrax::TimerTick(Sender);
+    Announce();
+}
+
+void THostedClock::SlaveUpdate()
+{
+    const TTickScope Scope(*this);
+    FollowZone();
+    TPendrax::SlaveUpdate();
+    Announce();
+}
+
+void THostedClock::Refresh()
+{
+    const TTickScope Scope(*this);
+    FollowZone();
+    UpdateClock();
+    Announce();
+}
+
+// A refresh inside a tick of the clock's own timer or of its master is announced when that
+// tick is done; one that a program causes by calling UpdateClock itself, when control returns
+// to the event loop.
+void THostedClock::DoClockTick(TObject* Sender)
+{
+    TPendrax::DoClockTick(Sender);
+    FRefreshed = true;
+    if (FTickDepth == 0)
+        QMetaObject::invokeMethod(
+            &FContext, [this] { Announce(); }, Qt::QueuedConnection);
+}
+
+void THostedClock::Announce()
+{
+    if (!FRefreshed) return;
+    FRefreshed = false;
+    const QTime Shown = ShownTime();
+    const bool Changed = Shown != FAnnounced;
+    FAnnounced = Shown;
+    FRefreshedHandler(Shown, Changed);
+}
+
+void THostedClock::SetZoneAndOffset(const QTimeZone& Zone, double UserOffset)
+{
+    FZone = Zone;
+    FUserOffset = UserOffset;
+    SetOffset(UserOffset + ZoneShift());
+}
+
+// How far the zone's local time is ahead of the computer's at this moment, in days. Read again
+// before every refresh, so that the clock follows the zone's daylight-saving changes (and the
+// computer's own) as they happen.
+double THostedClock::ZoneShift() const
+{
+    if (!FZone.isValid()) return 0;
+    const TDateTime Local = Now();
+    const double Day = std::floor(Local);
+    const auto Ms = static_cast<int>(std::llround((Local - Day) * MSecsPerDay));
+    const QDateTime At(QDate(1899, 12, 30).addDays(static_cast<qint64>(Day)),
+        QTime::fromMSecsSinceStartOfDay(std::min(Ms, int(MSecsPerDay) - 1)), Qt::LocalTime);
+    return double(FZone.offsetFromUtc(At) - At.offsetFromUtc()) / SecsPerDay;
+}
+
+// Writes the offset field itself: a change of the zone's offset between two ticks needs neither
+// a drawing nor a new alignment of the timer (zones differ by whole quarter hours).
+void THostedClock::FollowZone()
+{
+    if (FZone.isValid()) FOffset = FUserOffset + ZoneShift();
+}
+
+void THostedClock::SetColours(const TClockColours& Colours)
+{
+    const auto Of = [&](TClockColour C) { return vcl_graphics::QRgbToColor(Colours[C].rgb()); };
+    SetFace_Color(Of(ccFace));
+    HourHand()->SetBrush_Color(Of(ccHourHand));
+    MinuteHand()->SetBrush_Color(Of(ccMinuteHand));
+    SecondHand()->SetPen_Color(Of(ccSecondHand));
+    SecondHand()->SetBrush_Color(Of(ccSecondHand));
+    Bezel()->SetBrush_Color(Of(ccBezel));
+    const TColor Pen = Of(ccPen);
+    Bezel()->SetPen_Color(Pen);
+    HourHand()->SetPen_Color(Pen);
+    MinuteHand()->SetPen_Color(Pen);
+    Face_Font()->SetColor(Pen);
+    SetColor(Face_Color());
+    Invalidate();
+}
+
+TFaceObject* THostedClock::Part(TClockPart Which) const
+{
+    switch (Which) {
+    case cpHourHand:
+        return HourHand();
+    case cpMinuteHand:
+        return MinuteHand();
+    case cpSecondHand:
+        return SecondHand();
+    case cpBezel:
+        break;
+    }
+    return Bezel();
+}
+
+} // namespace pendrax

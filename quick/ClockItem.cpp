@@ -113,6 +113,7 @@ ClockItem::ClockItem(QQuickItem* parent)
     d->Clock->SetParent(d->Root.get());
     d->Clock->SetAlign(alClient);
     d->Clock->SetCenter(true);
+    d->Clock->SetAntialiased(true);
     vcl_backend::DrawForHost(*d->Root, 1);
     setImplicitSize(d->Clock->Width(), d->Clock->Height());
     d->ApplyColours(*this);
@@ -263,6 +264,30 @@ void ClockItem::setNumerals(bool On)
     });
     Redraw();
     emit numeralsChanged(On);
+}
+
+bool ClockItem::centered() const
+{
+    return d->Clock->Center();
+}
+void ClockItem::setCentered(bool On)
+{
+    if (On == centered()) return;
+    GuardedCall(d->Clock, [&] { d->Clock->SetCenter(On); });
+    Redraw();
+    emit centeredChanged(On);
+}
+
+bool ClockItem::antialiased() const
+{
+    return d->Clock->Antialiased();
+}
+void ClockItem::setAntialiased(bool On)
+{
+    if (On == antialiased()) return;
+    GuardedCall(d->Clock, [&] { d->Clock->SetAntialiased(On); });
+    Redraw();
+    emit antialiasedChanged(On);
 }
 
 int ClockItem::hourHandLength() const

@@ -26,6 +26,12 @@ class ClockItem : public QQuickItem {
     Q_PROPERTY(QColor faceColor READ faceColor WRITE setFaceColor NOTIFY faceColorChanged)
     // Numerals 1 to 12 on the bezel.
     Q_PROPERTY(bool numerals READ numerals WRITE setNumerals NOTIFY numeralsChanged)
+    // The dial centred in the largest square that fits (the default), or drawn from the
+    // top-left corner.
+    Q_PROPERTY(bool centered READ centered WRITE setCentered NOTIFY centeredChanged)
+    // Smooth (coverage-antialiased) drawing, the default; false draws the aliased pixels of
+    // the control's stored forms.
+    Q_PROPERTY(bool antialiased READ antialiased WRITE setAntialiased NOTIFY antialiasedChanged)
     // Normal and Master: local time (or the zone's) on the clock's own timer; Manual: the time
     // the program sets. Each item owns its clock alone, so a Master item has no slaves and a
     // Slave item changes only when its time is set, as a Manual one.
@@ -70,6 +76,8 @@ public:
 
     QColor faceColor() const;
     bool numerals() const;
+    bool centered() const;
+    bool antialiased() const;
     Mode mode() const;
     RefreshRate refreshRate() const;
     int offset() const;
@@ -88,6 +96,8 @@ public:
 public slots:
     void setFaceColor(const QColor& color);
     void setNumerals(bool on);
+    void setCentered(bool on);
+    void setAntialiased(bool on);
     void setMode(Mode mode);
     void setRefreshRate(RefreshRate rate);
     void setOffset(int milliseconds);
@@ -106,6 +116,8 @@ public slots:
 signals:
     void faceColorChanged(const QColor& color);
     void numeralsChanged(bool on);
+    void centeredChanged(bool on);
+    void antialiasedChanged(bool on);
     void modeChanged(Mode mode);
     void refreshRateChanged(RefreshRate rate);
     void offsetChanged(int milliseconds);

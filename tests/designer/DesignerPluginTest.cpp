@@ -89,8 +89,18 @@ TEST(DesignerPlugin, QUiLoaderReadsAClockWithItsStoredProperties)
     auto* Clock = Form->findChild<QWidget*>("clock");
     ASSERT_NE(Clock, nullptr);
     EXPECT_STREQ(Clock->metaObject()->className(), "pendrax::ClockWidget");
+    // Every property the file stores, in the file's order: the time needs the manual mode
+    // before it.
     EXPECT_EQ(Clock->property("faceColor").value<QColor>(), QColor(255, 255, 0));
     EXPECT_EQ(Clock->property("numerals"), true);
+    EXPECT_EQ(Clock->property("antialiased"), false);
+    EXPECT_EQ(Clock->property("mode").toInt(), int(pendrax::ClockWidget::ManualMode));
+    EXPECT_EQ(Clock->property("refreshRate").toInt(), int(pendrax::ClockWidget::Every100ms));
+    EXPECT_EQ(Clock->property("offset").toInt(), 3600000);
+    EXPECT_EQ(Clock->property("hourHandColor").value<QColor>(), QColor(200, 0, 0));
+    EXPECT_EQ(Clock->property("hourHandLength").toInt(), -30);
+    EXPECT_EQ(Clock->property("bezelSize").toInt(), -4);
+    EXPECT_EQ(Clock->property("time").toTime(), QTime(10, 8, 37));
 }
 
 } // namespace

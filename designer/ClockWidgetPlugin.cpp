@@ -34,9 +34,11 @@ QString ClockWidgetPlugin::whatsThis() const
                           "local time, the time of a time zone, or a time the program sets.");
 }
 
+// In angle brackets, so that the .ui files Designer saves mark the header as global and uic
+// writes #include <pendrax/ClockWidget.h>.
 QString ClockWidgetPlugin::includeFile() const
 {
-    return QStringLiteral("pendrax/ClockWidget.h");
+    return QStringLiteral("<pendrax/ClockWidget.h>");
 }
 
 // The widget box shows the clock as it draws itself, at ten past ten.

@@ -35,7 +35,7 @@ TEST(DesignerPlugin, AnswersAsDesignerAsksForTheClock)
     ASSERT_NE(Clock, nullptr);
     EXPECT_EQ(Clock->name(), "pendrax::ClockWidget");
     EXPECT_EQ(Clock->group(), "Pendrax");
-    EXPECT_EQ(Clock->includeFile(), "pendrax/ClockWidget.h");
+    EXPECT_EQ(Clock->includeFile(), "<pendrax/ClockWidget.h>");
     EXPECT_EQ(Clock->toolTip(), "Analogue clock");
     EXPECT_FALSE(Clock->whatsThis().isEmpty());
     EXPECT_FALSE(Clock->isContainer());
@@ -51,7 +51,7 @@ TEST(DesignerPlugin, AnswersAsDesignerAsksForTheClock)
                                    .firstChildElement("customwidgets")
                                    .firstChildElement("customwidget")
                                    .firstChildElement("header");
-    EXPECT_EQ(Header.text(), Clock->includeFile());
+    EXPECT_EQ(Header.text(), "pendrax/ClockWidget.h");
     EXPECT_EQ(Header.attribute("location"), "global");
 
     QWidget Parent;

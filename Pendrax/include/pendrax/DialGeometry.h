@@ -1,32 +1,34 @@
 #pragma once
-// Dial positions and the program-wide table of points on the dial.
-//
-// A dial position counts sixtieths of a turn, clockwise from 12 o'clock: 0 is the top,
-// 15 the right, 30 the bottom, 45 the left; 60 is the same point as 0. Everything drawn on a
-// dial is placed through DialPoints, so that drawing needs no floating point: a point at
-// radius r costs one multiplication and one division by 200 per axis.
+/// @file
+/// Dial positions and the program-wide table of points on the dial.
+///
+/// A dial position counts sixtieths of a turn, clockwise from 12 o'clock: 0 is the top,
+/// 15 the right, 30 the bottom, 45 the left; 60 is the same point as 0. Everything drawn on a
+/// dial is placed through DialPoints, so that drawing needs no floating point: a point at
+/// radius r costs one multiplication and one division by 200 per axis.
 
 #include <array>
 #include <cstdint>
 
 namespace pendrax {
 
+/// A point of the dial table, in the table's own coordinates (see DialPoints).
 struct TDialPoint {
-    std::int32_t X;
-    std::int32_t Y;
+    std::int32_t X; ///< 0 at the left, 400 at the right
+    std::int32_t Y; ///< 0 at the top, 400 at the bottom
 };
 
-// Points of positions 0..60 on a circle of radius 200 around (200, 200), Y growing downwards.
+/// Points of positions 0..60 on a circle of radius 200 around (200, 200), Y growing downwards.
 extern std::array<TDialPoint, 61> DialPoints;
 
-// Computes DialPoints. The first clock created does this; the values never change.
+/// Computes DialPoints. The first clock created does this; the values never change.
 void FillDialPoints();
 
-// The time the hands of a clock show, or the time a program gives a clock.
+/// The time the hands of a clock show, or the time a program gives a clock.
 struct TClockTime {
-    std::uint16_t Hour = 0;
-    std::uint16_t Minute = 0;
-    std::uint16_t Second = 0;
+    std::uint16_t Hour = 0; ///< as given, or 0 to 11 when read off the dial
+    std::uint16_t Minute = 0; ///< 0 to 59
+    std::uint16_t Second = 0; ///< 0 to 59
 };
 
 } // namespace pendrax

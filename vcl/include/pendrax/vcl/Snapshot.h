@@ -1,5 +1,6 @@
 #pragma once
-// Pictures of what the user sees, for tools and tests.
+/// @file
+/// Pictures of what the user sees, for tools and tests.
 
 #include "Controls.h"
 
@@ -7,9 +8,9 @@
 
 namespace pendrax {
 
-// Renders the control and its children as they appear on screen (a form: its client area)
-// into a PNG file. Raises EInvalidOperation when the control has no window yet, and
-// EFCreateError-style EInOutError when the file cannot be written.
+/// Renders the control and its children as they appear on screen (a form: its client area)
+/// into a PNG file. Raises EInvalidOperation when the control has no window yet, and
+/// EFCreateError-style EInOutError when the file cannot be written.
 void SaveControlImage(TControl& Control, const std::string& FileName);
 
 } // namespace pendrax

@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build demo check check-format check-package bench clean docs deb check-reuse
+.PHONY: all deps configure build demo check check-format check-package bench clean docs deb check-reuse \
+	check-docs
 
 all: build
 
@@ -21,7 +22,7 @@ demo: build
 
 # The check build treats warnings as errors; the option stays in the build's cache afterwards.
 check: CMAKE_FLAGS += -DPENDRAX_WERROR=ON
-check: check-format check-reuse build
+check: check-format check-reuse check-docs build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-package
 	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-deb
@@ -63,6 +64,11 @@ check-reuse: deps
 
 docs: configure
 	@cmake --build $(BUILD) --target docs
+
+# The same, failing on any Doxygen warning (every public declaration is documented).
+check-docs: configure
+	@cmake --build $(BUILD) --target docs
+	@cmake -DLOG=$(BUILD)/docs/doxygen-warnings.txt -DFAIL=ON -P cmake/CountWarnings.cmake
 
 deb: deps
 	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-deb

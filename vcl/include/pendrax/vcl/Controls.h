@@ -20,7 +20,8 @@ class TCustomForm;
 struct TControlImpl;
 
 /// Where a control places itself in its parent's client area (TWinControl::AlignControls):
-/// not at all, along one edge, or filling what the others leave.
+/// along one edge, or filling what the others leave (alClient); alNone and alCustom leave the
+/// control where its bounds put it.
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 /// The type information of TAlign, for the published properties.
 extern const TTypeInfo TypeInfoAlign;

@@ -14,8 +14,10 @@ namespace pendrax {
 
 /// A point of the dial table, in the table's own coordinates (see DialPoints).
 struct TDialPoint {
-    std::int32_t X; ///< 0 at the left, 400 at the right
-    std::int32_t Y; ///< 0 at the top, 400 at the bottom
+    /// 0 at the left, 400 at the right.
+    std::int32_t X;
+    /// 0 at the top, 400 at the bottom.
+    std::int32_t Y;
 };
 
 /// Points of positions 0..60 on a circle of radius 200 around (200, 200), Y growing downwards.
@@ -26,9 +28,12 @@ void FillDialPoints();
 
 /// The time the hands of a clock show, or the time a program gives a clock.
 struct TClockTime {
-    std::uint16_t Hour = 0; ///< as given, or 0 to 11 when read off the dial
-    std::uint16_t Minute = 0; ///< 0 to 59
-    std::uint16_t Second = 0; ///< 0 to 59
+    /// The hour: as given, or 0 to 11 when read off the dial.
+    std::uint16_t Hour = 0;
+    /// The minute, 0 to 59.
+    std::uint16_t Minute = 0;
+    /// The second, 0 to 59.
+    std::uint16_t Second = 0;
 };
 
 } // namespace pendrax

@@ -147,8 +147,10 @@ enum class TTypeKind : std::uint8_t {
 
 /// Describes the values a property takes, for reading, writing and error messages.
 struct TTypeInfo {
-    std::string_view Name; ///< the type's name, as error messages give it
-    TTypeKind Kind; ///< how values of the type are stored
+    /// The type's name, as error messages give it.
+    std::string_view Name;
+    /// How values of the type are stored.
+    TTypeKind Kind;
     /// Integer and Enumeration ranges. An Integer type that leaves both at 0 takes the full
     /// 32-bit range. An Enumeration's members are its Names; an ordinal beyond them (up to 255)
     /// is written and read as a number.
@@ -198,14 +200,17 @@ extern const TTypeInfo TypeInfoStringList;
 /// A bound handler as the reader hands it to an event property: its name, and a std::function
 /// of the event's exact signature inside the std::any.
 struct TMethodValue {
-    std::string Name; ///< the handler's name
-    std::any Code; ///< the std::function, or empty for nil
+    /// The handler's name.
+    std::string Name;
+    /// The std::function, or empty for nil.
+    std::any Code;
 };
 
 /// A property's value in transit between an object and the reader or writer.
 struct TPropValue {
     std::int64_t Ordinal = 0; ///< Integer, Enumeration (ordinal), Set (bits)
-    double Float = 0; ///< Float
+    /// Float.
+    double Float = 0;
     std::string String {}; ///< String, Method (handler name, '' = nil)
     std::vector<std::uint8_t> Bytes {}; ///< Binary
     std::vector<std::string> Lines {}; ///< StringList
@@ -216,9 +221,12 @@ struct TPropValue {
 /// One published property: name, type, how to read and write it, its declared default and
 /// when it is stored.
 struct TPropInfo {
-    std::string Name; ///< the name in stored forms
-    const TTypeInfo* Type = nullptr; ///< the values it takes
-    std::function<TPropValue(const TPersistent&)> Get; ///< reads the value from an object
+    /// The name in stored forms.
+    std::string Name;
+    /// The values it takes.
+    const TTypeInfo* Type = nullptr;
+    /// Reads the value from an object.
+    std::function<TPropValue(const TPersistent&)> Get;
     std::function<void(TPersistent&, const TPropValue&)> Set; ///< empty for read-only
     /// Class kind: the object the property returns (sub-properties are set on it).
     std::function<TPersistent*(const TPersistent&)> GetObject;
@@ -232,16 +240,21 @@ using TComponentFactory = TComponent* (*)(TComponent* Owner);
 /// A handler of a form that a stored form can bind by name. Make turns the form into the
 /// callable the event takes (wrapped in std::any).
 struct TMethodEntry {
-    std::string Name; ///< the handler's name, as stored forms give it
-    std::function<std::any(TComponent& Form)> Make; ///< the form's handler as a callable
+    /// The handler's name, as stored forms give it.
+    std::string Name;
+    /// Makes the form's handler into a callable.
+    std::function<std::any(TComponent& Form)> Make;
     std::string_view Signature; ///< the event type it fits, e.g. "TNotifyEvent"
 };
 
 /// A published field of a form, bound to the component of the same name when the form is read.
 struct TFieldEntry {
-    std::string Name; ///< the field's and the component's name
-    const TClassInfo* ClassType; ///< the class the component must be of
-    std::function<void(TComponent& Form, TComponent* Component)> Assign; ///< sets the field
+    /// The field's and the component's name.
+    std::string Name;
+    /// The class the component must be of.
+    const TClassInfo* ClassType;
+    /// Sets the field to the component.
+    std::function<void(TComponent& Form, TComponent* Component)> Assign;
 };
 
 /// The run-time class information of one class: name, parent, factory, published properties,

@@ -15,7 +15,7 @@ DEMO_CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDRAX_WERROR=OFF -DBUIL
 	-DPENDRAX_BUILD_BENCHMARKS=OFF -DPENDRAX_BUILD_PROGRAMS=ON $(CMAKE_FLAGS)
 
 .PHONY: all deps deps-demo configure build demo check check-format check-package bench clean \
-	docs deb check-reuse
+	docs deb check-reuse check-docs
 
 all: build
 
@@ -38,7 +38,7 @@ demo: deps-demo
 	@cmake --build $(DEMO_BUILD) -j $(JOBS) --target PendraxDemo
 	@$(DEMO_BUILD)/demo/PendraxDemo
 
-check: check-format check-reuse build
+check: check-format check-reuse check-docs build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-package
 	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-deb
@@ -80,6 +80,11 @@ check-reuse: deps
 
 docs: configure
 	@cmake --build $(BUILD) --target docs
+
+# The same, failing on any Doxygen warning (every public declaration is documented).
+check-docs: configure
+	@cmake --build $(BUILD) --target docs
+	@cmake -DLOG=$(BUILD)/docs/doxygen-warnings.txt -DFAIL=ON -P cmake/CountWarnings.cmake
 
 deb: deps
 	@BUILD=$(BUILD) JOBS=$(JOBS) bash scripts/check-deb

@@ -1,7 +1,8 @@
 #pragma once
-// The component model: objects with class information, persistent objects with published
-// properties, components with owners, string lists, and the reading and writing of stored
-// form descriptions.
+/// @file
+/// The component model: objects with class information, persistent objects with published
+/// properties, components with owners, string lists, and the reading and writing of stored
+/// form descriptions.
 
 #include <pendrax/vcl/Export.h>
 
@@ -29,15 +30,19 @@ class TClassInfo;
 
 // ---- Sets -------------------------------------------------------------------------------------
 
-// A set over a small enumeration (at most 64 members), as the platform's `set of`.
+/// A set over a small enumeration (at most 64 members), as the platform's `set of`.
 template <class E> class TSet {
 public:
+    /// The empty set.
     constexpr TSet() = default;
+    /// The set of Items.
     constexpr TSet(std::initializer_list<E> Items)
     {
         for (E Item : Items)
             FBits |= Bit(Item);
     }
+    /// The set whose bit i holds member i; Bits gives them back.
+    ///@{
     static constexpr TSet FromBits(std::uint64_t Bits)
     {
         TSet S;
@@ -45,8 +50,13 @@ public:
         return S;
     }
     constexpr std::uint64_t Bits() const { return FBits; }
+    ///@}
+    /// Whether Item is a member.
     constexpr bool Contains(E Item) const { return (FBits & Bit(Item)) != 0; }
+    /// Whether the set has no member.
     constexpr bool Empty() const { return FBits == 0; }
+    /// Adds or removes Item, and returns the set.
+    ///@{
     constexpr TSet& Include(E Item)
     {
         FBits |= Bit(Item);
@@ -57,9 +67,14 @@ public:
         FBits &= ~Bit(Item);
         return *this;
     }
+    ///@}
+    /// Union, difference and intersection.
+    ///@{
     constexpr TSet operator+(TSet Other) const { return FromBits(FBits | Other.FBits); }
     constexpr TSet operator-(TSet Other) const { return FromBits(FBits & ~Other.FBits); }
     constexpr TSet operator*(TSet Other) const { return FromBits(FBits & Other.FBits); }
+    ///@}
+    /// Sets are equal when they have the same members.
     constexpr bool operator==(const TSet&) const = default;
 
 private:
@@ -69,31 +84,43 @@ private:
 
 // ---- Events -----------------------------------------------------------------------------------
 
-// A method reference: a callable plus, when it was bound from a stored form, the handler's
-// name, so that the form can be written back. An empty event is "nil".
+/// A method reference: a callable plus, when it was bound from a stored form, the handler's
+/// name, so that the form can be written back. An empty event is "nil".
 template <class... Args> class TEvent {
 public:
+    /// The callable an event holds.
     using Function = std::function<void(Args...)>;
+    /// The nil event.
+    ///@{
     TEvent() = default;
     TEvent(std::nullptr_t) { }
+    ///@}
+    /// An event that calls Code; Name is the handler's name in a stored form, if any.
     TEvent(Function Code, std::string Name = {})
         : FCode(std::move(Code))
         , FName(std::move(Name))
     {
     }
+    /// An event that calls Method on Object.
     template <class C>
     TEvent(C* Object, void (C::*Method)(Args...), std::string Name = {})
         : FCode([Object, Method](Args... A) { (Object->*Method)(A...); })
         , FName(std::move(Name))
     {
     }
+    /// Whether the event is not nil.
+    ///@{
     explicit operator bool() const { return static_cast<bool>(FCode); }
     bool Assigned() const { return static_cast<bool>(FCode); }
+    ///@}
+    /// Calls the handler; a nil event does nothing.
     void operator()(Args... A) const
     {
         if (FCode) FCode(A...);
     }
+    /// The handler's name in a stored form ('' when bound in code).
     const std::string& Name() const { return FName; }
+    /// The callable.
     const Function& Code() const { return FCode; }
 
 private:
@@ -101,43 +128,52 @@ private:
     std::string FName;
 };
 
+/// The plain event: only the Sender.
 using TNotifyEvent = TEvent<TObject*>;
 
 // ---- Class information and published properties ----------------------------------------------
 
+/// The kinds of published property, which decide how a value is stored.
 enum class TTypeKind : std::uint8_t {
-    Integer, // 32-bit or narrower integers, colours, cursors, charsets (with identifiers)
-    Enumeration, // including Boolean
+    Integer, ///< 32-bit or narrower integers, colours, cursors, charsets (with identifiers)
+    Enumeration, ///< including Boolean
     Set,
     Float,
     String,
-    Class, // an object property: its published properties are stored as sub-properties
-    Method, // an event, stored as the name of a handler of the form
-    Binary, // a block of bytes, stored as {hex} (picture data)
-    StringList, // a list of strings, stored as ( 'a' 'b' ) (string lists' lines)
-    Component, // a reference to another component of the form, stored by its name
+    Class, ///< an object property: its published properties are stored as sub-properties
+    Method, ///< an event, stored as the name of a handler of the form
+    Binary, ///< a block of bytes, stored as {hex} (picture data)
+    StringList, ///< a list of strings, stored as ( 'a' 'b' ) (string lists' lines)
+    Component, ///< a reference to another component of the form, stored by its name
 };
 
-// Describes the values a property takes, for reading, writing and error messages.
+/// Describes the values a property takes, for reading, writing and error messages.
 struct PENDRAX_VCL_EXPORT TTypeInfo {
+    /// The type's name, as error messages give it.
     std::string_view Name;
+    /// How values of the type are stored.
     TTypeKind Kind;
-    // Integer and Enumeration ranges. An Integer type that leaves both at 0 takes the full
-    // 32-bit range. An Enumeration's members are its Names; an ordinal beyond them (up to 255)
-    // is written and read as a number.
+    /// Integer and Enumeration ranges. An Integer type that leaves both at 0 takes the full
+    /// 32-bit range. An Enumeration's members are its Names; an ordinal beyond them (up to 255)
+    /// is written and read as a number.
+    ///@{
     std::int64_t MinValue = 0;
     std::int64_t MaxValue = 0;
-    std::vector<std::string_view> Names {}; // Enumeration members by ordinal; Set: element names
-    // Integer types with symbolic values (clBtnFace, DEFAULT_CHARSET, crDrag).
+    ///@}
+    std::vector<std::string_view> Names {}; ///< Enumeration members by ordinal; Set: element names
+    /// Integer types with symbolic values (clBtnFace, DEFAULT_CHARSET, crDrag).
+    ///@{
     bool (*IdentToInt)(std::string_view Ident, std::int64_t& Value) = nullptr;
     bool (*IntToIdent)(std::int64_t Value, std::string& Ident) = nullptr;
-    const TClassInfo* ClassType = nullptr; // Class kind
+    ///@}
+    const TClassInfo* ClassType = nullptr; ///< Class kind
 
+    /// Whether this is the Boolean enumeration (stored as True and False).
     bool IsBoolean() const { return Kind == TTypeKind::Enumeration && Name == "Boolean"; }
 };
 
-// The type information of an enumeration from 0 to Last: its members' names in declaration
-// order. The range comes from the names, and the compiler checks that there is one for each.
+/// The type information of an enumeration from 0 to Last: its members' names in declaration
+/// order. The range comes from the names, and the compiler checks that there is one for each.
 template <auto Last, std::size_t N>
 TTypeInfo EnumTypeInfo(std::string_view Name, const std::string_view (&Names)[N])
 {
@@ -149,89 +185,116 @@ TTypeInfo EnumTypeInfo(std::string_view Name, const std::string_view (&Names)[N]
         .Names = { std::begin(Names), std::end(Names) } };
 }
 
-// Common types.
-extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoInteger; // 32-bit signed
-extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoSmallInt; // 16-bit signed
-extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoWord; // 16-bit unsigned
-extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoByte; // 8-bit unsigned
+/// Common types.
+///@{
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoInteger; ///< 32-bit signed
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoSmallInt; ///< 16-bit signed
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoWord; ///< 16-bit unsigned
+extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoByte; ///< 8-bit unsigned
 extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoBoolean;
 extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoDouble;
 extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoString;
 extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoNotifyEvent;
 extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoBinary;
 extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoStringList;
+///@}
 
-// A bound handler as the reader hands it to an event property: its name, and a std::function
-// of the event's exact signature inside the std::any.
+/// A bound handler as the reader hands it to an event property: its name, and a std::function
+/// of the event's exact signature inside the std::any.
 struct PENDRAX_VCL_EXPORT TMethodValue {
+    /// The handler's name.
     std::string Name;
+    /// The std::function, or empty for nil.
     std::any Code;
 };
 
-// A property's value in transit between an object and the reader or writer.
+/// A property's value in transit between an object and the reader or writer.
 struct PENDRAX_VCL_EXPORT TPropValue {
-    std::int64_t Ordinal = 0; // Integer, Enumeration (ordinal), Set (bits)
+    std::int64_t Ordinal = 0; ///< Integer, Enumeration (ordinal), Set (bits)
+    /// Float.
     double Float = 0;
-    std::string String {}; // String, Method (handler name, '' = nil)
-    std::vector<std::uint8_t> Bytes {}; // Binary
-    std::vector<std::string> Lines {}; // StringList
-    TMethodValue Method {}; // Method, when written by the reader
-    TComponent* Component = nullptr; // Component (String holds its name when read)
+    std::string String {}; ///< String, Method (handler name, '' = nil)
+    std::vector<std::uint8_t> Bytes {}; ///< Binary
+    std::vector<std::string> Lines {}; ///< StringList
+    TMethodValue Method {}; ///< Method, when written by the reader
+    TComponent* Component = nullptr; ///< Component (String holds its name when read)
 };
 
-// One published property: name, type, how to read and write it, its declared default and
-// when it is stored.
+/// One published property: name, type, how to read and write it, its declared default and
+/// when it is stored.
 struct PENDRAX_VCL_EXPORT TPropInfo {
+    /// The name in stored forms.
     std::string Name;
+    /// The values it takes.
     const TTypeInfo* Type = nullptr;
+    /// Reads the value from an object.
     std::function<TPropValue(const TPersistent&)> Get;
-    std::function<void(TPersistent&, const TPropValue&)> Set; // empty for read-only
-    // Class kind: the object the property returns (sub-properties are set on it).
+    std::function<void(TPersistent&, const TPropValue&)> Set; ///< empty for read-only
+    /// Class kind: the object the property returns (sub-properties are set on it).
     std::function<TPersistent*(const TPersistent&)> GetObject;
-    std::optional<std::int64_t> Default; // declared default (ordinal kinds only)
-    std::function<bool(const TPersistent&)> Stored; // extra stored rule; empty = always
+    std::optional<std::int64_t> Default; ///< declared default (ordinal kinds only)
+    std::function<bool(const TPersistent&)> Stored; ///< extra stored rule; empty = always
 };
 
+/// Creates a component of one class, owned by Owner (see CreateComponent).
 using TComponentFactory = TComponent* (*)(TComponent* Owner);
 
-// A handler of a form that a stored form can bind by name. Make turns the form into the
-// callable the event takes (wrapped in std::any).
+/// A handler of a form that a stored form can bind by name. Make turns the form into the
+/// callable the event takes (wrapped in std::any).
 struct PENDRAX_VCL_EXPORT TMethodEntry {
+    /// The handler's name, as stored forms give it.
     std::string Name;
+    /// Makes the form's handler into a callable.
     std::function<std::any(TComponent& Form)> Make;
-    std::string_view Signature; // the event type it fits, e.g. "TNotifyEvent"
+    std::string_view Signature; ///< the event type it fits, e.g. "TNotifyEvent"
 };
 
-// A published field of a form, bound to the component of the same name when the form is read.
+/// A published field of a form, bound to the component of the same name when the form is read.
 struct PENDRAX_VCL_EXPORT TFieldEntry {
+    /// The field's and the component's name.
     std::string Name;
+    /// The class the component must be of.
     const TClassInfo* ClassType;
+    /// Sets the field to the component.
     std::function<void(TComponent& Form, TComponent* Component)> Assign;
 };
 
-// The run-time class information of one class: name, parent, factory, published properties,
-// and for forms their handler and field tables.
+/// The run-time class information of one class: name, parent, factory, published properties,
+/// and for forms their handler and field tables.
 class PENDRAX_VCL_EXPORT TClassInfo {
 public:
+    /// The information of class Name, derived from Parent (nil for the root); a class without
+    /// Create cannot be created by the reader.
     TClassInfo(std::string_view Name, const TClassInfo* Parent, TComponentFactory Create = nullptr);
 
+    /// The class name.
     std::string_view Name() const { return FName; }
+    /// The parent class's information; nil for the root.
     const TClassInfo* Parent() const { return FParent; }
+    /// How the reader creates one; nil for a class it cannot create.
     TComponentFactory Factory() const { return FCreate; }
+    /// Whether this is Ancestor or derives from it.
     bool InheritsFrom(const TClassInfo& Ancestor) const;
 
-    // This class's own published properties, in declaration order. A row named like an
-    // inherited one replaces it in place (a republished property with a new default).
+    /// This class's own published properties, in declaration order. A row named like an
+    /// inherited one replaces it in place (a republished property with a new default).
     void Publish(std::vector<TPropInfo> Props);
+    /// Adds handlers and fields to a form class's tables.
+    ///@{
     void PublishMethods(std::vector<TMethodEntry> Methods);
     void PublishFields(std::vector<TFieldEntry> Fields);
+    ///@}
 
-    // All published properties: ancestors' first, in declaration order.
+    /// All published properties: ancestors' first, in declaration order.
     const std::vector<const TPropInfo*>& Properties() const;
-    // Case-insensitive, as the platform's property lookup.
+    /// Finds a property, a handler or a field of this class or an ancestor by name; nil when
+    /// there is none. Case-insensitive, as the platform's property lookup.
+    ///@{
     const TPropInfo* FindProperty(std::string_view Name) const;
     const TMethodEntry* FindMethod(std::string_view Name) const;
     const TFieldEntry* FindField(std::string_view Name) const;
+    ///@}
+    /// This class's own published fields.
     const std::vector<TFieldEntry>& Fields() const { return FFields; }
 
 private:
@@ -257,7 +320,11 @@ namespace vcl_internal {
 using TBaseNotification = void (TComponent::*)(TComponent*, TOperation);
 } // namespace vcl_internal
 
-// Declares the class information of a class inside its body.
+/// Declares the class information of a class inside its body.
+///
+/// Every class derived from TPersistent names itself with it first thing in its body and
+/// defines StaticClass() in its source file; the macro adds the ClassInfo() override and what
+/// the owner needs to know about Notification. It leaves the body in the private section.
 #define PENDRAX_CLASS(ClassT)                                                                      \
 public:                                                                                            \
     static TClassInfo& StaticClass();                                                              \
@@ -282,33 +349,39 @@ protected:                                                                      
                                                                                                    \
 private:
 
-// The class registry, which the reader uses to create components by class name.
+/// The class registry, which the reader uses to create components by class name. Names are
+/// case-insensitive; registering another class under a name already taken raises EFilerError
+/// "A class named %s already exists", registering the same class again does nothing.
 PENDRAX_VCL_EXPORT void RegisterClass(const TClassInfo& Class);
+/// The registered class of that name, or nil.
 PENDRAX_VCL_EXPORT const TClassInfo* FindClass(std::string_view Name);
-// Raises EClassNotFound "Class %s not found".
+/// Raises EClassNotFound "Class %s not found".
 PENDRAX_VCL_EXPORT const TClassInfo& GetClass(std::string_view Name);
 
-// Registers every component class of the layer (forms, controls, the timer, the dialogs) and
-// its graphic classes, so that a reader whose root publishes no fields finds them all. A class
-// registers itself only when its code is linked in, which a static library does for no class
-// the program does not use. Calling it again does nothing more.
+/// Registers every component class of the layer (forms, controls, the timer, the dialogs) and
+/// its graphic classes, so that a reader whose root publishes no fields finds them all. A class
+/// registers itself only when its code is linked in, which a static library does for no class
+/// the program does not use. Calling it again does nothing more.
 PENDRAX_VCL_EXPORT void RegisterStandardClasses();
 
-// The factory a component class hands to its TClassInfo: how the reader creates one.
+/// The factory a component class hands to its TClassInfo: how the reader creates one.
 template <class T> TComponent* CreateComponent(TComponent* AOwner)
 {
     return new T(AOwner);
 }
 
-// Registers classes so that stored forms may name them: a unit registers its own when the
-// program starts with one namespace-scope `const TRegisteredClasses<TPanel> Registered;`, and a
-// temporary `TRegisteredClasses<TPanel, TImage>();` registers (and links in) them on demand.
+/// Registers classes so that stored forms may name them: a unit registers its own when the
+/// program starts with one namespace-scope `const TRegisteredClasses<TPanel> Registered;`, and a
+/// temporary `TRegisteredClasses<TPanel, TImage>();` registers (and links in) them on demand.
 template <class... T> struct TRegisteredClasses {
+    /// Registers each class T.
     TRegisteredClasses() { (RegisterClass(T::StaticClass()), ...); }
 };
 
 // ---- TObject, TPersistent ---------------------------------------------------------------------
 
+/// The root of the class hierarchy: an object that knows its class at run time. Objects are
+/// not copied; a persistent object copies another's values with Assign.
 class PENDRAX_VCL_EXPORT TObject {
 public:
     TObject() = default;
@@ -316,96 +389,132 @@ public:
     TObject& operator=(const TObject&) = delete;
     virtual ~TObject() = default;
 
+    /// The class information of this class; every class declared with PENDRAX_CLASS has its
+    /// own, so T::StaticClass() names class T.
     static TClassInfo& StaticClass();
+    /// The class information of the object's own class.
     virtual const TClassInfo& ClassInfo() const { return StaticClass(); }
+    /// The name of the object's class ("TButton").
     std::string ClassName() const { return std::string(ClassInfo().Name()); }
+    /// Whether the object is of class Class or one derived from it.
     bool InheritsFrom(const TClassInfo& Class) const { return ClassInfo().InheritsFrom(Class); }
 
 protected:
-    // Answered by PENDRAX_CLASS for components (see TComponent::Notification).
+    /// Answered by PENDRAX_CLASS for components (see TComponent::Notification).
     virtual bool OverridesNotification() const { return false; }
 };
 
+/// An object with published properties, which stored forms read and write.
 class PENDRAX_VCL_EXPORT TPersistent : public TObject {
     PENDRAX_CLASS(TPersistent)
 public:
-    // Copies Source into this object. The base raises EConvertError
-    // "Cannot assign a %s to a %s" unless Source knows how to assign itself (AssignTo).
+    /// Copies Source into this object. The base raises EConvertError
+    /// "Cannot assign a %s to a %s" unless Source knows how to assign itself (AssignTo).
     virtual void Assign(TPersistent* Source);
 
 protected:
+    /// Copies this object into Dest, for Dest's Assign; the base raises EConvertError "Cannot
+    /// assign a %s to a %s".
     virtual void AssignTo(TPersistent* Dest);
 };
 
 // ---- TComponent -------------------------------------------------------------------------------
 
-// The platform's component states, in its order, so that a state set has its bit positions.
-// The members marked reserved are neither set nor read by this layer; do not rely on them.
+/// The platform's component states, in its order, so that a state set has its bit positions.
+/// The members marked reserved are neither set nor read by this layer; do not rely on them.
 enum TComponentStateItem : std::uint8_t {
     csLoading,
     csReading,
-    csWriting, // reserved
+    csWriting, ///< reserved
     csDestroying,
     csDesigning,
-    csAncestor, // reserved
-    csUpdating, // reserved
-    csFixups, // reserved
-    csFreeNotification, // reserved
-    csInline, // reserved
-    csDesignInstance, // reserved
+    csAncestor, ///< reserved
+    csUpdating, ///< reserved
+    csFixups, ///< reserved
+    csFreeNotification, ///< reserved
+    csInline, ///< reserved
+    csDesignInstance, ///< reserved
 };
+/// The states of a component (TComponent::ComponentState).
 using TComponentState = TSet<TComponentStateItem>;
 
+/// What happened to a component that TComponent::Notification reports: inserted or removed.
 enum TOperation : std::uint8_t { opInsert, opRemove };
 
-// A named object with an owner. The owner keeps its components in the order they were added
-// and destroys them, last first, when it is destroyed; a component removes itself from its
-// owner when it is destroyed first.
+/// A named object with an owner. The owner keeps its components in the order they were added
+/// and destroys them, last first, when it is destroyed; a component removes itself from its
+/// owner when it is destroyed first.
 class PENDRAX_VCL_EXPORT TComponent : public TPersistent {
     PENDRAX_CLASS(TComponent)
 public:
+    /// Creates a component owned by AOwner (nil: none), which destroys it.
     explicit TComponent(TComponent* AOwner);
+    /// Destroys the owned components, last first, and leaves the owner.
     ~TComponent() override;
 
+    /// The component that owns and destroys this one; nil for none.
     TComponent* Owner() const { return FOwner; }
+    /// The owned components, in the order they were added; Components raises EListError
+    /// "List index out of bounds (%d)" for a bad index.
+    ///@{
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     TComponent* Components(int Index) const;
-    TComponent* FindComponent(std::string_view AName) const; // case-insensitive
+    ///@}
+    /// The owned component of that name, or nil.
+    TComponent* FindComponent(std::string_view AName) const; ///< case-insensitive
+    /// This component's index among its owner's components; -1 without an owner.
     int ComponentIndex() const;
 
+    /// The name ('' by default), unique among the owner's components.
     const std::string& Name() const { return FName; }
-    // Raises EComponentError for a name that is not an identifier ("'%s' is not a valid
-    // component name") or that another component of the owner has ("A component named %s
-    // already exists").
+    /// Raises EComponentError for a name that is not an identifier ("'%s' is not a valid
+    /// component name") or that another component of the owner has ("A component named %s
+    /// already exists").
     virtual void SetName(const std::string& NewName);
+    /// A number for the program's own use (0 by default).
+    ///@{
     std::int32_t Tag() const { return FTag; }
     void SetTag(std::int32_t Value) { FTag = Value; }
+    ///@}
 
+    /// The component's states (see TComponentStateItem).
     TComponentState ComponentState() const { return FComponentState; }
-    // For the reader and for tests that stand in for a designer.
+    /// For the reader and for tests that stand in for a designer.
     void SetDesigning(bool Value, bool SetChildren = true);
 
+    /// Makes this component AComponent's owner, taking it from its old one. Raises
+    /// EComponentError when AComponent would own itself or its name is taken here.
     void InsertComponent(TComponent* AComponent);
+    /// Gives up ownership of AComponent, which then has no owner; another's component is left.
     void RemoveComponent(TComponent* AComponent);
+    /// Destroys the owned components, last first.
     void DestroyComponents();
 
-    // The component that the reader makes this one's parent; the owner is separate.
+    /// The component that the reader makes this one's parent; the owner is separate.
+    ///@{
     virtual TComponent* GetParentComponent() const { return nullptr; }
     virtual void SetParentComponent(TComponent* /*Value*/) { }
     virtual bool HasParent() const { return false; }
+    ///@}
 
-    // Called by the reader after the whole form has been read, in reading order. Clears
-    // csLoading and csReading.
+    /// Called by the reader after the whole form has been read, in reading order. Clears
+    /// csLoading and csReading.
     virtual void Loaded();
-    // Start and end of reading (sets and clears csLoading and csReading). EndLoading only
-    // clears the flags: the reader calls it on a root whose reading failed, where Loaded
-    // must not run.
+    /// Start and end of reading (sets and clears csLoading and csReading). EndLoading only
+    /// clears the flags: the reader calls it on a root whose reading failed, where Loaded
+    /// must not run.
+    ///@{
     void BeginLoading();
     void EndLoading();
-    // Marks this component and those it owns as being destroyed (csDestroying). The
-    // destructor does it; a derived destructor that tears down state its owned components may
-    // still look at calls it first.
+    ///@}
+    /// Marks this component and those it owns as being destroyed (csDestroying). The
+    /// destructor does it; a derived destructor that tears down state its owned components may
+    /// still look at calls it first.
     void Destroying();
+    /// Tells this component that AComponent was inserted into, or is being removed from, this
+    /// component or one that owns it, so that references to it can be dropped. The base passes
+    /// it on to the owned components that listen: those whose class overrides Notification,
+    /// and those that own components themselves.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
 
     // What a stored form keeps of a component beyond its published properties, and the
@@ -420,6 +529,7 @@ public:
     void SetDesignInfo(const TDesignInfo& Value) { FDesignInfo = Value; }
 
 protected:
+    /// The value of ComponentState, for descendants.
     TComponentState FComponentState;
 
 private:
@@ -446,38 +556,55 @@ private:
 
 // ---- String lists -----------------------------------------------------------------------------
 
+/// A list of strings (lines). Descendants keep the lines; a bad index raises EListError
+/// "List index out of bounds (%d)".
 class PENDRAX_VCL_EXPORT TStrings : public TPersistent {
     PENDRAX_CLASS(TStrings)
 public:
+    /// The number of lines.
     virtual int Count() const = 0;
+    /// The line at Index; Put replaces it.
+    ///@{
     virtual std::string Get(int Index) const = 0;
     virtual void Put(int Index, const std::string& S) = 0;
+    ///@}
+    /// Removes every line.
     virtual void Clear() = 0;
+    /// Inserts S before the line at Index (Count appends).
     virtual void Insert(int Index, const std::string& S) = 0;
+    /// Removes the line at Index.
     virtual void Delete(int Index) = 0;
+    /// Appends S and returns its index.
     int Add(const std::string& S);
+    /// The line at Index (Get).
     std::string operator[](int Index) const { return Get(Index); }
 
-    // The lines joined with line breaks, each line ended by one.
+    /// The lines joined with line breaks, each line ended by one.
     std::string Text() const;
-    // Splits on CR LF, LF or CR.
+    /// Splits on CR LF, LF or CR.
     void SetText(const std::string& Value);
-    // Raises EFOpenError "Cannot open file %s" with the file name when it cannot be opened,
-    // "Cannot open file %s: not a regular file" for a pipe or a device, and "File %s is too
-    // large: ..." beyond MaxTextFileSize.
+    /// Raises EFOpenError "Cannot open file %s" with the file name when it cannot be opened,
+    /// "Cannot open file %s: not a regular file" for a pipe or a device, and "File %s is too
+    /// large: ..." beyond MaxTextFileSize.
     void LoadFromFile(const std::string& FileName);
+    /// The lines as a vector.
     std::vector<std::string> ToVector() const;
+    /// Copies the lines of another string list.
     void Assign(TPersistent* Source) override;
 
-    // Bracket a series of changes; OnChange fires once at the end.
+    /// Bracket a series of changes; OnChange fires once at the end.
+    ///@{
     void BeginUpdate();
     void EndUpdate();
+    ///@}
+    /// Fires after every change, or once after a series of them.
     TNotifyEvent OnChange;
 
 protected:
+    /// Fires OnChange, or notes the change while a series is under way.
     void Changed();
-    // Called when the first BeginUpdate starts a series of changes and when the last EndUpdate
-    // ends it (before OnChange), so that a list shown by a control can redraw once.
+    /// Called when the first BeginUpdate starts a series of changes and when the last EndUpdate
+    /// ends it (before OnChange), so that a list shown by a control can redraw once.
     virtual void SetUpdateState(bool /*Updating*/) { }
 
 private:
@@ -485,6 +612,7 @@ private:
     bool FChangedWhileUpdating = false;
 };
 
+/// A string list that keeps its lines in memory.
 class PENDRAX_VCL_EXPORT TStringList : public TStrings {
     PENDRAX_CLASS(TStringList)
 public:
@@ -515,19 +643,19 @@ private:
 // its creator, who destroys it (Application.CreateForm does).
 PENDRAX_VCL_EXPORT void ReadComponentRes(std::string_view Text, TComponent& Root);
 
-// Creates a component of the outer object's class (through the registry, owner AOwner) and
-// reads Text into it; destroys it again on an error.
+/// Creates a component of the outer object's class (through the registry, owner AOwner) and
+/// reads Text into it; destroys it again on an error.
 PENDRAX_VCL_EXPORT TComponent* ReadComponent(std::string_view Text, TComponent* AOwner);
 
-// How a reader that is not the program the description was made for (a tool that checks,
-// shows or renders any stored form) reads one. The default reads as ReadComponentRes above.
+/// How a reader that is not the program the description was made for (a tool that checks,
+/// shows or renders any stored form) reads one. The default reads as ReadComponentRes above.
 struct PENDRAX_VCL_EXPORT TReadOptions {
-    // The outer object may be of any class: it is read into Root as if it named Root's class
-    // (a plain TForm reads the description of any form class).
+    /// The outer object may be of any class: it is read into Root as if it named Root's class
+    /// (a plain TForm reads the description of any form class).
     bool AnyRootClass = false;
-    // An event that names a handler the root's class does not publish is left unassigned and
-    // reported here, with the position of the handler's name, instead of failing the read.
-    // Handlers that exist but have the wrong signature still fail.
+    /// An event that names a handler the root's class does not publish is left unassigned and
+    /// reported here, with the position of the handler's name, instead of failing the read.
+    /// Handlers that exist but have the wrong signature still fail.
     std::function<void(int Line, int Column, const std::string& Event, const std::string& Handler)>
         OnUnboundHandler;
     // Every fault at once. When set, each fault is handed here and reading goes on after it:
@@ -550,22 +678,25 @@ struct PENDRAX_VCL_EXPORT TReadOptions {
     std::function<TComponent*(TComponent* Owner, const std::string& ClassName)> CreateStandIn;
     std::function<void(const EReadError& Note)> OnSkipped;
 };
+/// Reads as ReadComponentRes above, as Options say.
 
 // Whether a code page of that name can be read (TReadOptions::CodePage).
 PENDRAX_VCL_EXPORT bool CodePageExists(const std::string& Name);
 PENDRAX_VCL_EXPORT void ReadComponentRes(
     std::string_view Text, TComponent& Root, const TReadOptions& Options);
 
-// Writes Root and the components it owns (nested by parent) as a stored form description.
-// Values equal to their declared default are not written. A float that is not finite has no
-// stored form and raises EWriteError.
+/// Writes Root and the components it owns (nested by parent) as a stored form description.
+/// Values equal to their declared default are not written. A float that is not finite has no
+/// stored form and raises EWriteError.
 PENDRAX_VCL_EXPORT std::string WriteComponentRes(const TComponent& Root);
 
-// Property access by name, for tests and tools ("Bezel.Size" walks into sub-objects).
-// Raise EConvertError "Property %s not found" for an unknown name.
+/// Property access by name, for tests and tools ("Bezel.Size" walks into sub-objects).
+/// Raise EConvertError "Property %s not found" for an unknown name.
+///@{
 PENDRAX_VCL_EXPORT TPropValue GetPropValue(const TPersistent& Instance, std::string_view Path);
 PENDRAX_VCL_EXPORT void SetOrdProp(
     TPersistent& Instance, std::string_view Path, std::int64_t Value);
+///@}
 
 // ---- Helpers for declaring published properties -----------------------------------------------
 //
@@ -616,9 +747,12 @@ template <class T> std::optional<std::int64_t> DefaultOf(const std::optional<T>&
 }
 } // namespace vcl_detail
 
-// The TTypeInfo of a Class-kind property of the given class (one per class, made on demand).
+/// The TTypeInfo of a Class-kind property of the given class (one per class, made on demand).
 PENDRAX_VCL_EXPORT const TTypeInfo& ClassTypeInfo(const TClassInfo& Class);
 
+/// A property of an ordinal, float, string or set type, from the reader and writer member
+/// functions of class C (a nil Setter makes it read-only). Default is the declared default,
+/// which the writer leaves out; StoredFn, when given, decides whether the value is stored.
 template <class C, class T, class G>
 TPropInfo Prop(std::string Name, const TTypeInfo& Type, G (C::*Getter)() const,
     void (C::*Setter)(T), std::optional<std::remove_cvref_t<T>> Default = std::nullopt,
@@ -642,7 +776,7 @@ TPropInfo Prop(std::string Name, const TTypeInfo& Type, G (C::*Getter)() const,
     return P;
 }
 
-// A Class-kind property: the reader sets sub-properties on the object the getter returns.
+/// A Class-kind property: the reader sets sub-properties on the object the getter returns.
 template <class C, class Obj>
 TPropInfo ObjectProp(std::string Name, const TClassInfo& Class, Obj* (C::*Getter)() const,
     bool (C::*StoredFn)() const = nullptr)
@@ -661,8 +795,8 @@ TPropInfo ObjectProp(std::string Name, const TClassInfo& Class, Obj* (C::*Getter
     return P;
 }
 
-// An event property. Member is the event field; Type names the event type, e.g.
-// TypeInfoNotifyEvent.
+/// An event property. Member is the event field; Type names the event type, e.g.
+/// TypeInfoNotifyEvent.
 template <class C, class... Args>
 TPropInfo EventProp(std::string Name, const TTypeInfo& Type, TEvent<Args...> C::*Member)
 {
@@ -691,8 +825,8 @@ TPropInfo EventProp(std::string Name, const TTypeInfo& Type, TEvent<Args...> C::
     return P;
 }
 
-// A reference to another component of the form. The reader resolves the name once every
-// component of the form exists, so a reference may name a component that comes later.
+/// A reference to another component of the form. The reader resolves the name once every
+/// component of the form exists, so a reference may name a component that comes later.
 template <class C, class T>
 TPropInfo ComponentProp(
     std::string Name, const TTypeInfo& Type, T* (C::*Getter)() const, void (C::*Setter)(T*))
@@ -718,7 +852,7 @@ TPropInfo ComponentProp(
     return P;
 }
 
-// A handler table entry for a notify-event method of a form class.
+/// A handler table entry for a notify-event method of a form class.
 template <class F> TMethodEntry NotifyHandler(std::string Name, void (F::*Method)(TObject*))
 {
     return TMethodEntry { std::move(Name),
@@ -730,7 +864,7 @@ template <class F> TMethodEntry NotifyHandler(std::string Name, void (F::*Method
         "TNotifyEvent" };
 }
 
-// A field table entry: binds Form.*Field to the component named Name.
+/// A field table entry: binds Form.*Field to the component named Name.
 template <class F, class T> TFieldEntry Field(std::string Name, T* F::*Member)
 {
     return TFieldEntry { std::move(Name), &T::StaticClass(),

@@ -1,7 +1,8 @@
 #pragma once
-// Every limit that protects the layer from outside input (stored forms, pictures, files), in
-// one place. Each is checked before the work it bounds is done, and a stored form that exceeds
-// one fails with a placed EReadError.
+/// @file
+/// Every limit that protects the layer from outside input (stored forms, pictures, files), in
+/// one place. Each is checked before the work it bounds is done, and a stored form that exceeds
+/// one fails with a placed EReadError.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,94 +11,114 @@ namespace pendrax {
 
 // ---- Stored form descriptions ------------------------------------------------------------------
 
+/// The size of one stored form description: "Form description too large: %zu bytes, at most %zu".
 constexpr std::size_t MaxFormDescriptionSize = 64u << 20;
+/// How deep objects may nest in one: "Objects nested deeper than %d levels".
 constexpr int MaxObjectNesting = 64;
 
-// Every object and every value (a property, an element of a set, an item of a list) becomes a
-// node of the syntax tree, and every object a component, before the reader can check them: a
-// few bytes of text each, a few hundred bytes of memory. "More than %zu objects in one form
-// description", "More than %zu values in one form description", "More than %zu elements in
-// a set".
+/// Every object and every value (a property, an element of a set, an item of a list) becomes a
+/// node of the syntax tree, and every object a component, before the reader can check them: a
+/// few bytes of text each, a few hundred bytes of memory. "More than %zu objects in one form
+/// description", "More than %zu values in one form description", "More than %zu elements in
+/// a set".
+///@{
 constexpr std::size_t MaxFormObjects = 65536;
 constexpr std::size_t MaxFormValues = 1u << 18;
 constexpr std::size_t MaxSetElements = 256;
+///@}
 
-// Names of components, classes and properties. "Identifier too long: %s... (%zu characters,
-// at most %zu)"; messages quote at most MaxQuotedLength characters of any text they repeat.
+/// Names of components, classes and properties. "Identifier too long: %s... (%zu characters,
+/// at most %zu)"; messages quote at most MaxQuotedLength characters of any text they repeat.
+///@{
 constexpr std::size_t MaxIdentifierLength = 255;
 constexpr std::size_t MaxQuotedLength = 64;
+///@}
 
 // ---- Controls ----------------------------------------------------------------------------------
 
-// Left and Top lie within what a window system can place (Qt's widgets take sizes up to
-// 16777215); Width and Height within what a control can draw on (MaxPictureSide), so that a
-// stored size either paints or is refused where it is written: "Value %s out of range for
-// property Width (-16384..16384)". Sums of a position and a size then never overflow.
+/// Left and Top lie within what a window system can place (Qt's widgets take sizes up to
+/// 16777215); Width and Height within what a control can draw on (MaxPictureSide), so that a
+/// stored size either paints or is refused where it is written: "Value %s out of range for
+/// property Width (-16384..16384)". Sums of a position and a size then never overflow.
+///@{
 constexpr std::int32_t MaxControlCoordinate = 16777215;
 constexpr std::int32_t MaxControlSize = 16384;
+///@}
 
-// The resolutions a stored form may say it was designed at; a form is scaled from its own to
-// the screen's 96 pixels per inch (at most 4 times larger or smaller). "Value %s out of range
-// for property PixelsPerInch (24..384)".
+/// The resolutions a stored form may say it was designed at; a form is scaled from its own to
+/// the screen's 96 pixels per inch (at most 4 times larger or smaller). "Value %s out of range
+/// for property PixelsPerInch (24..384)".
+///@{
 constexpr std::int32_t MinDesignPixelsPerInch = 24;
 constexpr std::int32_t MaxDesignPixelsPerInch = 384;
+///@}
 
-// The controls one control holds side by side. Qt paints the widgets of one parent by
-// recursing once per widget (about 300 bytes of stack each), so that some 29,000 of them
-// overflow the main thread's 8 MiB stack at the first paint. "A control can hold at most %d
-// controls"; a form description that places more fails where the first too many is written.
+/// The controls one control holds side by side. Qt paints the widgets of one parent by
+/// recursing once per widget (about 300 bytes of stack each), so that some 29,000 of them
+/// overflow the main thread's 8 MiB stack at the first paint. "A control can hold at most %d
+/// controls"; a form description that places more fails where the first too many is written.
 constexpr std::int32_t MaxControlsPerParent = 8192;
 
-// The dates a date-time value may name, strictly between the two: 1 January 0001 to the end of
-// 31 December 9999, as
-// day numbers from 30 December 1899. "Date and time value %g out of range".
+/// The dates a date-time value may name, strictly between the two: 1 January 0001 to the end of
+/// 31 December 9999, as
+/// day numbers from 30 December 1899. "Date and time value %g out of range".
+///@{
 constexpr double MinDateTime = -693594.0;
 constexpr double MaxDateTime = 2958466.0;
+///@}
 
 // ---- Files -------------------------------------------------------------------------------------
 
-// A text file read into a string list (TStrings::LoadFromFile), which holds it about three
-// times over. "File %s is too large: %llu bytes, at most %llu"; anything but a regular file
-// is refused before it is read: "Cannot open file %s: not a regular file".
+/// A text file read into a string list (TStrings::LoadFromFile), which holds it about three
+/// times over. "File %s is too large: %llu bytes, at most %llu"; anything but a regular file
+/// is refused before it is read: "Cannot open file %s: not a regular file".
 constexpr std::uint64_t MaxTextFileSize = 64u << 20;
 
 // ---- Pictures ----------------------------------------------------------------------------------
 
-// What one picture may make us allocate; checked from its header before decoding.
+/// What one picture may make us allocate; checked from its header before decoding.
+///@{
 constexpr std::int32_t MaxPictureSide = 16384;
 constexpr std::uint64_t MaxPictureBytes = 64ull << 20;
+///@}
 
-// What all the pictures of one stored form may make us allocate together, counted as each is
-// decoded (a picture replaced during the read still counts), so that a small description
-// cannot hold many large pictures.
+/// What all the pictures of one stored form may make us allocate together, counted as each is
+/// decoded (a picture replaced during the read still counts), so that a small description
+/// cannot hold many large pictures.
 constexpr std::uint64_t MaxPictureBytesPerRead = 128ull << 20;
 
-// A picture file larger than this is not read at all.
+/// A picture file larger than this is not read at all.
 constexpr std::uint64_t MaxPictureFileSize = 256ull << 20;
 
-// An SVG document: what its parsed form costs per byte of text (text elements cost the most,
-// about 64 bytes), counted against the limits above as if it were pixels, so that one document
-// has at most 1 MiB of text; and how many parts (elements, path commands, polygon points) it
-// may have, which bounds the time that every drawing of it takes.
+/// An SVG document: what its parsed form costs per byte of text (text elements cost the most,
+/// about 64 bytes), counted against the limits above as if it were pixels, so that one document
+/// has at most 1 MiB of text; and how many parts (elements, path commands, polygon points) it
+/// may have, which bounds the time that every drawing of it takes.
+///@{
 constexpr std::uint64_t MetafileBytesPerTextByte = 64;
 constexpr std::size_t MaxMetafileSize = MaxPictureBytes / MetafileBytesPerTextByte;
 constexpr std::size_t MaxMetafileParts = 2000;
+///@}
 
-// A dashed stroke is drawn one dash at a time, each outlined with its caps and joins (about
-// 1 KB each while it is drawn), so that one long path with tiny dashes, within the parts
-// above, takes seconds and hundreds of megabytes to draw. The dashes one document may make
-// when drawn once: the length of all its shapes (each <use> drawing again what it names) over
-// its finest dash pattern, which transforms and the size it is drawn at do not change. They
-// count as MetafileBytesPerDash each against the limits above. "Metafile has dash patterns too
-// fine for its shapes (about %.3g dashes; at most %zu)".
+/// A dashed stroke is drawn one dash at a time, each outlined with its caps and joins (about
+/// 1 KB each while it is drawn), so that one long path with tiny dashes, within the parts
+/// above, takes seconds and hundreds of megabytes to draw. The dashes one document may make
+/// when drawn once: the length of all its shapes (each \<use\> drawing again what it names) over
+/// its finest dash pattern, which transforms and the size it is drawn at do not change. They
+/// count as MetafileBytesPerDash each against the limits above. "Metafile has dash patterns too
+/// fine for its shapes (about %.3g dashes; at most %zu)".
+///@{
 constexpr std::size_t MaxMetafileDashes = 10000;
 constexpr std::uint64_t MetafileBytesPerDash = 1024;
+///@}
 
 // ---- Screens -----------------------------------------------------------------------------------
 
-// The device pixel ratios a bitmap or a control's surface is drawn at; a screen reporting one
-// outside them is drawn at the nearest.
+/// The device pixel ratios a bitmap or a control's surface is drawn at; a screen reporting one
+/// outside them is drawn at the nearest.
+///@{
 constexpr double MinDevicePixelRatio = 0.125;
 constexpr double MaxDevicePixelRatio = 8;
+///@}
 
 } // namespace pendrax

@@ -182,8 +182,14 @@ private:
 
     std::string PathOf(const TComponent& Component) const
     {
-        return RootPath + "."
-            + (Component.Name().empty() ? "(" + Component.ClassName() + ")" : Component.Name());
+        // Appended piece by piece: GCC 12 warns (-Wrestrict, wrongly) on a literal added to a
+        // temporary string.
+        std::string Path = RootPath + ".";
+        if (Component.Name().empty())
+            Path.append("(").append(Component.ClassName()).append(")");
+        else
+            Path.append(Component.Name());
+        return Path;
     }
 
     // A second form read from the same description while the first still lives gets the
@@ -369,7 +375,7 @@ private:
                 if (!Object)
                     ReadError(Prop.Path[I - 1].Pos, "Property " + ExcerptPath(Walked) + " is nil");
                 Target = Object;
-                TargetPath += "." + Str(Prop.Path[I - 1].Name);
+                TargetPath.append(".").append(Prop.Path[I - 1].Name);
                 Walked += '.';
             }
             Walked += Part.Name;

@@ -25,7 +25,7 @@ struct PENDRAX_EXPORT TDialPoint {
 /// Points of positions 0..60 on a circle of radius 200 around (200, 200), Y growing downwards.
 extern PENDRAX_EXPORT std::array<TDialPoint, 61> DialPoints;
 
-// Computes DialPoints. Every clock does this when it is created.
+/// Computes DialPoints. Every clock does this when it is created.
 PENDRAX_EXPORT void FillDialPoints();
 
 /// The time the hands of a clock show, or the time a program gives a clock.

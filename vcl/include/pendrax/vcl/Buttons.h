@@ -99,16 +99,20 @@ private:
     TModalResult FModalResult = 0;
 };
 
-// A plain push button: its caption centred, clicked with the mouse, Space or Enter. Default
-// size 75 x 25.
+/// A plain push button: its caption centred, clicked with the mouse, Space or Enter. Default
+/// size 75 x 25.
 class TButton : public TWinControl {
     PENDRAX_CLASS(TButton)
 public:
+    /// Creates a button that takes the focus with Tab, owned by AOwner.
     explicit TButton(TComponent* AOwner);
     ~TButton() override;
 
+    /// The modal result (0 by default), kept and stored with the form; no form here reads it.
+    /// @{
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
+    /// @}
 
 protected:
     void CreateWidget() override;

@@ -517,16 +517,26 @@ public:
     /// and those that own components themselves.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
 
-    // What a stored form keeps of a component beyond its published properties, and the
-    // writer writes back: the position a designer shows a component that is not a control at
-    // (its Left and Top), and the creation-order index "[n]" of an object of a form made from
-    // another form.
+    /// What a stored form keeps of a component beyond its published properties, and the
+    /// writer writes back: the position a designer shows a component that is not a control at
+    /// (its Left and Top), and the creation-order index "[n]" of an object of a form made from
+    /// another form.
     struct TDesignInfo {
+        /// The design position of a component that is not a control, read from and written as
+        /// its Left and Top; empty when the stored form gave none.
+        ///@{
         std::optional<std::int16_t> Left, Top;
+        ///@}
+        /// The creation-order index "[n]" that follows the object's class name in the stored
+        /// form (objects of a form made from another form carry one); empty when it gave none.
         std::optional<std::int32_t> CreationIndex;
     };
+    /// What a stored form keeps of this component beyond its published properties (empty by
+    /// default): the reader sets it, the writer writes it back.
+    ///@{
     const TDesignInfo& DesignInfo() const { return FDesignInfo; }
     void SetDesignInfo(const TDesignInfo& Value) { FDesignInfo = Value; }
+    ///@}
 
 protected:
     /// The value of ComponentState, for descendants.
@@ -629,18 +639,18 @@ private:
 
 // ---- Stored form descriptions -----------------------------------------------------------------
 
-// Reads a stored form description into Root, which the caller has created: Root's own
-// properties come from the outer object, every nested object becomes a component owned by
-// Root and parented to the enclosing component, fields and handlers are bound by name, then
-// every component gets Loaded. Root's class name must match the outer object's class.
-//
-// Errors raise EReadError with a message of the form "Line L, column C: <what was wrong>";
-// a fault inside an object names the object first ("Form1.Button1: TButton has no property
-// Default"). An "inherited" or "inline" object (of a form made from another, or a frame) is
-// read as a plain object of its class, since the ancestor's description is not at hand; its
-// creation-order index "[n]" is kept (TComponent::DesignInfo) and written back.
-// On an error every component the reader created is destroyed again; Root itself is left to
-// its creator, who destroys it (Application.CreateForm does).
+/// Reads a stored form description into Root, which the caller has created: Root's own
+/// properties come from the outer object, every nested object becomes a component owned by
+/// Root and parented to the enclosing component, fields and handlers are bound by name, then
+/// every component gets Loaded. Root's class name must match the outer object's class.
+///
+/// Errors raise EReadError with a message of the form "Line L, column C: <what was wrong>";
+/// a fault inside an object names the object first ("Form1.Button1: TButton has no property
+/// Default"). An "inherited" or "inline" object (of a form made from another, or a frame) is
+/// read as a plain object of its class, since the ancestor's description is not at hand; its
+/// creation-order index "[n]" is kept (TComponent::DesignInfo) and written back.
+/// On an error every component the reader created is destroyed again; Root itself is left to
+/// its creator, who destroys it (Application.CreateForm does).
 PENDRAX_VCL_EXPORT void ReadComponentRes(std::string_view Text, TComponent& Root);
 
 /// Creates a component of the outer object's class (through the registry, owner AOwner) and
@@ -658,30 +668,34 @@ struct PENDRAX_VCL_EXPORT TReadOptions {
     /// Handlers that exist but have the wrong signature still fail.
     std::function<void(int Line, int Column, const std::string& Event, const std::string& Handler)>
         OnUnboundHandler;
-    // Every fault at once. When set, each fault is handed here and reading goes on after it:
-    // with the next property after a fault of a property, after the object and its children
-    // when an object cannot be made (an unknown class is reported once, at its first object).
-    // A fault of the syntax ends the text; what was read before it is still checked. The
-    // faults come in the order of the text, at most MaxFaults of them, then, when there were
-    // more, one unplaced fault "N more faults". The read then fails as without this option: it
-    // takes back everything it made and raises the first fault.
+    /// Every fault at once. When set, each fault is handed here and reading goes on after it:
+    /// with the next property after a fault of a property, after the object and its children
+    /// when an object cannot be made (an unknown class is reported once, at its first object).
+    /// A fault of the syntax ends the text; what was read before it is still checked. The
+    /// faults come in the order of the text, at most MaxFaults of them, then, when there were
+    /// more, one unplaced fault "N more faults". The read then fails as without this option: it
+    /// takes back everything it made and raises the first fault.
     std::function<void(const EReadError& Fault)> OnFault;
+    /// How many faults OnFault is handed one by one (50 by default); those after them are only
+    /// counted, in the closing "N more faults".
     std::size_t MaxFaults = 50;
-    // Quoted text that is not valid UTF-8 was saved in a code page; it is decoded, a whole
-    // string at a time, in this one (a name Qt's converters know: "windows-1251", "GBK").
+    /// Quoted text that is not valid UTF-8 was saved in a code page; it is decoded, a whole
+    /// string at a time, in this one (a name Qt's converters know: "windows-1251", "GBK").
     std::string CodePage = "windows-1252";
-    // A preview of a form made of classes the program lacks. When set, an object of an unknown
-    // class that has a size (Width, Height) or children is read into the control this returns
-    // (owned by Owner), one without them is left out; unknown properties of any object are skipped.
-    // Each is listed once on OnSkipped (an unknown class once, a property once per class), and
-    // none is a fault.
+    /// A preview of a form made of classes the program lacks. When set, an object of an unknown
+    /// class that has a size (Width, Height) or children is read into the control this returns
+    /// (owned by Owner), one without them is left out; unknown properties of any object are
+    /// skipped. Each is listed once on OnSkipped (an unknown class once, a property once per
+    /// class), and none is a fault.
     std::function<TComponent*(TComponent* Owner, const std::string& ClassName)> CreateStandIn;
+    /// Hears, once each, of the unknown classes and properties a read with CreateStandIn drew as
+    /// stand-ins or left out, with their position in the text.
     std::function<void(const EReadError& Note)> OnSkipped;
 };
-/// Reads as ReadComponentRes above, as Options say.
 
-// Whether a code page of that name can be read (TReadOptions::CodePage).
+/// Whether a code page of that name can be read (TReadOptions::CodePage).
 PENDRAX_VCL_EXPORT bool CodePageExists(const std::string& Name);
+/// Reads as ReadComponentRes above, as Options say.
 PENDRAX_VCL_EXPORT void ReadComponentRes(
     std::string_view Text, TComponent& Root, const TReadOptions& Options);
 

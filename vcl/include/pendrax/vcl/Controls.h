@@ -312,15 +312,16 @@ public:
 
     /// Realigns the control in its parent once the whole form has been read.
     void Loaded() override;
-    // Raises EInvalidOperation when the control draws on a surface of its own and its size
-    // leaves none to draw on: Loaded does, and a control that fits itself to its content after
-    // reading does again afterwards, so that a form that reads is a form that draws.
+    /// Raises EInvalidOperation when the control draws on a surface of its own and its size is
+    /// too large for such a surface: Loaded does, and a control that fits itself to its content
+    /// after reading does again afterwards, so that a form that reads is a form that draws.
     void CheckSurfaceFits() const;
 
-    // What assistive technology is told about the control: its role, its name (the caption
-    // without mnemonic marks, else the caption of the label beside it, else the short hint,
-    // else none: the role alone; never the component's name) and its value (none unless a
-    // control has one). Controls that Qt describes itself keep Qt's role.
+    /// What assistive technology is told about the control: its role, its name (the caption
+    /// without mnemonic marks, else the caption of the label beside it, else the short hint,
+    /// else none: the role alone; never the component's name) and its value (none unless a
+    /// control has one). Controls that Qt describes itself keep Qt's role.
+    ///@{
     virtual TAccessibleRole AccessibleRole() const;
     virtual std::string AccessibleName() const;
     virtual std::string AccessibleValue() const { return {}; }

@@ -407,9 +407,10 @@ public:
     TRect ClipRect();
     /// Device pixels per logical pixel of the target (1 on an ordinary screen).
     double DevicePixelRatio();
-    // Draws ellipses, polygons, lines and text with smooth (antialiased) edges. Off by default:
-    // the platform's aliased pixels. The positions of every shape are the same either way;
-    // dashed pens and hatched brushes stay aliased.
+    /// Draws ellipses, polygons, lines and text with smooth (antialiased) edges. Off by default:
+    /// the platform's aliased pixels. The positions of every shape are the same either way;
+    /// dashed pens and hatched brushes stay aliased.
+    ///@{
     bool Antialiased() const;
     void SetAntialiased(bool Value);
     ///@}

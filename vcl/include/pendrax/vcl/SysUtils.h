@@ -49,20 +49,26 @@ PENDRAX_DECLARE_EXCEPTION(EStreamError, Exception)
 PENDRAX_DECLARE_EXCEPTION(EFOpenError, EStreamError)
 /// The root of the errors of reading and writing stored forms.
 PENDRAX_DECLARE_EXCEPTION(EFilerError, EStreamError)
-/// A stored form that cannot be read; the message names the line and column.
-// A fault of a stored form. A placed one (Line > 0) has the message "Line L, column C: What";
-// Line, Column and What give its parts, so that no caller has to take the message apart.
+/// A fault of a stored form. A placed one (Line > 0) has the message "Line L, column C: What";
+/// Line, Column and What give its parts, so that no caller has to take the message apart.
 class EReadError : public EFilerError {
 public:
+    /// An unplaced fault (Line and Column 0): the message is Msg, and so is What.
     explicit EReadError(std::string Msg)
         : EFilerError(Msg)
         , FWhat(std::move(Msg))
     {
     }
+    /// A fault at line ALine, column AColumn of the text; the message is
+    /// "Line ALine, column AColumn: AWhat".
     EReadError(int ALine, int AColumn, std::string AWhat);
+    /// The line and column of the fault (counted from 1; 0 for an unplaced one), and what was
+    /// wrong there: the message without the position.
+    ///@{
     int Line() const { return FLine; }
     int Column() const { return FColumn; }
     const std::string& What() const { return FWhat; }
+    ///@}
 
 private:
     int FLine = 0;

@@ -101,7 +101,7 @@ private:
 
 /// A plain push button: its caption centred, clicked with the mouse, Space or Enter. Default
 /// size 75 x 25.
-class TButton : public TWinControl {
+class PENDRAX_VCL_EXPORT TButton : public TWinControl {
     PENDRAX_CLASS(TButton)
 public:
     /// Creates a button that takes the focus with Tab, owned by AOwner.

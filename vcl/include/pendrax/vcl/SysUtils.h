@@ -51,7 +51,7 @@ PENDRAX_DECLARE_EXCEPTION(EFOpenError, EStreamError)
 PENDRAX_DECLARE_EXCEPTION(EFilerError, EStreamError)
 /// A fault of a stored form. A placed one (Line > 0) has the message "Line L, column C: What";
 /// Line, Column and What give its parts, so that no caller has to take the message apart.
-class EReadError : public EFilerError {
+class PENDRAX_VCL_EXPORT EReadError : public EFilerError {
 public:
     /// An unplaced fault (Line and Column 0): the message is Msg, and so is What.
     explicit EReadError(std::string Msg)

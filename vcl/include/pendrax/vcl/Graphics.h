@@ -328,7 +328,13 @@ using TProgressEvent
     = TEvent<TObject*, TProgressStage, std::uint8_t, bool, const TRect&, const std::string&>;
 extern const TTypeInfo TypeInfoProgressEvent;
 
+struct TGraphicRendering;
+struct TGraphicAccess;
+
 // An image of some format. Width and Height are 0 when empty.
+//
+// A graphic class of its own overrides Render (or, failing that, Draw) and KeepsOwnTransparency,
+// and is registered with RegisterGraphicClass; nothing else in the layer names the class.
 class TGraphic : public TPersistent {
     PENDRAX_CLASS(TGraphic)
 public:
@@ -339,6 +345,10 @@ public:
     virtual void SetHeight(std::int32_t Value) = 0;
     virtual bool Transparent() const { return FTransparent; }
     virtual void SetTransparent(bool Value);
+    // True for a graphic whose transparency is part of its image (an icon's mask, the
+    // background of a vector picture), which is drawn with it whatever Transparent says; the
+    // controls then leave Transparent alone.
+    virtual bool KeepsOwnTransparency() const { return false; }
     // 0 when the graphic has no colour table.
     virtual HPALETTE Palette() const { return 0; }
     bool PaletteModified() const { return FPaletteModified; }
@@ -361,8 +371,16 @@ public:
 
 protected:
     friend class TCanvas;
-    // Draws the graphic scaled into R on ACanvas.
-    virtual void Draw(TCanvas& ACanvas, const TRect& R) = 0;
+    friend struct TGraphicAccess;
+    // Draws the graphic scaled into R on ACanvas: by default its rendering, transparent where
+    // it keeps its own transparency or Transparent is set.
+    virtual void Draw(TCanvas& ACanvas, const TRect& R);
+    // Renders the part Part (in the coordinates of the drawing) of the graphic drawn at
+    // Width x Height into Out: premultiplied pixels, alpha 0 where it is transparent. By default
+    // it draws itself (Draw) on a white bitmap of the part's size; a class overrides Render,
+    // Draw or both.
+    virtual void Render(
+        TGraphicRendering& Out, std::int64_t Width, std::int64_t Height, const TRect& Part);
     virtual void Changed(TObject* Sender);
     void Progress(TObject* Sender, TProgressStage Stage, std::uint8_t PercentDone, bool RedrawNow,
         const TRect& R, const std::string& Msg);
@@ -426,12 +444,13 @@ public:
     // Reads the bytes of an image file of any format Qt reads; what it was is not kept.
     void LoadFromImageData(std::span<const std::uint8_t> Bytes);
 
-    std::unique_ptr<TBitmapImpl> FImpl;
-
 protected:
-    void Draw(TCanvas& ACanvas, const TRect& R) override;
+    void Render(TGraphicRendering& Out, std::int64_t Width, std::int64_t Height,
+        const TRect& Part) override;
 
 private:
+    friend struct TGraphicAccess;
+    std::unique_ptr<TBitmapImpl> FImpl;
     std::unique_ptr<TCanvas> FCanvas;
 };
 
@@ -451,11 +470,15 @@ public:
     void SetHeight(std::int32_t Value) override;
     void LoadFromData(std::span<const std::uint8_t> Data) override;
     std::vector<std::uint8_t> SaveToData() const override;
-
-    std::unique_ptr<TIconImpl> FImpl;
+    bool KeepsOwnTransparency() const override { return true; }
 
 protected:
-    void Draw(TCanvas& ACanvas, const TRect& R) override;
+    void Render(TGraphicRendering& Out, std::int64_t Width, std::int64_t Height,
+        const TRect& Part) override;
+
+private:
+    friend struct TGraphicAccess;
+    std::unique_ptr<TIconImpl> FImpl;
 };
 
 struct TMetafileImpl;
@@ -474,11 +497,15 @@ public:
     void SetHeight(std::int32_t Value) override;
     void LoadFromData(std::span<const std::uint8_t> Data) override;
     std::vector<std::uint8_t> SaveToData() const override;
-
-    std::unique_ptr<TMetafileImpl> FImpl;
+    bool KeepsOwnTransparency() const override { return true; }
 
 protected:
-    void Draw(TCanvas& ACanvas, const TRect& R) override;
+    void Render(TGraphicRendering& Out, std::int64_t Width, std::int64_t Height,
+        const TRect& Part) override;
+
+private:
+    friend struct TGraphicAccess;
+    std::unique_ptr<TMetafileImpl> FImpl;
 };
 
 // Holds one graphic of any class. OnChange fires on every change, loading from a stored form

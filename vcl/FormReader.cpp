@@ -4,7 +4,7 @@
 
 #include "private/ClassesInternal.h"
 #include "private/FormParser.h"
-#include "private/PictureBudget.h"
+#include "private/ReadBudget.h"
 #include "private/ValueCodecs.h"
 #include <pendrax/vcl/Classes.h>
 
@@ -50,7 +50,7 @@ public:
             ReadError(Node.ClassPos,
                 "Class " + Str(Node.ClassName)
                     + " of the outer object does not match the root's class " + Root.ClassName());
-        const vcl_internal::TPictureBudgetScope PictureBudget;
+        const vcl_internal::TReadBudgetScope Budget;
         Root.BeginLoading();
         try {
             RootTextName = Str(Node.Name);
@@ -61,6 +61,10 @@ public:
             Guard(Node.Pos, [&] { Root.Loaded(); });
             for (std::size_t I = 0; I < Created.size(); ++I)
                 Guard(CreatedAt[I], [&] { Created[I]->Loaded(); });
+            // What the form will hold and cost, once it is whole (scaled and aligned).
+            Guard(Node.Pos, [&] { ChargeHoldings(Root); });
+            for (std::size_t I = 0; I < Created.size(); ++I)
+                Guard(CreatedAt[I], [&] { ChargeHoldings(*Created[I]); });
         } catch (...) {
             Undo();
             throw;

@@ -349,6 +349,14 @@ void TBitmap::LoadFromBmp(std::span<const std::uint8_t> Bmp)
     Buffer.open(QIODevice::ReadOnly);
     QImageReader Reader(&Buffer, "bmp");
     QImage Decoded;
+    // A run-length encoded bitmap may end before it has set every pixel; Qt's decoder leaves
+    // the rest as the allocator gave it, and decodes into an image of the right size and format
+    // that it is given. The pixels it does not set are the palette's first entry.
+    if (Header.Compression == 1 || Header.Compression == 2) {
+        Decoded = QImage(int(Header.Width), int(Header.Height), QImage::Format_Indexed8);
+        if (Decoded.isNull()) InvalidBitmap();
+        Decoded.fill(0);
+    }
     if (!Reader.read(&Decoded) || Decoded.isNull()) InvalidBitmap();
     if (Decoded.width() != Header.Width || Decoded.height() != Header.Height) InvalidBitmap();
 

@@ -98,12 +98,8 @@ void TIcon::LoadFromData(std::span<const std::uint8_t> Data)
         std::int64_t W = 0, H = 0;
         if (Offset <= Data.size() && Data.size() - Offset >= 24
             && std::memcmp(Data.data() + Offset, "\x89PNG\r\n\x1a\n", 8) == 0) {
-            const auto BE32 = [&](std::size_t At) {
-                return std::int64_t(Data[At]) << 24 | std::int64_t(Data[At + 1]) << 16
-                    | std::int64_t(Data[At + 2]) << 8 | std::int64_t(Data[At + 3]);
-            };
-            W = BE32(Offset + 16); // IHDR
-            H = BE32(Offset + 20);
+            W = BE32(Data, Offset + 16); // IHDR
+            H = BE32(Data, Offset + 20);
         } else if (Offset <= Data.size() && Data.size() - Offset >= 12) {
             // A DIB whose height counts the image and its mask; the directory's size (0
             // meaning 256) may be the one the decoder goes by.
@@ -125,7 +121,14 @@ void TIcon::LoadFromData(std::span<const std::uint8_t> Data)
         }
     }
     if (BestIndex < 0) throw EInvalidGraphic("Icon image is not valid");
-    ChargePicture("Icon image", BestW, BestH);
+    // An embedded PNG costs what it costs as a file: its real depth, its compressed text.
+    const std::size_t BestOffset = U32(Data, 6 + 16 * std::size_t(BestIndex) + 12);
+    TImageCost Cost;
+    if (std::memcmp(Data.data() + BestOffset, "\x89PNG\r\n\x1a\n", 8) == 0)
+        Cost = InspectImage(Data.subspan(BestOffset));
+    Cost.Format = "ICO";
+    Cost.Size = QSize(int(BestW), int(BestH));
+    ChargeImage("Icon image", Cost);
     Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");
     const QByteArray Bytes = Wrap(Data);
     QBuffer Buffer;

@@ -2,8 +2,10 @@
 
 #include "private/GraphicsImpl.h"
 #include "private/PictureFormats.h"
+#include "private/ReadBudget.h"
 #include "private/SvgChecks.h"
 #include <pendrax/vcl/Graphics.h>
+#include <pendrax/vcl/Limits.h>
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -23,6 +25,9 @@ struct TMetafileImpl {
     std::unique_ptr<QSvgRenderer> Renderer;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
+    // What drawing it paints (see TSvgCost).
+    double Cover = 0;
+    double Elements = 0;
 };
 
 TClassInfo& TMetafile::StaticClass()
@@ -94,12 +99,16 @@ void TMetafile::LoadFromData(std::span<const std::uint8_t> Data)
         Assign(nullptr);
         return;
     }
-    const std::uint64_t Cost = CheckSelfContainedSvg(Data);
-    if (Cost > MaxPictureBytes)
+    const TSvgCost Cost = CheckSelfContainedSvg(Data);
+    if (Cost.Bytes + Cost.Inflated > MaxPictureBytes)
         throw EInvalidGraphic(Format("Metafile is too large (%llu MB decoded; at most %llu MB)",
-            static_cast<unsigned long long>(Cost >> 20),
+            static_cast<unsigned long long>((Cost.Bytes + Cost.Inflated) >> 20),
             static_cast<unsigned long long>(MaxPictureBytes >> 20)));
-    ChargeReadBudget(Format("Metafile of %zu KB", Data.size() >> 10), Cost);
+    const std::string What = Format("Metafile of %zu KB", Data.size() >> 10);
+    vcl_internal::ChargePictureBytes(What, Cost.Bytes);
+    vcl_internal::ChargeFormBytes(
+        What + " with its embedded images' compressed text", Cost.Inflated);
+    vcl_internal::ChargeDrawWork(What + " decoding its embedded images", Cost.DecodeWork);
     Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");
     auto Renderer = std::make_unique<QSvgRenderer>(
         QByteArray(reinterpret_cast<const char*>(Data.data()), qsizetype(Data.size())));
@@ -109,6 +118,8 @@ void TMetafile::LoadFromData(std::span<const std::uint8_t> Data)
     CheckPictureSize("Metafile", Size.width(), Size.height());
     FImpl->Renderer = std::move(Renderer);
     FImpl->Data.assign(Data.begin(), Data.end());
+    FImpl->Cover = Cost.Cover;
+    FImpl->Elements = Cost.Elements;
     FImpl->Width = std::max(Size.width(), 0);
     FImpl->Height = std::max(Size.height(), 0);
     Progress(this, psEnding, 100, false, Rect(0, 0, Width(), Height()), "");
@@ -130,6 +141,16 @@ void TMetafile::Render(
     QPainter P(&Out.Image);
     P.translate(-Part.Left, -Part.Top);
     FImpl->Renderer->render(&P, QRectF(0, 0, double(Width), double(Height)));
+}
+
+} // namespace pendrax
+
+namespace pendrax {
+
+double TMetafile::DrawWork(std::int64_t Width, std::int64_t Height) const
+{
+    return FImpl->Cover * double(Width) * double(Height)
+        + FImpl->Elements * double(MetafileWorkPerElement);
 }
 
 } // namespace pendrax

@@ -5,8 +5,8 @@
 #include "private/CanvasImpl.h"
 #include "private/ClassesInternal.h"
 #include "private/GraphicsImpl.h"
-#include "private/PictureBudget.h"
 #include "private/PictureFormats.h"
+#include "private/ReadBudget.h"
 #include <pendrax/vcl/Graphics.h>
 
 #include <QPainter>
@@ -23,28 +23,6 @@ namespace pendrax {
 
 using vcl_graphics::NextGeneration;
 using namespace vcl_pictures;
-
-namespace {
-
-// ---- The budget of one stored form's pictures -------------------------------------------------
-
-struct TReadBudget {
-    int Depth = 0;
-    std::uint64_t Used = 0;
-};
-
-thread_local TReadBudget ReadBudget;
-
-} // namespace
-
-void vcl_pictures::ChargeReadBudget(const std::string& What, std::uint64_t Bytes)
-{
-    if (ReadBudget.Depth == 0) return;
-    if (Bytes > MaxPictureBytesPerRead - ReadBudget.Used)
-        throw EInvalidGraphic(Format("%s would take this form's pictures past %llu MB decoded",
-            What.c_str(), static_cast<unsigned long long>(MaxPictureBytesPerRead >> 20)));
-    ReadBudget.Used += Bytes;
-}
 
 namespace {
 
@@ -156,8 +134,8 @@ void vcl_pictures::ChargePicture(
     const char* What, std::int64_t W, std::int64_t H, unsigned BytesPerPixel)
 {
     CheckPictureSize(What, W, H);
-    ChargeReadBudget(Format("%s of %lld x %lld pixels", What, static_cast<long long>(W),
-                         static_cast<long long>(H)),
+    vcl_internal::ChargePictureBytes(Format("%s of %lld x %lld pixels", What,
+                                         static_cast<long long>(W), static_cast<long long>(H)),
         std::uint64_t(W) * std::uint64_t(H) * std::max(BytesPerPixel, 4u));
 }
 
@@ -182,21 +160,6 @@ QImage vcl_pictures::ToRgb32(const QImage& Decoded)
     QPainter P(&Out);
     P.drawImage(0, 0, Decoded);
     return Out;
-}
-
-vcl_internal::TPictureBudgetScope::TPictureBudgetScope()
-{
-    if (ReadBudget.Depth++ == 0) ReadBudget.Used = 0;
-}
-
-vcl_internal::TPictureBudgetScope::~TPictureBudgetScope()
-{
-    --ReadBudget.Depth;
-}
-
-std::uint64_t vcl_internal::PictureBytesCounted()
-{
-    return ReadBudget.Depth ? ReadBudget.Used : 0;
 }
 
 void RegisterGraphicClass(
@@ -286,6 +249,11 @@ void TGraphic::Render(
         throw;
     }
     Rendering = Outer;
+}
+
+double TGraphic::DrawWork(std::int64_t Width, std::int64_t Height) const
+{
+    return double(Width) * double(Height);
 }
 
 // ---- Rendering for the canvas and the controls ------------------------------------------------

@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -47,28 +49,85 @@ std::size_t PathParts(const QXmlStreamAttributes& Attributes)
     return Numbers / 2;
 }
 
-// The bytes that an image embedded as a data URI decodes to; raises unless it is a raster
-// image (an SVG inside would be read with no check of its own) of an allowed size. The URI is
-// read as the SVG renderer reads it: the base64 text after the last "base64,".
-std::uint64_t CheckEmbeddedImage(QStringView Uri)
+// What an image embedded as a data URI costs decoded; raises unless it is a raster image (an
+// SVG inside would be read with no check of its own) of an allowed size. The URI is read as
+// the SVG renderer reads it: the base64 text after the last "base64,".
+TImageCost CheckEmbeddedImage(QStringView Uri)
 {
     const qsizetype At = Uri.lastIndexOf(u"base64,");
     if (At < 0) throw EInvalidGraphic("Metafile embeds an image that is not base64 data");
     const QByteArray Bytes = QByteArray::fromBase64(Uri.mid(At + 7).toLatin1());
-    QBuffer Buffer;
-    Buffer.setData(Bytes);
-    Buffer.open(QIODevice::ReadOnly);
-    QImageReader Reader(&Buffer);
-    const QByteArray Kind = Reader.format();
-    if (Kind != "bmp" && Kind != "gif" && Kind != "jpeg" && Kind != "png")
-        throw EInvalidGraphic(Kind.isEmpty()
+    const TImageCost Cost = InspectImage(TBytes(
+        reinterpret_cast<const std::uint8_t*>(Bytes.constData()), std::size_t(Bytes.size())));
+    const std::string& Kind = Cost.Format;
+    if (Kind != "BMP" && Kind != "GIF" && Kind != "JPEG" && Kind != "PNG")
+        throw EInvalidGraphic(Kind.empty()
                 ? std::string("Metafile embeds an image in an unknown format")
                 : Format("Metafile embeds an image in a format it may not embed (%s)",
-                    Kind.constData()));
-    const QSize Size = Reader.size();
-    if (!Size.isValid()) throw EInvalidGraphic("Metafile embeds an image that is not valid");
-    CheckPictureSize("Image embedded in a metafile", Size.width(), Size.height());
-    return std::uint64_t(Size.width()) * std::uint64_t(Size.height()) * 4;
+                    QByteArray::fromStdString(Kind).toLower().constData()));
+    if (!Cost.Size.isValid())
+        throw EInvalidGraphic(Format("Metafile embeds a %s image that is not valid", Kind.c_str()));
+    CheckPictureSize("Image embedded in a metafile", Cost.Size.width(), Cost.Size.height());
+    return Cost;
+}
+
+// The length each entity of the document's type declaration expands to, its own references
+// expanded (a reference to itself, which the parser refuses, counts as nothing).
+QHash<QString, double> EntityLengths(const QXmlStreamEntityDeclarations& Declarations)
+{
+    QHash<QString, QStringView> Values;
+    for (const QXmlStreamEntityDeclaration& D : Declarations)
+        Values.insert(D.name().toString(), D.value());
+    QHash<QString, double> Lengths;
+    std::function<double(const QString&, int)> Expand = [&](const QString& Name, int Depth) {
+        if (const auto It = Lengths.constFind(Name); It != Lengths.cend()) return *It;
+        const auto Value = Values.constFind(Name);
+        if (Value == Values.cend() || Depth > 64) return 0.0;
+        double Length = double(Value->size());
+        for (qsizetype At = Value->indexOf(u'&'); At >= 0; At = Value->indexOf(u'&', At + 1)) {
+            const qsizetype End = Value->indexOf(u';', At);
+            if (End < 0) break;
+            Length += Expand(Value->mid(At + 1, End - At - 1).toString(), Depth + 1)
+                - double(End - At + 1);
+        }
+        Lengths.insert(Name, Length);
+        return Length;
+    };
+    for (auto It = Values.cbegin(); It != Values.cend(); ++It)
+        Expand(It.key(), 0);
+    return Lengths;
+}
+
+// Raises unless the document's text with its entities expanded stays within MaxMetafileSize;
+// returns what the expansion adds. The type declaration comes before the first element, so
+// only that much is parsed before the references are counted in the bytes: no parser expands
+// anything before the total is known.
+std::uint64_t CheckEntityExpansion(TBytes Data)
+{
+    if (std::search(Data.begin(), Data.end(), "<!ENTITY", "<!ENTITY" + 8) == Data.end()) return 0;
+    QXmlStreamReader Xml(Wrap(Data));
+    while (!Xml.atEnd() && Xml.readNext() != QXmlStreamReader::StartElement)
+        if (Xml.tokenType() == QXmlStreamReader::DTD) break;
+    if (Xml.tokenType() != QXmlStreamReader::DTD) return 0;
+    const QHash<QString, double> Lengths = EntityLengths(Xml.entityDeclarations());
+    const std::size_t Body = std::size_t(std::max<qint64>(Xml.characterOffset(), 0));
+    double Added = 0;
+    for (std::size_t At = std::min(Body, Data.size()); At < Data.size(); ++At) {
+        if (Data[At] != '&') continue;
+        std::size_t End = At + 1;
+        while (End < Data.size() && End - At < 256 && Data[End] != ';' && Data[End] != '&')
+            ++End;
+        if (End >= Data.size() || Data[End] != ';') continue;
+        const QString Name = QString::fromUtf8(
+            reinterpret_cast<const char*>(Data.data() + At + 1), qsizetype(End - At - 1));
+        if (const auto It = Lengths.constFind(Name); It != Lengths.cend())
+            Added += *It - double(End - At + 1);
+    }
+    if (double(Data.size()) + Added > double(MaxMetafileSize))
+        throw EInvalidGraphic(Format(
+            "Metafile is too large with its entities expanded (about %.3g KB; at most %zu KB)",
+            (double(Data.size()) + Added) / 1024, MaxMetafileSize >> 10));
+    return std::uint64_t(std::max(Added, 0.0));
 }
 
 // The numbers of an SVG attribute value in order, each with what follows it up to the next
@@ -317,12 +376,30 @@ double UnitScale(QStringView Unit, double Viewport)
     return 1; // px, none, and em and ex, taken as small
 }
 
-// How many dashes the dash patterns of an SVG document may make when it is drawn once: the
-// length of all its shapes (no shorter than what they draw, each <use> drawing again what it
-// names) over the finest pattern anywhere in it. A stroke is dashed in its own user units, in
-// which both its length and its pattern are given, so that neither transforms nor the size
-// the document is drawn at change the count. Fed the document's elements as they are read.
-class TSvgDashCount {
+// What an SVG document draws when it is drawn once, added up over its elements as each <use>
+// draws again what it names. Fed the document's elements as they are read.
+//
+// Dashes: the length of all its shapes (no shorter than what they draw) over the finest dash
+// pattern anywhere in it. A stroke is dashed in its own user units, in which both its length
+// and its pattern are given, so that neither transforms nor the size the document is drawn at
+// change the count.
+//
+// Cover: how many times over the drawing its elements paint it, each shape counted by the part
+// of the viewport its box covers (its fill and its stroke), text by its glyphs' boxes, and any
+// shape under a transform that may scale it (or in a nested viewport) as covering all of it.
+// Drawing the document at W x H then paints about Cover * W * H pixels.
+struct TSums {
+    double Length = 0;
+    double Cover = 0;
+    double Elements = 0;
+    TSums& operator+=(const TSums& O)
+    {
+        Length += O.Length, Cover += O.Cover, Elements += O.Elements;
+        return *this;
+    }
+};
+
+class TSvgDrawing {
 public:
     void StartElement(QStringView Name, const QXmlStreamAttributes& Attributes)
     {
@@ -330,10 +407,16 @@ public:
         TNode& N = FNodes.emplace_back();
         N.Parent = FOpen.empty() ? -1 : FOpen.back();
         N.Style = Name == u"style";
-        if (N.Parent >= 0)
+        if (N.Parent >= 0) {
+            const TNode& P = FNodes[std::size_t(N.Parent)];
+            N.Scaled = P.Scaled;
+            N.StrokeWidth = P.StrokeWidth;
+            N.FontSize = P.FontSize;
             FNodes[std::size_t(N.Parent)].Children.push_back(Index);
-        else if (FViewport == 0)
+        } else if (FViewport == 0) {
             FViewport = RootViewport(Attributes);
+            FViewportArea = RootArea(Attributes);
+        }
         FOpen.push_back(Index);
         for (const QXmlStreamAttribute& A : Attributes) {
             const QStringView Attribute = LocalName(A.qualifiedName());
@@ -346,7 +429,14 @@ public:
             else if (Attribute == u"href" && Name == u"use" && A.value().startsWith(u'#'))
                 FNodes.back().Use = A.value().mid(1).toString();
         }
-        FNodes.back().Length = ShapeLength(Name, Attributes);
+        TNode& Shape = FNodes.back();
+        Paint(Shape, Attributes);
+        if (FNodes.size() > 1
+            && (Name == u"svg" || Name == u"symbol" || Name == u"pattern" || Name == u"marker"))
+            Shape.Scaled = true; // a viewport of its own may scale what it holds
+        Shape.Length = ShapeLength(Name, Attributes);
+        Shape.Cover = ShapeCover(Name, Attributes, Shape);
+        Shape.Elements = 1;
     }
     void EndElement()
     {
@@ -357,26 +447,47 @@ public:
     {
         if (!FOpen.empty() && FNodes[std::size_t(FOpen.back())].Style) StyleText(Text);
     }
-    double Count()
+    // The dashes, the cover and the elements drawn, <use> repetitions included.
+    double Dashes()
     {
         if (!(FFinestPeriod < std::numeric_limits<double>::infinity())) return 0;
-        double Length = 0;
-        for (std::size_t I = 0; I < FNodes.size(); ++I)
-            if (FNodes[I].Parent < 0) Length += Drawn(int(I));
-        return Length / FFinestPeriod;
+        return Total().Length / FFinestPeriod;
     }
+    double Cover() { return Total().Cover; }
+    double Elements() { return Total().Elements; }
 
 private:
     struct TNode {
         int Parent = -1;
         bool Style = false;
+        bool Scaled = false; // under a transform that may scale, or in a nested viewport
+        double StrokeWidth = 1;
+        double FontSize = 16;
         double Length = 0;
+        double Cover = 0; // as if not scaled
+        double Elements = 0;
         std::vector<int> Children;
         QString Use;
-        // The length drawn by the element and what it holds or uses; negative until known.
-        double Drawn = -1;
-        bool Visiting = false;
+        // What the element and what it holds or uses draw, where it is scaled and where not.
+        TSums Drawn[2];
+        bool Known[2] = {};
+        bool Visiting[2] = {};
     };
+
+    TSums Total()
+    {
+        if (!FTotalKnown) {
+            for (std::size_t I = 0; I < FNodes.size(); ++I)
+                if (FNodes[I].Parent < 0) FTotal += Drawn(int(I), false);
+            FTotalKnown = true;
+        }
+        return FTotal;
+    }
+
+    static double Capped(double V)
+    {
+        return std::isfinite(V) ? V : std::numeric_limits<double>::max();
+    }
 
     static double RootViewport(const QXmlStreamAttributes& Attributes)
     {
@@ -448,29 +559,111 @@ private:
         if (Period > 0) FFinestPeriod = std::min(FFinestPeriod, Period);
     }
 
-    double Drawn(int Index)
+    // What node Index draws; Scaled where what holds or uses it may scale it.
+    TSums Drawn(int Index, bool Scaled)
     {
-        TNode& N = FNodes[std::size_t(Index)];
-        if (N.Drawn >= 0) return N.Drawn;
-        if (N.Visiting) return 0; // a use of itself: the renderer draws none of it
-        N.Visiting = true;
-        double Sum = N.Length;
+        Scaled = Scaled || FNodes[std::size_t(Index)].Scaled;
+        const int Slot = Scaled ? 1 : 0;
+        if (FNodes[std::size_t(Index)].Known[Slot]) return FNodes[std::size_t(Index)].Drawn[Slot];
+        if (FNodes[std::size_t(Index)].Visiting[Slot]) return {}; // a use of itself: none drawn
+        FNodes[std::size_t(Index)].Visiting[Slot] = true;
+        const TNode& N = FNodes[std::size_t(Index)];
+        TSums Sum { N.Length, Scaled && N.Cover > 0 ? 1 : N.Cover, N.Elements };
         for (std::size_t I = 0; I < FNodes[std::size_t(Index)].Children.size(); ++I)
-            Sum += Drawn(FNodes[std::size_t(Index)].Children[I]);
+            Sum += Drawn(FNodes[std::size_t(Index)].Children[I], Scaled);
         if (const auto It = FIds.constFind(FNodes[std::size_t(Index)].Use); It != FIds.cend())
-            Sum += Drawn(*It);
+            Sum += Drawn(*It, Scaled);
         TNode& Done = FNodes[std::size_t(Index)];
-        Done.Visiting = false;
-        Done.Drawn = std::isfinite(Sum) ? Sum : std::numeric_limits<double>::max();
-        return Done.Drawn;
+        Done.Visiting[Slot] = false;
+        Done.Known[Slot] = true;
+        Done.Drawn[Slot] = { Capped(Sum.Length), Capped(Sum.Cover), Capped(Sum.Elements) };
+        return Done.Drawn[Slot];
+    }
+
+    // The stroke width, font size and transform an element sets for itself and what it holds.
+    void Paint(TNode& N, const QXmlStreamAttributes& Attributes) const
+    {
+        const auto Number = [&](QStringView Value, double& Out) {
+            TSvgNumbers In(Value);
+            double V = 0;
+            if (In.Next(V)) Out = std::abs(V) * UnitScale(In.Unit(), FViewport);
+        };
+        for (const QXmlStreamAttribute& A : Attributes) {
+            const QStringView Attribute = LocalName(A.qualifiedName());
+            if (Attribute == u"stroke-width") Number(A.value(), N.StrokeWidth);
+            if (Attribute == u"font-size") Number(A.value(), N.FontSize);
+            if (Attribute == u"transform" && !PureTranslation(A.value())) N.Scaled = true;
+            if (Attribute != u"style") continue;
+            const QStringView Css = A.value();
+            for (const auto& [Property, Out] :
+                { std::pair { u"stroke-width", &N.StrokeWidth }, { u"font-size", &N.FontSize } }) {
+                const qsizetype At = Css.indexOf(QStringView(Property));
+                if (At >= 0) {
+                    const qsizetype Colon = Css.indexOf(u':', At);
+                    if (Colon >= 0) Number(Css.mid(Colon + 1), *Out);
+                }
+            }
+            if (Css.contains(u"transform")) N.Scaled = true;
+        }
+    }
+
+    static bool PureTranslation(QStringView Transform)
+    {
+        const QStringView T = Transform.trimmed();
+        return T.isEmpty() || (T.startsWith(u"translate") && T.indexOf(u')') == T.size() - 1);
+    }
+
+    // The part of the viewport the element paints when it is not scaled: its box, widened by
+    // its stroke, at most all of it.
+    double ShapeCover(
+        QStringView Name, const QXmlStreamAttributes& Attributes, const TNode& N) const
+    {
+        const auto L = [&](const char* Attribute) { return Length(Attributes, Attribute); };
+        const double Stroke = N.StrokeWidth;
+        double Area = 0;
+        if (Name == u"rect" || Name == u"image" || Name == u"foreignObject")
+            Area = (L("width") + Stroke) * (L("height") + Stroke);
+        else if (Name == u"circle")
+            Area = std::pow(2 * L("r") + Stroke, 2);
+        else if (Name == u"ellipse")
+            Area = (2 * L("rx") + Stroke) * (2 * L("ry") + Stroke);
+        else if (Name == u"text" || Name == u"tspan" || Name == u"textArea" || Name == u"textPath")
+            return 1; // laid out by the renderer: all of it, at most
+        else if (Name == u"path" || Name == u"line" || Name == u"polyline" || Name == u"polygon") {
+            // What a closed outline of this length can enclose, and its stroke.
+            const double Outline = ShapeLength(Name, Attributes);
+            Area = Outline * Outline / (4 * std::numbers::pi) + Outline * Stroke + Stroke * Stroke;
+        } else
+            return 0;
+        return std::isfinite(Area) ? std::min(1.0, Area / FViewportArea) : 1.0;
+    }
+
+    static double RootArea(const QXmlStreamAttributes& Attributes)
+    {
+        TSvgNumbers Box(Attributes.value(QLatin1StringView("viewBox")));
+        double V[4] = {};
+        int Count = 0;
+        while (Count < 4 && Box.Next(V[Count]))
+            ++Count;
+        if (Count == 4 && V[2] > 0 && V[3] > 0) return V[2] * V[3];
+        double W = 0, H = 0;
+        TSvgNumbers(Attributes.value(QLatin1StringView("width"))).Next(W);
+        TSvgNumbers(Attributes.value(QLatin1StringView("height"))).Next(H);
+        if (W > 0 && H > 0) return W * H;
+        return double(MaxPictureSide) * MaxPictureSide;
     }
 
     std::vector<TNode> FNodes;
     std::vector<int> FOpen;
     QHash<QString, int> FIds;
     double FViewport = 0;
+    double FViewportArea = 1;
+    TSums FTotal;
+    bool FTotalKnown = false;
     double FFinestPeriod = std::numeric_limits<double>::infinity();
 };
+
+} // namespace
 
 // Raises unless the SVG document is self-contained: the renderer would open any file that an
 // <image> names (relative to the current directory for a document held in memory, which
@@ -480,11 +673,8 @@ private:
 // instructions. Compressed documents (svgz) are refused rather than inflated: a few hundred
 // kilobytes may inflate to gigabytes. The renderer is only given a document that passed, in
 // full: one that is not well-formed is refused here, since the renderer would have acted on
-// what came before the fault. Returns what the document costs decoded, its embedded images
-// included.
-} // namespace
-
-std::uint64_t CheckSelfContainedSvg(TBytes Data)
+// what came before the fault. Returns what the document costs to hold and to draw.
+TSvgCost CheckSelfContainedSvg(TBytes Data)
 {
     if (Data.size() >= 2 && Data[0] == 0x1F && Data[1] == 0x8B)
         throw EInvalidGraphic(
@@ -492,9 +682,11 @@ std::uint64_t CheckSelfContainedSvg(TBytes Data)
     if (Data.size() > MaxMetafileSize)
         throw EInvalidGraphic(Format("Metafile is too large (%zu KB; at most %zu KB)",
             Data.size() >> 10, MaxMetafileSize >> 10));
-    std::uint64_t Cost = Data.size() * MetafileBytesPerTextByte;
+    TSvgCost Cost;
+    const std::uint64_t Expanded = Data.size() + CheckEntityExpansion(Data);
+    Cost.Bytes = Expanded * MetafileBytesPerTextByte;
     std::size_t Parts = 0;
-    TSvgDashCount Dashes;
+    TSvgDrawing Drawing;
     QXmlStreamReader Xml(Wrap(Data));
     Xml.setNamespaceProcessing(false); // as the renderer reads it: names with their prefixes
     while (!Xml.atEnd()) {
@@ -504,23 +696,27 @@ std::uint64_t CheckSelfContainedSvg(TBytes Data)
                 Format("Metafile has a processing instruction (<?%s?>); it may refer to "
                        "nothing outside itself",
                     Xml.processingInstructionTarget().toUtf8().left(40).constData()));
-        if (Token == QXmlStreamReader::Characters) Dashes.Text(Xml.text());
-        if (Token == QXmlStreamReader::EndElement) Dashes.EndElement();
+        if (Token == QXmlStreamReader::Characters) Drawing.Text(Xml.text());
+        if (Token == QXmlStreamReader::EndElement) Drawing.EndElement();
         if (Token != QXmlStreamReader::StartElement) continue;
         Parts += 1 + PathParts(Xml.attributes());
         if (Parts > MaxMetafileParts)
             throw EInvalidGraphic(
                 Format("Metafile has too many parts (elements, path commands, points; at most %zu)",
                     MaxMetafileParts));
-        Dashes.StartElement(LocalName(Xml.qualifiedName()), Xml.attributes());
+        Drawing.StartElement(LocalName(Xml.qualifiedName()), Xml.attributes());
         const bool Image
             = LocalName(Xml.qualifiedName()).compare(u"image", Qt::CaseInsensitive) == 0;
         for (const QXmlStreamAttribute& A : Xml.attributes()) {
             if (LocalName(A.qualifiedName()).compare(u"href", Qt::CaseInsensitive) != 0) continue;
             const QStringView Ref = A.value().trimmed();
-            if (Image && Ref.startsWith(u"data:"))
-                Cost += CheckEmbeddedImage(Ref);
-            else if (Image || !Ref.startsWith(u'#'))
+            if (Image && Ref.startsWith(u"data:")) {
+                const TImageCost Embedded = CheckEmbeddedImage(Ref);
+                Cost.Bytes += std::uint64_t(Embedded.Size.width())
+                    * std::uint64_t(Embedded.Size.height()) * Embedded.BytesPerPixel;
+                Cost.Inflated += Embedded.Inflated;
+                Cost.DecodeWork += Embedded.DecodeWork;
+            } else if (Image || !Ref.startsWith(u'#'))
                 throw EInvalidGraphic(
                     Format("Metafile refers to %s outside itself (\"%s\"); it must be "
                            "self-contained",
@@ -528,13 +724,16 @@ std::uint64_t CheckSelfContainedSvg(TBytes Data)
         }
     }
     if (Xml.hasError()) throw EInvalidGraphic("Metafile is not valid");
-    const double DashCount = Dashes.Count();
+    const double DashCount = Drawing.Dashes();
     if (DashCount > double(MaxMetafileDashes))
         throw EInvalidGraphic(
             Format("Metafile has dash patterns too fine for its shapes (about %.3g dashes; at "
                    "most %zu)",
                 DashCount, MaxMetafileDashes));
-    return Cost + std::uint64_t(DashCount) * MetafileBytesPerDash;
+    Cost.Bytes += std::uint64_t(DashCount) * MetafileBytesPerDash;
+    Cost.Cover = Drawing.Cover();
+    Cost.Elements = Drawing.Elements();
+    return Cost;
 }
 
 } // namespace pendrax::vcl_pictures

@@ -6,7 +6,7 @@
 #include "PictureInputs.h"
 #include "private/CanvasImpl.h"
 #include "private/ClassesInternal.h"
-#include "private/PictureBudget.h"
+#include "private/ReadBudget.h"
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Graphics.h>
@@ -57,7 +57,7 @@ TEST(HostileIcon, EntriesRepeatingOneImageAreDecodedOnce)
     const Bytes Ico = IconOf(Filled(300, 200, qRgb(255, 0, 0), "png"), 500);
     TIcon Icon;
     {
-        const vcl_internal::TPictureBudgetScope Budget;
+        const vcl_internal::TReadBudgetScope Budget;
         Icon.LoadFromData(Ico);
         EXPECT_EQ(vcl_internal::PictureBytesCounted(), 300u * 200u * 4u);
     }
@@ -268,7 +268,7 @@ TEST(HostileInputs, EachSavedPictureIsRefusedForItsReason)
     const Bytes Ico
         = FileBytes(Regressions / "PictureFuzz" / "icon-100-entries-name-one-2048-square-png");
     ASSERT_FALSE(Ico.empty());
-    const vcl_internal::TPictureBudgetScope Budget;
+    const vcl_internal::TReadBudgetScope Budget;
     TIcon Icon;
     Icon.LoadFromData(std::span<const std::uint8_t>(Ico).subspan(1));
     EXPECT_EQ(Icon.Width(), 2048);

@@ -5,7 +5,7 @@
 #include "private/SvgChecks.h"
 #include "PictureInputs.h"
 #include "private/GraphicsImpl.h"
-#include "private/PictureBudget.h"
+#include "private/ReadBudget.h"
 #include <pendrax/vcl/Graphics.h>
 #include <pendrax/vcl/Limits.h>
 
@@ -246,7 +246,7 @@ TEST(MetafileDashes, CountAgainstThePictureBudget)
     const std::string Frame = Svg(
         R"(<rect width="18" height="18" fill="none" stroke="black" stroke-dasharray="2 1"/>)");
     TMetafile M;
-    const vcl_internal::TPictureBudgetScope Budget;
+    const vcl_internal::TReadBudgetScope Budget;
     M.LoadFromData(Of(Frame));
     // 72 units of outline in dashes of 3 units.
     EXPECT_EQ(vcl_internal::PictureBytesCounted(),

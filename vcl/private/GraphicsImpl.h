@@ -120,6 +120,10 @@ struct TGraphicAccess {
     {
         G.Render(Out, Width, Height, Part);
     }
+    static double DrawWork(const TGraphic& G, std::int64_t Width, std::int64_t Height)
+    {
+        return G.DrawWork(Width, Height);
+    }
 };
 
 namespace vcl_graphics {

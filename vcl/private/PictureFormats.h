@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <span>
@@ -61,9 +62,22 @@ void CheckPictureSize(const char* What, std::int64_t W, std::int64_t H);
 // 4 bytes a pixel it is kept in.
 void ChargePicture(const char* What, std::int64_t W, std::int64_t H, unsigned BytesPerPixel = 4);
 
-// Counts Bytes against the budget of the stored form being read, if any; raises before
-// anything is decoded when the form's pictures would need more than it allows.
-void ChargeReadBudget(const std::string& What, std::uint64_t Bytes);
+// What decoding an image of a format Qt reads will take, read from its headers: its format
+// ("PNG"; empty when Qt knows none), its size (invalid when the header is broken), the bytes a
+// pixel takes while it is decoded, the bytes inflated besides the pixels, and the work of
+// decoding it in pixels painted (a progressive JPEG's scans times its blocks).
+struct TImageCost {
+    std::string Format;
+    QSize Size;
+    unsigned BytesPerPixel = 4;
+    std::uint64_t Inflated = 0;
+    double DecodeWork = 0;
+};
+TImageCost InspectImage(TBytes Data);
+
+// Counts a decoded image (found valid by InspectImage) against the limits and the budget of
+// the stored form being read.
+void ChargeImage(const char* What, const TImageCost& Cost);
 
 // A palette handle: an id that is never 0 and never repeats.
 inline HPALETTE NewPaletteHandle()

@@ -381,6 +381,9 @@ protected:
     // Draw or both.
     virtual void Render(
         TGraphicRendering& Out, std::int64_t Width, std::int64_t Height, const TRect& Part);
+    // What drawing the whole graphic at Width x Height costs, in pixels painted (see
+    // MaxDrawWorkPerRead): by default each pixel once.
+    virtual double DrawWork(std::int64_t Width, std::int64_t Height) const;
     virtual void Changed(TObject* Sender);
     void Progress(TObject* Sender, TProgressStage Stage, std::uint8_t PercentDone, bool RedrawNow,
         const TRect& R, const std::string& Msg);
@@ -502,6 +505,7 @@ public:
 protected:
     void Render(TGraphicRendering& Out, std::int64_t Width, std::int64_t Height,
         const TRect& Part) override;
+    double DrawWork(std::int64_t Width, std::int64_t Height) const override;
 
 private:
     friend struct TGraphicAccess;

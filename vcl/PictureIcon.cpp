@@ -126,7 +126,7 @@ void TIcon::LoadFromData(std::span<const std::uint8_t> Data)
     TImageCost Cost;
     if (std::memcmp(Data.data() + BestOffset, "\x89PNG\r\n\x1a\n", 8) == 0)
         Cost = InspectImage(Data.subspan(BestOffset));
-    Cost.Format = "ICO";
+    if (Cost.Format.empty()) Cost.Format = "ICO";
     Cost.Size = QSize(int(BestW), int(BestH));
     ChargeImage("Icon image", Cost);
     Progress(this, psStarting, 0, false, Rect(0, 0, 0, 0), "");

@@ -48,7 +48,7 @@ void InspectPng(TBytes Png, TImageCost& Cost)
                     = static_cast<const std::uint8_t*>(std::memchr(Body.data(), 0, Body.size()));
                 Compressed = End && End + 1 < Body.data() + Body.size() && End[1] != 0;
             }
-            if (Compressed) Cost.Inflated += Length * MaxInflateRatio;
+            if (Compressed) Cost.Inflated += Length * MaxInflateRatio * InflatedTextCopies;
         }
         if (Is("IEND")) break;
         At += 12 + std::size_t(Length);
@@ -104,14 +104,24 @@ TImageCost vcl_pictures::InspectImage(TBytes Data)
     return Cost;
 }
 
-void vcl_pictures::ChargeImage(const char* What, const TImageCost& Cost)
+void vcl_pictures::CheckImageCost(const TImageCost& Cost)
 {
-    ChargePicture(What, Cost.Size.width(), Cost.Size.height(), Cost.BytesPerPixel);
     if (Cost.Inflated > MaxPictureBytes)
         throw EInvalidGraphic(Format("%s image has too much compressed text (it may inflate to "
                                      "%llu MB; at most %llu MB)",
             Cost.Format.c_str(), static_cast<unsigned long long>(Cost.Inflated >> 20),
             static_cast<unsigned long long>(MaxPictureBytes >> 20)));
+    if (Cost.DecodeWork > double(MaxDrawWorkPerRead))
+        throw EInvalidGraphic(Format("%s image takes too long to decode (%.3g million pixels of "
+                                     "work; at most %llu million)",
+            Cost.Format.c_str(), Cost.DecodeWork / 1e6,
+            static_cast<unsigned long long>(MaxDrawWorkPerRead / 1000000)));
+}
+
+void vcl_pictures::ChargeImage(const char* What, const TImageCost& Cost)
+{
+    ChargePicture(What, Cost.Size.width(), Cost.Size.height(), Cost.BytesPerPixel);
+    CheckImageCost(Cost);
     const std::string Named = Format("%s (%s)", What, Cost.Format.c_str());
     if (Cost.Inflated)
         vcl_internal::ChargeFormBytes(Named + " with compressed text", Cost.Inflated);

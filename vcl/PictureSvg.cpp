@@ -104,6 +104,16 @@ void TMetafile::LoadFromData(std::span<const std::uint8_t> Data)
         throw EInvalidGraphic(Format("Metafile is too large (%llu MB decoded; at most %llu MB)",
             static_cast<unsigned long long>((Cost.Bytes + Cost.Inflated) >> 20),
             static_cast<unsigned long long>(MaxPictureBytes >> 20)));
+    if (Cost.DecodeWork > double(MaxDrawWorkPerRead))
+        throw EInvalidGraphic(Format("Metafile embeds images that take too long to decode (%.3g "
+                                     "million pixels of work; at most %llu million)",
+            Cost.DecodeWork / 1e6, static_cast<unsigned long long>(MaxDrawWorkPerRead / 1000000)));
+    // However small it is drawn, each element drawn costs its setting up.
+    if (Cost.Elements * double(MetafileWorkPerElement) > double(MaxDrawWorkPerRead))
+        throw EInvalidGraphic(Format("Metafile draws too many elements (about %.3g with their "
+                                     "<use> repetitions; at most %llu)",
+            Cost.Elements,
+            static_cast<unsigned long long>(MaxDrawWorkPerRead / MetafileWorkPerElement)));
     const std::string What = Format("Metafile of %zu KB", Data.size() >> 10);
     vcl_internal::ChargePictureBytes(What, Cost.Bytes);
     vcl_internal::ChargeFormBytes(

@@ -1,9 +1,9 @@
 // The budget of one read of a stored form: what its surfaces, windows and pictures will hold,
 // and what drawing and decoding them will cost, added up per thread while a read goes on.
 
+#include "private/ReadBudget.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
-#include "private/ReadBudget.h"
 #include <pendrax/vcl/Controls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Limits.h>
@@ -34,8 +34,8 @@ unsigned long long MB(std::uint64_t Bytes)
 void CheckFormBytes(const std::string& What, std::uint64_t Bytes)
 {
     if (Bytes > MaxFormBytesPerRead - Budget.FormBytes)
-        throw EOutOfResources(Format(
-            "%s would take this form past %llu MB", What.c_str(), MB(MaxFormBytesPerRead)));
+        throw EOutOfResources(
+            Format("%s would take this form past %llu MB", What.c_str(), MB(MaxFormBytesPerRead)));
 }
 
 } // namespace
@@ -99,8 +99,9 @@ void vcl_internal::ChargeHoldings(TComponent& Component)
     const std::string Name = Control->Name().substr(0, MaxQuotedLength);
     const std::int64_t W = std::max(Control->Width(), 0), H = std::max(Control->Height(), 0);
     const auto Pixels = std::uint64_t(W) * std::uint64_t(H);
-    const std::string Sized = Format("Control '%s' of %lld x %lld pixels", Name.c_str(),
-        static_cast<long long>(W), static_cast<long long>(H));
+    const std::string Sized
+        = (Name.empty() ? "Unnamed " + Control->ClassName() : Format("Control '%s'", Name.c_str()))
+        + Format(" of %lld x %lld pixels", static_cast<long long>(W), static_cast<long long>(H));
     if (Control->Impl()->HasSurface) ChargeFormBytes(Sized, Pixels * SurfaceBytesPerPixel);
     if (!Control->Parent() && dynamic_cast<TCustomForm*>(Control))
         ChargeFormBytes(Sized, Pixels * WindowBytesPerPixel);
@@ -113,8 +114,8 @@ void vcl_internal::ChargeHoldings(TComponent& Component)
         if (auto* Picture = dynamic_cast<TPicture*>(Object)) Graphic = Picture->Graphic();
         if (!Graphic || Graphic->Empty()) continue;
         ChargeDrawWork(Format("The picture of %s", Sized.c_str()),
-            TGraphicAccess::DrawWork(*Graphic, std::max<std::int64_t>(W, 1),
-                std::max<std::int64_t>(H, 1)));
+            TGraphicAccess::DrawWork(
+                *Graphic, std::max<std::int64_t>(W, 1), std::max<std::int64_t>(H, 1)));
     }
 }
 

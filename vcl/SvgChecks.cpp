@@ -68,6 +68,7 @@ TImageCost CheckEmbeddedImage(QStringView Uri)
     if (!Cost.Size.isValid())
         throw EInvalidGraphic(Format("Metafile embeds a %s image that is not valid", Kind.c_str()));
     CheckPictureSize("Image embedded in a metafile", Cost.Size.width(), Cost.Size.height());
+    CheckImageCost(Cost);
     return Cost;
 }
 
@@ -630,11 +631,21 @@ private:
         else if (Name == u"text" || Name == u"tspan" || Name == u"textArea" || Name == u"textPath")
             return 1; // laid out by the renderer: all of it, at most
         else if (Name == u"path" || Name == u"line" || Name == u"polyline" || Name == u"polygon") {
-            // What a closed outline of this length can enclose, and its stroke.
+            // What a closed outline of this length can enclose, its stroke along it, and the
+            // join or cap at every vertex, each a square of the stroke's width that the
+            // stroker outlines and fills on its own.
             const double Outline = ShapeLength(Name, Attributes);
-            Area = Outline * Outline / (4 * std::numbers::pi) + Outline * Stroke + Stroke * Stroke;
+            const double Vertices = double(PathParts(Attributes)) + 1;
+            return Part(Outline * Outline / (4 * std::numbers::pi)) + Part(Outline * Stroke)
+                + Vertices * Part(Stroke * Stroke);
         } else
             return 0;
+        return Part(Area);
+    }
+
+    // The part of the viewport an area covers, at most all of it.
+    double Part(double Area) const
+    {
         return std::isfinite(Area) ? std::min(1.0, Area / FViewportArea) : 1.0;
     }
 

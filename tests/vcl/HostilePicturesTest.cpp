@@ -135,14 +135,24 @@ std::string Hex(const Bytes& B)
     return Out;
 }
 
+// A stretched TImage of Size x Size showing a graphic of class ClassName stored as Graphic.
+std::string PictureObject(
+    int N, const std::string& ClassName, const Bytes& Graphic, int Size, bool Stretch = false)
+{
+    Bytes Data { std::uint8_t(ClassName.size()) };
+    Data.insert(Data.end(), ClassName.begin(), ClassName.end());
+    Data.insert(Data.end(), Graphic.begin(), Graphic.end());
+    return "  object Image" + std::to_string(N) + ": TImage\n    Width = " + std::to_string(Size)
+        + "\n    Height = " + std::to_string(Size) + (Stretch ? "\n    Stretch = True" : "")
+        + "\n    Picture.Data = {" + Hex(Data) + "}\n  end\n";
+}
+
 std::string ImageObject(int N, const Bytes& Bmp, int Size)
 {
-    Bytes Data { 7, 'T', 'B', 'i', 't', 'm', 'a', 'p' };
+    Bytes Data;
     Put32(Data, std::uint32_t(Bmp.size()));
     Data.insert(Data.end(), Bmp.begin(), Bmp.end());
-    return "  object Image" + std::to_string(N) + ": TImage\n    Width = " + std::to_string(Size)
-        + "\n    Height = " + std::to_string(Size) + "\n    Picture.Data = {" + Hex(Data)
-        + "}\n  end\n";
+    return PictureObject(N, "TBitmap", Data, Size);
 }
 
 TEST(PictureBudget, PicturesOfOneFormShareOneBudget)
@@ -288,6 +298,213 @@ TEST(HostileInputs, EightLargeImagesOfOneFormExceedItsBudget)
     EXPECT_NE(Error.find("would take this form's pictures past 128 MB decoded"), std::string::npos)
         << Error;
     EXPECT_EQ(Form.ComponentCount(), 0);
+}
+
+// ---- The budget of one read ------------------------------------------------------------------
+
+struct TFormCase {
+    const char* Name;
+    std::string Text;
+    const char* Expected; // a part of the message; nullptr when the form reads
+};
+
+// Reads each form; one that goes over its budget is refused where the part that took it over
+// is written, naming it, and leaves nothing behind.
+void ExpectForms(const std::vector<TFormCase>& Cases)
+{
+    for (const TFormCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TForm Form(nullptr);
+        const int Components = vcl_internal::LiveComponentCount();
+        const std::string Error = Message([&] { ReadComponentRes(C.Text, Form); });
+        if (!C.Expected) {
+            EXPECT_EQ(Error, "no exception");
+            continue;
+        }
+        EXPECT_EQ(Error.rfind("Line ", 0), 0u) << Error;
+        EXPECT_NE(Error.find(C.Expected), std::string::npos) << Error;
+        EXPECT_LT(Error.size(), 400u) << Error;
+        EXPECT_EQ(Form.ComponentCount(), 0);
+        EXPECT_EQ(vcl_internal::LiveComponentCount(), Components);
+    }
+}
+
+std::string FormOf(const std::string& Body, int Width = 400, int Height = 300)
+{
+    return "object Form1: TForm\n  Width = " + std::to_string(Width)
+        + "\n  Height = " + std::to_string(Height) + "\n" + Body + "end\n";
+}
+
+std::string Images(int Count, int Side, const std::string& Prefix = "Image")
+{
+    std::string Body;
+    for (int I = 0; I < Count; ++I)
+        Body += "  object " + Prefix + std::to_string(I + 1) + ": TImage\n    Width = "
+            + std::to_string(Side) + "\n    Height = " + std::to_string(Side) + "\n  end\n";
+    return Body;
+}
+
+// The surfaces of the controls and the window of the form add up, whatever makes them large:
+// many controls, one huge form, a form scaled up from a low design resolution.
+TEST(ReadBudget, SurfacesAndTheFormAddUp)
+{
+    ExpectForms({
+        { "two images of 4096", FormOf(Images(2, 4096)),
+            "Control 'Image2' of 4096 x 4096 pixels would take this form past 192 MB" },
+        { "sixteen images of 1024 and one of 4096",
+            FormOf(Images(16, 1024) + Images(1, 4096, "Large")), "past 192 MB" },
+        { "a bare form of 16384", FormOf("", 16384, 16384),
+            "Control 'Form1' of 16384 x 16384 pixels would take this form past 192 MB" },
+        { "a form of 4096 at 24 pixels per inch",
+            "object Form1: TForm\n  Width = 4096\n  Height = 4096\n  PixelsPerInch = 24\nend\n",
+            "would take this form past 192 MB" },
+        { "one image of 4096 on a form of 2048", FormOf(Images(1, 4096), 2048, 2048), nullptr },
+    });
+}
+
+// Pictures count at the bytes a pixel takes while they are decoded, and what decoders inflate
+// besides the pixels counts as well, in a file, an icon or an SVG document.
+TEST(ReadBudget, PicturesAtTheirRealDepthAndWhatDecodersInflate)
+{
+    const Bytes Text = PngWithCompressedText(8, 7900000);
+    ASSERT_LT(Text.size(), 100000u);
+    const std::string Inflates = "PNG image has too much compressed text";
+    TBitmap Bitmap;
+    EXPECT_NE(Message([&] { Bitmap.LoadFromImageData(Text); }).find(Inflates), std::string::npos);
+    TIcon Icon;
+    EXPECT_NE(
+        Message([&] { Icon.LoadFromData(IconOf(Text, 1)); }).find(Inflates), std::string::npos);
+    TMetafile Svg1;
+    EXPECT_NE(
+        Message([&] { Svg1.LoadFromData(Of(Svg(DataUriImage(Text, "png")))); }).find(Inflates),
+        std::string::npos);
+    // Compressed text within the limits of one picture still counts against the form.
+    const Bytes Some = PngWithCompressedText(1, 1000000);
+    {
+        const vcl_internal::TReadBudgetScope Budget;
+        Bitmap.LoadFromImageData(Some);
+        const std::size_t Chunk = 9 + ZlibStream(Bytes(1000000, ' ')).size();
+        EXPECT_EQ(
+            vcl_internal::FormBytesCounted(), 4 + Chunk * MaxInflateRatio * InflatedTextCopies);
+    }
+    // A 16-bit RGBA PNG takes 8 bytes a pixel while it is decoded.
+    const Bytes Deep = PngWith(300, 200, 16, 6);
+    {
+        const vcl_internal::TReadBudgetScope Budget;
+        Icon.LoadFromData(IconOf(Deep, 1));
+        EXPECT_EQ(vcl_internal::PictureBytesCounted(), 300u * 200u * 8u);
+    }
+    EXPECT_EQ(Icon.Width(), 300);
+    const Bytes Data = IconOf(PngWith(2048, 2048, 16, 6), 1);
+    std::string Body;
+    for (int I = 0; I < 5; ++I)
+        Body += PictureObject(I + 1, "TIcon", Data, 10);
+    ExpectForms({ { "five 16-bit icons of 2048", FormOf(Body),
+        "Icon image of 2048 x 2048 pixels would take this form's pictures past 128 MB decoded" } });
+}
+
+// An entity used many times is counted at its expanded size before any parser expands it.
+TEST(ReadBudget, EntitiesCountExpanded)
+{
+    TMetafile M;
+    EXPECT_EQ(Message([&] { M.LoadFromData(Of(EntitySvg(4000, 30000))); }),
+        "Metafile is too large with its entities expanded (about 1.17e+05 KB; at most 1024 KB)");
+    EXPECT_EQ(M.Width(), 0);
+    // Entities of nested entities multiply.
+    const std::string Nested = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \""
+        + std::string(1000, 'x') + "\"><!ENTITY b \""
+        + "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
+        + Svg("<rect width=\"8\" height=\"8\" style=\"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"/>");
+    EXPECT_NE(
+        Message([&] { M.LoadFromData(Of(Nested)); }).find("entities expanded"), std::string::npos);
+    // A document with a few short entities reads as before.
+    M.LoadFromData(Of("<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY fill \"fill:lime\">]>"
+        + Svg(R"(<rect width="20" height="20" style="&fill;"/>)")));
+    EXPECT_EQ(DrawnCentre(M), clLime);
+}
+
+// A progressive JPEG costs its scans times its blocks to decode: as a file, in a form and
+// inside an SVG document.
+TEST(ReadBudget, ProgressiveJpegScansTimesBlocks)
+{
+    const Bytes Scans = ProgressiveJpeg(1024, 1024, 30000);
+    TBitmap B;
+    EXPECT_EQ(Message([&] {
+        B.LoadFromImageData(Scans);
+    }).rfind("JPEG image takes too long to decode", 0),
+        0u);
+    TMetafile M;
+    EXPECT_NE(Message([&] {
+        M.LoadFromData(Of(Svg(DataUriImage(Scans, "jpeg"))));
+    }).find("JPEG image takes too long to decode"),
+        std::string::npos);
+    // Within one picture's limit, two of them go past the form's.
+    const Bytes Some = ProgressiveJpeg(1024, 1024, 2500);
+    std::string Body;
+    for (int I = 0; I < 3; ++I)
+        Body += PictureObject(I + 1, "TMetafile", Of(Svg(DataUriImage(Some, "jpeg"))), 10);
+    ExpectForms({ { "three SVG documents with progressive JPEGs", FormOf(Body),
+        "would take this form past 1073 million pixels of drawing" } });
+    // An ordinary progressive JPEG decodes.
+    B.LoadFromImageData(ProgressiveJpeg(1024, 1024, 10));
+    EXPECT_EQ(B.Width(), 1024);
+}
+
+// Drawing an SVG document costs its elements, each <use> repetition counted, over the part of
+// the drawing each covers, at the size of the control that shows it.
+TEST(ReadBudget, DrawingCostAtTheSizeDrawnAt)
+{
+    std::string Rects;
+    for (int I = 0; I < 1990; ++I)
+        Rects += R"(<rect width="20" height="20" fill="blue" fill-opacity="0.5"/>)";
+    std::string Small;
+    for (int I = 0; I < 40; ++I)
+        Small += R"(<rect x="2" y="2" width="2" height="2" fill="red"/>)";
+    std::string Points;
+    for (int I = 0; I < 1900; ++I)
+        Points += std::to_string(I % 20) + "," + std::to_string(I * 7 % 20) + " ";
+    const std::string Wide = Svg(
+        R"(<polyline fill="none" stroke="black" stroke-width="1e6" points=")" + Points + "\"/>");
+    ExpectForms({
+        { "1990 full rectangles at 4096",
+            FormOf(PictureObject(1, "TMetafile", Of(Svg(Rects)), 4096, true), 2048, 2048),
+            "The picture of Control 'Image1' of 4096 x 4096 pixels would take this form past 1073 "
+            "million pixels of drawing" },
+        { "a polyline of stroke width 1e6 at 4096",
+            FormOf(PictureObject(1, "TMetafile", Of(Wide), 4096, true), 2048, 2048),
+            "million pixels of drawing" },
+        { "use fan-out 30 x 3 at 2048",
+            FormOf(PictureObject(1, "TMetafile", Of(UseFanOut(30, 3)), 2048, true), 2048, 2048),
+            "million pixels of drawing" },
+        { "1990 full rectangles at 100",
+            FormOf(PictureObject(1, "TMetafile", Of(Svg(Rects)), 100, true)), nullptr },
+        { "40 small rectangles at 4096",
+            FormOf(PictureObject(1, "TMetafile", Of(Svg(Small)), 4096, true), 2048, 2048),
+            nullptr },
+    });
+    // However small it is drawn, a fan-out of 30 x 4 draws 810,000 rectangles.
+    TMetafile M;
+    EXPECT_EQ(Message([&] {
+        M.LoadFromData(Of(UseFanOut(30, 4)));
+    }).rfind("Metafile draws too many elements (about 1.7", 0),
+        0u);
+}
+
+// The pixels a run-length bitmap leaves unset are the palette's first entry (black here), on
+// every run; the broken header of a PNG is named as one.
+TEST(ReadBudget, UndefinedPixelsAndFormatNames)
+{
+    for (int Run = 0; Run < 3; ++Run) {
+        TBitmap B;
+        B.LoadFromBmp(RunLengthBmp(64, 64));
+        for (const auto& [X, Y] : { std::pair { 0, 0 }, { 63, 63 }, { 31, 17 } })
+            EXPECT_EQ(B.Canvas()->Pixels(X, Y), clBlack);
+    }
+    Bytes Broken = PngWith(8, 8);
+    Broken.resize(20);
+    Broken.insert(Broken.end(), 13, 0);
+    TBitmap B;
+    EXPECT_EQ(Message([&] { B.LoadFromImageData(Broken); }), "PNG image is not valid");
 }
 
 } // namespace

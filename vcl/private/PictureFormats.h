@@ -75,6 +75,10 @@ struct TImageCost {
 };
 TImageCost InspectImage(TBytes Data);
 
+// Raises unless one image's inflated text and decoding work stay within what one picture may
+// cost (MaxPictureBytes, MaxDrawWorkPerRead), whether or not a form is being read.
+void CheckImageCost(const TImageCost& Cost);
+
 // Counts a decoded image (found valid by InspectImage) against the limits and the budget of
 // the stored form being read.
 void ChargeImage(const char* What, const TImageCost& Cost);

@@ -106,11 +106,14 @@ constexpr std::uint64_t MetafileBytesPerDash = 1024;
 // (WindowBytesPerPixel), every picture at its decoded size (MaxPictureBytesPerRead of it at
 // most), and every byte a decoder inflates besides the pixels (text and profile chunks of a
 // PNG, counted at the most deflate can inflate a byte to, MaxInflateRatio; expanded entities
-// of an SVG document). "%s would take this form past %llu MB".
+// of an SVG document). Inflated text is held about three times over (libpng's copy, and Qt's
+// in two bytes a character): InflatedTextCopies. "%s would take this form past %llu MB"; one
+// picture's inflated text is held to MaxPictureBytes as well.
 constexpr std::uint64_t MaxFormBytesPerRead = 192ull << 20;
 constexpr std::uint64_t SurfaceBytesPerPixel = 8;
 constexpr std::uint64_t WindowBytesPerPixel = 4;
 constexpr std::uint64_t MaxInflateRatio = 1032;
+constexpr std::uint64_t InflatedTextCopies = 3;
 
 // Work, in pixels painted (about a nanosecond each): drawing every picture once at the size
 // it is drawn at (an SVG document: each element after its <use> repetitions, over the part of

@@ -90,6 +90,17 @@ void InspectJpeg(TBytes Jpeg, const QSize& Size, TImageCost& Cost)
 TImageCost vcl_pictures::InspectImage(TBytes Data)
 {
     TImageCost Cost;
+    // A PNG is read here alone: Qt's reader inflates its text chunks as soon as it is asked
+    // for the size.
+    static const std::uint8_t Signature[] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+    if (Data.size() >= sizeof Signature && std::memcmp(Data.data(), Signature, 8) == 0) {
+        Cost.Format = "PNG";
+        if (Data.size() >= 24 && std::memcmp(Data.data() + 12, "IHDR", 4) == 0 && BE32(Data, 16) > 0
+            && BE32(Data, 20) > 0 && BE32(Data, 16) <= 0x7FFFFFFF && BE32(Data, 20) <= 0x7FFFFFFF)
+            Cost.Size = QSize(int(BE32(Data, 16)), int(BE32(Data, 20)));
+        if (Cost.Size.isValid()) InspectPng(Data, Cost);
+        return Cost;
+    }
     QBuffer Buffer;
     Buffer.setData(Wrap(Data));
     Buffer.open(QIODevice::ReadOnly);
@@ -99,7 +110,6 @@ TImageCost vcl_pictures::InspectImage(TBytes Data)
     if (Cost.Format.empty()) return Cost;
     Cost.Size = Reader.size();
     if (!Cost.Size.isValid()) return Cost;
-    if (Cost.Format == "PNG") InspectPng(Data, Cost);
     if (Cost.Format == "JPEG") InspectJpeg(Data, Cost.Size, Cost);
     return Cost;
 }

@@ -61,7 +61,7 @@ void InspectJpeg(TBytes Jpeg, const QSize& Size, TImageCost& Cost)
 {
     std::uint64_t Scans = 0;
     std::uint64_t Components = 3;
-    for (std::size_t At = 2; Jpeg.size() - At >= 4;) {
+    for (std::size_t At = 2; At + 4 <= Jpeg.size();) {
         if (Jpeg[At] != 0xFF) {
             ++At; // entropy-coded data, or a stuffed byte
             continue;

@@ -51,6 +51,22 @@ inline Bytes Encode(const QImage& Image, const char* Format)
     return Bytes(Data.begin(), Data.end());
 }
 
+// A one-image 32-bit icon file written by Qt's writer, whose mask rows it pads with bytes it
+// never sets: they are set to 0 here, so that the file is the same on every run (and valgrind
+// sees no uninitialised bytes in what the tests compare).
+inline Bytes EncodeIcon(const QImage& Image)
+{
+    Bytes Ico = Encode(Image, "ico");
+    const std::size_t W = std::size_t(Image.width()), H = std::size_t(Image.height());
+    const std::size_t Offset = std::size_t(Ico[18]) | std::size_t(Ico[19]) << 8
+        | std::size_t(Ico[20]) << 16 | std::size_t(Ico[21]) << 24;
+    const std::size_t Mask = Offset + 40 + W * H * 4, Row = (W + 31) / 32 * 4;
+    for (std::size_t Y = 0; Y < H; ++Y)
+        for (std::size_t X = (W + 7) / 8; X < Row; ++X)
+            if (Mask + Y * Row + X < Ico.size()) Ico[Mask + Y * Row + X] = 0;
+    return Ico;
+}
+
 inline Bytes Filled(int W, int H, QRgb Color, const char* Format)
 {
     QImage Image(W, H, QImage::Format_ARGB32);

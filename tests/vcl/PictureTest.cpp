@@ -24,6 +24,7 @@ namespace {
 
 using test::Bytes;
 using test::Encode;
+using test::EncodeIcon;
 using test::Put16;
 using test::Put32;
 using test::WriteFile;
@@ -340,7 +341,7 @@ TEST(Icon, KeepsItsMaskWhenDrawn)
     for (int Y = 4; Y < 12; ++Y)
         for (int X = 4; X < 12; ++X)
             Image.setPixel(X, Y, qRgb(0, 0, 255));
-    const Bytes Ico = Encode(Image, "ico");
+    const Bytes Ico = EncodeIcon(Image);
     TIcon Icon;
     Icon.LoadFromData(Ico);
     EXPECT_EQ(Icon.Width(), 16);
@@ -393,7 +394,7 @@ TEST(Picture, DataRoundTripsEveryGraphicClass)
     IconImage.fill(qRgba(255, 0, 0, 255));
     const std::vector<std::pair<std::string, Bytes>> Cases {
         { "TBitmap", WithSize(MakeBmp(4, SampleW, SampleH, Sample)) },
-        { "TIcon", Encode(IconImage, "ico") },
+        { "TIcon", EncodeIcon(IconImage) },
         { "TMetafile", Bytes(Svg.begin(), Svg.end()) },
     };
     for (const auto& [Name, Data] : Cases) {
@@ -526,7 +527,7 @@ TEST(Picture, LoadFromFileByExtension)
         { "picture.bmp", MakeBmp(24, 5, 4, std::vector<TColor>(20, clLime)), "TBitmap" },
         { "picture.PNG", Encode(Image, "png"), "TBitmap" },
         { "picture.jpg", Encode(Image, "jpeg"), "TBitmap" },
-        { "picture.ico", Encode(Image, "ico"), "TIcon" },
+        { "picture.ico", EncodeIcon(Image), "TIcon" },
         { "picture.svg", Bytes(Svg.begin(), Svg.end()), "TMetafile" },
     };
     for (const Case& C : Cases) {

@@ -35,8 +35,14 @@ void InspectPng(TBytes Png, TImageCost& Cost)
     constexpr std::size_t Signature = 8;
     for (std::size_t At = Signature; Png.size() - At >= 12;) {
         const std::uint64_t Length = BE32(Png, At);
-        if (Length > Png.size() - At - 12) break; // the decoder finds the fault
         const TBytes Type = Png.subspan(At + 4, 4);
+        if (Length > Png.size() - At - 12) {
+            // Libpng takes memory for the whole length a chunk claims before it reads it (the
+            // pixels of IDAT excepted, which it reads as they come).
+            if (std::memcmp(Type.data(), "IDAT", 4) != 0)
+                throw EInvalidGraphic("PNG image is not valid");
+            break;
+        }
         const TBytes Body = Png.subspan(At + 8, std::size_t(Length));
         const auto Is = [&](const char* Name) { return std::memcmp(Type.data(), Name, 4) == 0; };
         if (Is("IHDR") && Length >= 13 && Body[8] == 16) Cost.BytesPerPixel = 8;

@@ -221,9 +221,7 @@ void TPendrax::PictureChanged(TObject* /*Sender*/)
     const std::int32_t PH = FPicture->Height();
     if (FAutoSize && PW > 0 && PH > 0) SetBounds(Left(), Top(), PW, PH);
     if (TGraphic* G = FPicture->Graphic()) {
-        // A metafile or an icon keeps its own transparency.
-        if (!dynamic_cast<TMetafile*>(G) && !dynamic_cast<TIcon*>(G))
-            G->SetTransparent(FTransparent);
+        if (!G->KeepsOwnTransparency()) G->SetTransparent(FTransparent);
         const bool Covers
             = !G->Transparent() && (FStretch || (G->Width() >= Width() && G->Height() >= Height()));
         SetControlStyle(Covers ? ControlStyle() + TControlStyle { csOpaque }

@@ -15,6 +15,8 @@
 #include <pendrax/vcl/StdCtrls.h>
 #include <private/ClassesInternal.h>
 #include <private/ControlImpl.h>
+#include <private/GraphicsImpl.h>
+#include <private/ReadBudget.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -359,8 +361,16 @@ std::string CheckPicture(TBytes Data, bool MustLoad)
     const TBytes Bytes = Data.subspan(1);
     TLoaded L;
     try {
+        // A picture is held to the budget of a form that holds it alone: its memory, what its
+        // decoders inflate and the work of drawing it where it is drawn below.
+        const pendrax::vcl_internal::TReadBudgetScope Budget;
         L = Load(Loader, Bytes);
+        if (TGraphic* G = L.Shown())
+            pendrax::vcl_internal::ChargeDrawWork(
+                "Drawing it", 2 * pendrax::TGraphicAccess::DrawWork(*G, 16, 16));
     } catch (const EInvalidGraphic& E) {
+        return MustLoad ? "a good picture was refused: " + E.Message() : "";
+    } catch (const EOutOfResources& E) {
         return MustLoad ? "a good picture was refused: " + E.Message() : "";
     } catch (const std::exception& E) {
         return "loading raised " + Describe(E);

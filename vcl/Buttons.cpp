@@ -365,7 +365,7 @@ void TBitBtn::UpdateWidget()
     int Count = 1;
     if (!FGlyph->Empty()) {
         // The bottom-left pixel of the whole picture names the transparent colour.
-        Picture = FGlyph->FImpl->Image.convertToFormat(QImage::Format_ARGB32);
+        Picture = vcl_graphics::BitmapImage(*FGlyph).convertToFormat(QImage::Format_ARGB32);
         const QRgb Transparent = Picture.pixel(0, Picture.height() - 1) & 0xFFFFFFu;
         for (int Y = 0; Y < Picture.height(); ++Y) {
             auto* Line = reinterpret_cast<QRgb*>(Picture.scanLine(Y));

@@ -4,7 +4,7 @@
 
 #include "private/ClassesInternal.h"
 #include "private/FormParser.h"
-#include "private/PictureBudget.h"
+#include "private/ReadBudget.h"
 #include "private/ValueCodecs.h"
 #include <pendrax/vcl/Classes.h>
 
@@ -86,7 +86,7 @@ public:
             Fault(EReadError(Node.ClassPos.Line, Node.ClassPos.Column,
                 "Class " + Excerpt(Node.ClassName)
                     + " of the outer object does not match the root's class " + Root.ClassName()));
-        const vcl_internal::TPictureBudgetScope PictureBudget;
+        const vcl_internal::TReadBudgetScope Budget;
         Root.BeginLoading();
         try {
             RootTextName = Str(Node.Name);
@@ -104,6 +104,7 @@ public:
             } else {
                 ResolveReferences();
                 if (Faults.empty()) FinishLoading(Node);
+                if (Faults.empty()) ChargeHoldings(Node);
             }
             if (!Faults.empty() || Unreported > 0) ReportFaults();
         } catch (...) {
@@ -178,6 +179,18 @@ private:
         for (std::size_t I = 0; I < Created.size(); ++I)
             Attempt(
                 PathOf(*Created[I]), [&] { Guard(CreatedAt[I], [&] { Created[I]->Loaded(); }); });
+    }
+
+    // What the form will hold and cost, once it is whole (scaled and aligned). The first
+    // control that takes the form past its budget is the fault: the ones after it would only
+    // repeat it.
+    void ChargeHoldings(const TObjectNode& Node)
+    {
+        Attempt(RootPath, [&] {
+            Guard(Node.Pos, [&] { vcl_internal::ChargeHoldings(Root); });
+            for (std::size_t I = 0; I < Created.size(); ++I)
+                Guard(CreatedAt[I], [&] { vcl_internal::ChargeHoldings(*Created[I]); });
+        });
     }
 
     std::string PathOf(const TComponent& Component) const

@@ -89,9 +89,7 @@ void TImage::PictureChanged(TObject*)
     // The image's Transparent decides for the bitmap it shows; icons and vector pictures carry
     // their own transparency. The change comes back here once, with nothing left to do.
     TGraphic* Graphic = FPicture->Graphic();
-    if (Graphic && !Graphic->InheritsFrom(TIcon::StaticClass())
-        && !Graphic->InheritsFrom(TMetafile::StaticClass())
-        && Graphic->Transparent() != FTransparent)
+    if (Graphic && !Graphic->KeepsOwnTransparency() && Graphic->Transparent() != FTransparent)
         Graphic->SetTransparent(FTransparent);
     Invalidate();
 }

@@ -116,7 +116,7 @@ struct TClockView : TPendrax {
 // A copy of the image the clock composed at its last draw.
 inline QImage ClockImage(const TPendrax* Clock)
 {
-    return TClockView::Bitmap(Clock)->FImpl->Image.copy();
+    return vcl_graphics::BitmapImage(*TClockView::Bitmap(Clock)).copy();
 }
 
 // The operations drawn on the clock's bitmap while Action runs.

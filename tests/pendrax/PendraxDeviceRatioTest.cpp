@@ -125,5 +125,5 @@ TEST_F(ClockDeviceRatioTest, DrawingBetweenPaintsUsesTheRatioOfTheWindow)
     Clock->Timer()->Tick();
     EXPECT_EQ(Clock->Impl()->Surface.size(), QSize(210, 210));
     EXPECT_EQ(Clock->FBitmap->DevicePixelRatio(), 2);
-    EXPECT_TRUE(SamePixels(Clock->Impl()->Surface, Clock->FBitmap->FImpl->Image));
+    EXPECT_TRUE(SamePixels(Clock->Impl()->Surface, vcl_graphics::BitmapImage(*Clock->FBitmap)));
 }

@@ -39,7 +39,7 @@ std::unique_ptr<TBitmap> MakeBitmap(double Ratio, int W, int H)
 
 const QImage& Device(const TBitmap& B)
 {
-    return B.FImpl->Image;
+    return vcl_graphics::BitmapImage(B);
 }
 
 TColor DevicePixel(const TBitmap& B, int X, int Y)

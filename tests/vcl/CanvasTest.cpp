@@ -379,7 +379,7 @@ TEST(CanvasColour, RedAndBlueKeepTheirPlaces)
     B->Canvas()->SetPixel(0, 0, clRed);
     B->Canvas()->SetPixel(1, 0, clBlue);
     B->Canvas()->SetPixel(2, 0, RGB(0x12, 0x34, 0x56));
-    const QImage& Img = B->FImpl->Image;
+    const QImage& Img = vcl_graphics::BitmapImage(*B);
     EXPECT_EQ(Img.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(Img.pixel(1, 0), qRgb(0, 0, 255));
     EXPECT_EQ(Img.pixel(2, 0), qRgb(0x12, 0x34, 0x56));

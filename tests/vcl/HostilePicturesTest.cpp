@@ -1,12 +1,12 @@
-// Pictures from outside that try to reach beyond themselves or to cost more than they show: SVG
-// documents that name files (themselves among them) or are compressed, icons whose entries
-// repeat one large image or hide an oversized PNG, the pictures of one form that together
-// would take too much memory, a small image of a huge picture, and picture "files" that are
-// pipes or devices.
+// Pictures from outside that try to cost more than they show: icons whose entries repeat one
+// large image or hide an oversized PNG, the pictures of one form that together would take too
+// much memory, a small image of a huge picture, and picture "files" that are pipes or devices.
+// SVG documents have tests of their own (SvgChecksTest.cpp).
 
+#include "PictureInputs.h"
 #include "private/CanvasImpl.h"
 #include "private/ClassesInternal.h"
-#include "private/PictureBudget.h"
+#include "private/ReadBudget.h"
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Graphics.h>
@@ -28,365 +28,9 @@
 #include <sys/stat.h>
 
 using namespace pendrax;
+using namespace test;
 
 namespace {
-
-namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Of(const std::string& S)
-{
-    return Bytes(S.begin(), S.end());
-}
-
-void Put16(Bytes& B, std::uint32_t V)
-{
-    B.push_back(std::uint8_t(V));
-    B.push_back(std::uint8_t(V >> 8));
-}
-void Put32(Bytes& B, std::uint32_t V)
-{
-    Put16(B, V & 0xFFFF);
-    Put16(B, V >> 16);
-}
-
-Bytes Encode(const QImage& Image, const char* Format)
-{
-    QByteArray Data;
-    QBuffer Buffer(&Data);
-    Buffer.open(QIODevice::WriteOnly);
-    QImageWriter Writer(&Buffer, Format);
-    if (!Writer.write(Image)) throw std::runtime_error("cannot encode test image");
-    return Bytes(Data.begin(), Data.end());
-}
-
-Bytes Filled(int W, int H, QRgb Color, const char* Format)
-{
-    QImage Image(W, H, QImage::Format_ARGB32);
-    Image.fill(Color);
-    return Encode(Image, Format);
-}
-
-std::string Message(const std::function<void()>& F)
-{
-    try {
-        F();
-    } catch (const Exception& E) {
-        return E.Message();
-    }
-    return "no exception";
-}
-
-// A directory of its own for each test, removed afterwards.
-class TTempDir {
-public:
-    explicit TTempDir(const std::string& Name)
-        : FPath(fs::temp_directory_path() / ("pendrax_hostile_" + Name))
-    {
-        fs::remove_all(FPath);
-        fs::create_directories(FPath);
-    }
-    ~TTempDir() { fs::remove_all(FPath); }
-    std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
-
-private:
-    fs::path FPath;
-};
-
-void WriteFile(const std::string& Path, const Bytes& Data)
-{
-    std::ofstream Out(Path, std::ios::binary);
-    Out.write(reinterpret_cast<const char*>(Data.data()), std::streamsize(Data.size()));
-}
-
-std::string Svg(const std::string& Body)
-{
-    return R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")"
-           R"( width="20" height="20">)"
-        + Body + "</svg>";
-}
-
-// The colour of the middle of what a graphic draws on a white bitmap.
-TColor DrawnCentre(TGraphic& G)
-{
-    TBitmap Face;
-    Face.SetSize(20, 20);
-    Face.Canvas()->Brush()->SetColor(clWhite);
-    Face.Canvas()->FillRect(Rect(0, 0, 20, 20));
-    Face.Canvas()->StretchDraw(Rect(0, 0, 20, 20), &G);
-    return Face.Canvas()->Pixels(10, 10);
-}
-
-// ---- SVG documents ----------------------------------------------------------------------------
-
-// Each document names something outside itself. The red PNG exists and would colour the
-// picture; the FIFO would block whoever opened it for reading, so a test that ends shows that
-// nothing was opened.
-TEST(SelfContainedMetafile, ReferencesOutsideTheDocumentAreRefusedUnopened)
-{
-    const TTempDir Dir("references");
-    const std::string Red = Dir / "red.png";
-    WriteFile(Red, Filled(4, 4, qRgb(255, 0, 0), "png"));
-    const std::string Fifo = Dir / "fifo.png";
-    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
-    const std::string NestedSvg = QByteArray::fromStdString(
-        Svg(R"(<image width="20" height="20" xlink:href=")" + Red + R"("/>)"))
-                                      .toBase64()
-                                      .toStdString();
-    const struct {
-        const char* What;
-        std::string Document;
-    } Cases[] = {
-        { "absolute", Svg(R"(<image width="20" height="20" xlink:href=")" + Red + R"("/>)") },
-        { "a FIFO", Svg(R"(<image width="20" height="20" xlink:href=")" + Fifo + R"("/>)") },
-        { "relative", Svg(R"(<image width="20" height="20" xlink:href="red.png"/>)") },
-        { "parent", Svg(R"(<image width="20" height="20" xlink:href="../red.png"/>)") },
-        { "file URL",
-            Svg(R"(<image width="20" height="20" xlink:href="file://)" + Red + R"("/>)") },
-        { "plain href", Svg(R"(<image width="20" height="20" href=")" + Red + R"("/>)") },
-        { "other prefix",
-            Svg(R"(<image width="20" height="20" x:href=")" + Red
-                + R"(" xmlns:x="http://www.w3.org/1999/xlink"/>)") },
-        { "image by id", Svg(R"(<image width="20" height="20" xlink:href="#r"/>)") },
-        { "use of a file", Svg(R"(<use xlink:href=")" + Red + R"(#r"/>)") },
-        { "gradient of a file", Svg(R"(<linearGradient id="g" xlink:href="other.svg#g"/>)") },
-        { "nested SVG",
-            Svg(R"(<image width="20" height="20" xlink:href="data:image/svg+xml;base64,)"
-                + NestedSvg + R"("/>)") },
-        { "style sheet",
-            R"(<?xml-stylesheet type="text/css" href=")" + Fifo + R"("?>)"
-                + Svg(R"(<rect width="20" height="20"/>)") },
-    };
-    for (const auto& C : Cases) {
-        TMetafile M;
-        const std::string Error = Message([&] { M.LoadFromData(Of(C.Document)); });
-        EXPECT_NE(Error.find("Metafile"), std::string::npos) << C.What << ": " << Error;
-        EXPECT_TRUE(M.Empty()) << C.What;
-        TPicture P;
-        EXPECT_THROW(P.LoadFromData([&] {
-            Bytes D { 9, 'T', 'M', 'e', 't', 'a', 'f', 'i', 'l', 'e' };
-            const Bytes Doc = Of(C.Document);
-            D.insert(D.end(), Doc.begin(), Doc.end());
-            return D;
-        }()),
-            EInvalidGraphic)
-            << C.What;
-        EXPECT_EQ(P.Graphic(), nullptr) << C.What;
-    }
-    TMetafile M;
-    EXPECT_EQ(Message([&] { M.LoadFromData(Of(Cases[0].Document)); }),
-        "Metafile refers to an image outside itself (\"" + Red + "\"); it must be self-contained");
-}
-
-TEST(SelfContainedMetafile, InDocumentReferencesAndEmbeddedRasterImagesStay)
-{
-    const std::string Png = QByteArray::fromStdString([] {
-        const Bytes B = Filled(2, 2, qRgb(0, 0, 255), "png");
-        return std::string(B.begin(), B.end());
-    }())
-                                .toBase64()
-                                .toStdString();
-    TMetafile Embedded;
-    Embedded.LoadFromData(Of(Svg(
-        R"(<image width="20" height="20" xlink:href=" data:image/png;base64,)" + Png + R"("/>)")));
-    EXPECT_EQ(DrawnCentre(Embedded), clBlue);
-
-    TMetafile Used;
-    Used.LoadFromData(Of(Svg(R"(<defs><rect id="r" width="20" height="20" fill="#00ff00"/></defs>)"
-                             R"(<use xlink:href="#r"/>)")));
-    EXPECT_EQ(DrawnCentre(Used), clLime);
-}
-
-void PutChunk(Bytes& Png, const char* Type, const Bytes& Data)
-{
-    for (int I = 3; I >= 0; --I)
-        Png.push_back(std::uint8_t(Data.size() >> (8 * I)));
-    const std::size_t Start = Png.size();
-    for (int I = 0; I < 4; ++I)
-        Png.push_back(std::uint8_t(Type[I]));
-    for (const std::uint8_t B : Data)
-        Png.push_back(std::uint8_t(B));
-    std::uint32_t Crc = 0xFFFFFFFFu;
-    for (std::size_t I = Start; I < Png.size(); ++I) {
-        Crc ^= Png[I];
-        for (int K = 0; K < 8; ++K)
-            Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
-    }
-    Crc ^= 0xFFFFFFFFu;
-    for (int I = 3; I >= 0; --I)
-        Png.push_back(std::uint8_t(Crc >> (8 * I)));
-}
-
-// A PNG of W x H pixels that has none: its header chunk and an empty data chunk, enough for a
-// reader to tell the size and for a decoder to fail.
-Bytes PngHeader(std::uint32_t W, std::uint32_t H)
-{
-    Bytes Header;
-    for (const std::uint32_t V : { W, H })
-        for (int I = 3; I >= 0; --I)
-            Header.push_back(std::uint8_t(V >> (8 * I)));
-    for (const int B : { 8, 6, 0, 0, 0 })
-        Header.push_back(std::uint8_t(B));
-    Bytes Png;
-    for (const int B : { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A }) // \x89PNG\r\n\x1A\n
-        Png.push_back(std::uint8_t(B));
-    PutChunk(Png, "IHDR", Header);
-    PutChunk(Png, "IDAT", {});
-    PutChunk(Png, "IEND", {});
-    return Png;
-}
-
-TEST(SelfContainedMetafile, EmbeddedImagesObeyThePictureLimits)
-{
-    // Only a PNG header: its size is refused before anything would be decoded.
-    const Bytes Png = PngHeader(40000, 10);
-    const QByteArray Base64
-        = QByteArray(reinterpret_cast<const char*>(Png.data()), qsizetype(Png.size())).toBase64();
-    TMetafile M;
-    EXPECT_EQ(Message([&] {
-        M.LoadFromData(Of(Svg(R"(<image width="20" height="20" xlink:href="data:image/png;base64,)"
-            + Base64.toStdString() + R"("/>)")));
-    }),
-        "Image embedded in a metafile is too large (40000 x 10 pixels; at most 16384 a side)");
-    EXPECT_TRUE(M.Empty());
-}
-
-TEST(SelfContainedMetafile, FileThatNamesItselfIsRefused)
-{
-    const TTempDir Dir("self");
-    const std::string Self = Dir / "self.svg";
-    WriteFile(Self, Of(Svg(R"(<image width="20" height="20" xlink:href="self.svg"/>)")));
-    TPicture P;
-    EXPECT_EQ(Message([&] { P.LoadFromFile(Self); }),
-        "Metafile refers to an image outside itself (\"self.svg\"); it must be self-contained");
-    EXPECT_EQ(P.Graphic(), nullptr);
-}
-
-TEST(SelfContainedMetafile, CompressedAndMalformedDocumentsAreRefused)
-{
-    // The start of a gzip stream: refused by its magic number, before anything is inflated.
-    TMetafile M;
-    EXPECT_EQ(Message([&] {
-        M.LoadFromData(Bytes { 0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 2, 3 });
-    }),
-        "Metafile is compressed; only uncompressed SVG documents can be read");
-    // An image named before the document breaks would have been opened by a renderer that
-    // acts as it reads: the whole document is checked first.
-    EXPECT_EQ(Message([&] {
-        M.LoadFromData(Of(R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="1"/><g>)"));
-    }),
-        "Metafile is not valid");
-    EXPECT_TRUE(M.Empty());
-}
-
-// ---- Dash patterns ----------------------------------------------------------------------------
-
-// A stroked path of Points points that runs to and fro across the 20-unit document: strokes
-// of 28.28 units each.
-std::string ZigZag(int Points, const std::string& Attributes)
-{
-    std::string D = "M0 0";
-    for (int I = 1; I < Points; ++I)
-        D += I % 2 ? " L20 20" : " L0 0";
-    return R"(<path fill="none" stroke="black" )" + Attributes + R"( d=")" + D + R"("/>)";
-}
-
-std::string Uses(const std::string& Id, int Count)
-{
-    std::string Out;
-    for (int I = 0; I < Count; ++I)
-        Out += R"(<use xlink:href="#)" + Id + R"("/>)";
-    return Out;
-}
-
-// Each would draw far more than 10,000 dashes, however its patterns are set and however its
-// length is made; each is refused before it is ever drawn.
-TEST(MetafileDashes, PatternsTooFineForTheShapesAreRefused)
-{
-    TMetafile M;
-    EXPECT_EQ(Message([&] { M.LoadFromData(Of(Svg(ZigZag(1001, R"(stroke-dasharray="1")")))); }),
-        "Metafile has dash patterns too fine for its shapes (about 2.83e+04 dashes; at most "
-        "10000)");
-    const struct {
-        const char* What;
-        std::string Body;
-    } Cases[] = {
-        { "style attribute", ZigZag(1001, R"(style="stroke-width:9; stroke-dasharray: 0.5 0.5")") },
-        { "inherited from a group", R"(<g stroke-dasharray="1,1">)" + ZigZag(1001, "") + "</g>" },
-        { "style sheet", "<style>path { stroke-dasharray : 0.2 }</style>" + ZigZag(1001, "") },
-        { "style sheet in CDATA",
-            "<style><![CDATA[.d{stroke-dasharray:0.2!important}]]></style>"
-                + ZigZag(1001, R"(class="d")") },
-        { "relative and smooth curves",
-            R"(<path stroke="black" stroke-dasharray="0.1" d="m0 0)" +
-                [] {
-                    std::string D;
-                    for (int I = 0; I < 300; ++I)
-                        D += I % 2 ? " s-5 5 -10 0" : " q5 5 10 0";
-                    return D;
-                }()
-                + R"("/>)" },
-        { "one path used many times",
-            "<defs>" + ZigZag(101, R"(id="z" stroke-dasharray="1")") + "</defs>" + Uses("z", 100) },
-        { "uses of uses",
-            "<defs>" + ZigZag(11, R"(id="z" stroke-dasharray="1")") + R"(<g id="g">)"
-                + Uses("z", 30) + "</g></defs>" + Uses("g", 30) },
-        { "arc whose radii grow to reach its end",
-            R"(<path stroke="black" stroke-dasharray="1" d="M0 0 A1000 0.001 0 0 1 0 2"/>)" },
-        { "circle", R"(<circle r="2000" stroke="black" stroke-dasharray="1"/>)" },
-        { "line in centimetres", R"(<line x2="300cm" stroke="black" stroke-dasharray="1"/>)" },
-        { "polygon in percent",
-            R"(<polygon points="0,0 20,20" stroke="black" stroke-dasharray="0.001%"/>)" },
-    };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.What);
-        const std::string Error = Message([&] { M.LoadFromData(Of(Svg(C.Body))); });
-        EXPECT_EQ(Error.rfind("Metafile has dash patterns too fine for its shapes", 0), 0u)
-            << Error;
-        EXPECT_TRUE(M.Empty());
-    }
-}
-
-// Dashes in the thousands, patterns that draw solid or nothing, and many shapes with no dashes
-// at all read as before.
-TEST(MetafileDashes, OrdinaryPatternsStay)
-{
-    const struct {
-        const char* What;
-        std::string Body;
-    } Cases[] = {
-        { "dashed frame",
-            R"(<rect x="1" y="1" width="18" height="18" fill="none" stroke="black" stroke-dasharray="2 1"/>)" },
-        { "fine dashes on a short line",
-            R"(<line x2="20" y2="20" stroke="black" stroke-dasharray="0.01"/>)" },
-        { "no pattern", ZigZag(1001, R"(stroke-dasharray="none")") },
-        { "patterns of zero length", ZigZag(1001, R"(stroke-dasharray="0 0")") },
-        { "no dashes anywhere", ZigZag(1001, "") },
-        { "a text that only names the property",
-            "<text>stroke-dasharray: 0.001</text>" + ZigZag(1001, "") },
-    };
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.What);
-        TMetafile M;
-        EXPECT_EQ(Message([&] { M.LoadFromData(Of(Svg(C.Body))); }), "no exception");
-        EXPECT_FALSE(M.Empty());
-        EXPECT_EQ(M.Width(), 20);
-    }
-}
-
-// The outlines of the dashes are memory while the document is drawn: they count against the
-// budget of the form's pictures.
-TEST(MetafileDashes, CountAgainstThePictureBudget)
-{
-    const std::string Frame = Svg(
-        R"(<rect width="18" height="18" fill="none" stroke="black" stroke-dasharray="2 1"/>)");
-    TMetafile M;
-    const vcl_internal::TPictureBudgetScope Budget;
-    M.LoadFromData(Of(Frame));
-    // 72 units of outline in dashes of 3 units.
-    EXPECT_EQ(vcl_internal::PictureBytesCounted(),
-        Frame.size() * MetafileBytesPerTextByte + 24 * MetafileBytesPerDash);
-}
 
 // ---- Icons ------------------------------------------------------------------------------------
 
@@ -413,7 +57,7 @@ TEST(HostileIcon, EntriesRepeatingOneImageAreDecodedOnce)
     const Bytes Ico = IconOf(Filled(300, 200, qRgb(255, 0, 0), "png"), 500);
     TIcon Icon;
     {
-        const vcl_internal::TPictureBudgetScope Budget;
+        const vcl_internal::TReadBudgetScope Budget;
         Icon.LoadFromData(Ico);
         EXPECT_EQ(vcl_internal::PictureBytesCounted(), 300u * 200u * 4u);
     }
@@ -491,14 +135,24 @@ std::string Hex(const Bytes& B)
     return Out;
 }
 
+// A stretched TImage of Size x Size showing a graphic of class ClassName stored as Graphic.
+std::string PictureObject(
+    int N, const std::string& ClassName, const Bytes& Graphic, int Size, bool Stretch = false)
+{
+    Bytes Data { std::uint8_t(ClassName.size()) };
+    Data.insert(Data.end(), ClassName.begin(), ClassName.end());
+    Data.insert(Data.end(), Graphic.begin(), Graphic.end());
+    return "  object Image" + std::to_string(N) + ": TImage\n    Width = " + std::to_string(Size)
+        + "\n    Height = " + std::to_string(Size) + (Stretch ? "\n    Stretch = True" : "")
+        + "\n    Picture.Data = {" + Hex(Data) + "}\n  end\n";
+}
+
 std::string ImageObject(int N, const Bytes& Bmp, int Size)
 {
-    Bytes Data { 7, 'T', 'B', 'i', 't', 'm', 'a', 'p' };
+    Bytes Data;
     Put32(Data, std::uint32_t(Bmp.size()));
     Data.insert(Data.end(), Bmp.begin(), Bmp.end());
-    return "  object Image" + std::to_string(N) + ": TImage\n    Width = " + std::to_string(Size)
-        + "\n    Height = " + std::to_string(Size) + "\n    Picture.Data = {" + Hex(Data)
-        + "}\n  end\n";
+    return PictureObject(N, "TBitmap", Data, Size);
 }
 
 TEST(PictureBudget, PicturesOfOneFormShareOneBudget)
@@ -625,7 +279,7 @@ TEST(HostileInputs, EachSavedPictureIsRefusedForItsReason)
     const Bytes Ico
         = FileBytes(Regressions / "PictureFuzz" / "icon-100-entries-name-one-2048-square-png");
     ASSERT_FALSE(Ico.empty());
-    const vcl_internal::TPictureBudgetScope Budget;
+    const vcl_internal::TReadBudgetScope Budget;
     TIcon Icon;
     Icon.LoadFromData(std::span<const std::uint8_t>(Ico).subspan(1));
     EXPECT_EQ(Icon.Width(), 2048);
@@ -645,6 +299,213 @@ TEST(HostileInputs, EightLargeImagesOfOneFormExceedItsBudget)
     EXPECT_NE(Error.find("would take this form's pictures past 128 MB decoded"), std::string::npos)
         << Error;
     EXPECT_EQ(Form.ComponentCount(), 0);
+}
+
+// ---- The budget of one read ------------------------------------------------------------------
+
+struct TFormCase {
+    const char* Name;
+    std::string Text;
+    const char* Expected; // a part of the message; nullptr when the form reads
+};
+
+// Reads each form; one that goes over its budget is refused where the part that took it over
+// is written, naming it, and leaves nothing behind.
+void ExpectForms(const std::vector<TFormCase>& Cases)
+{
+    for (const TFormCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TForm Form(nullptr);
+        const int Components = vcl_internal::LiveComponentCount();
+        const std::string Error = Message([&] { ReadComponentRes(C.Text, Form); });
+        if (!C.Expected) {
+            EXPECT_EQ(Error, "no exception");
+            continue;
+        }
+        EXPECT_EQ(Error.rfind("Line ", 0), 0u) << Error;
+        EXPECT_NE(Error.find(C.Expected), std::string::npos) << Error;
+        EXPECT_LT(Error.size(), 400u) << Error;
+        EXPECT_EQ(Form.ComponentCount(), 0);
+        EXPECT_EQ(vcl_internal::LiveComponentCount(), Components);
+    }
+}
+
+std::string FormOf(const std::string& Body, int Width = 400, int Height = 300)
+{
+    return "object Form1: TForm\n  Width = " + std::to_string(Width)
+        + "\n  Height = " + std::to_string(Height) + "\n" + Body + "end\n";
+}
+
+std::string Images(int Count, int Side, const std::string& Prefix = "Image")
+{
+    std::string Body;
+    for (int I = 0; I < Count; ++I)
+        Body += "  object " + Prefix + std::to_string(I + 1) + ": TImage\n    Width = "
+            + std::to_string(Side) + "\n    Height = " + std::to_string(Side) + "\n  end\n";
+    return Body;
+}
+
+// The surfaces of the controls and the window of the form add up, whatever makes them large:
+// many controls, one huge form, a form scaled up from a low design resolution.
+TEST(ReadBudget, SurfacesAndTheFormAddUp)
+{
+    ExpectForms({
+        { "two images of 4096", FormOf(Images(2, 4096)),
+            "Control 'Image2' of 4096 x 4096 pixels would take this form past 192 MB" },
+        { "sixteen images of 1024 and one of 4096",
+            FormOf(Images(16, 1024) + Images(1, 4096, "Large")), "past 192 MB" },
+        { "a bare form of 16384", FormOf("", 16384, 16384),
+            "Control 'Form1' of 16384 x 16384 pixels would take this form past 192 MB" },
+        { "a form of 4096 at 24 pixels per inch",
+            "object Form1: TForm\n  Width = 4096\n  Height = 4096\n  PixelsPerInch = 24\nend\n",
+            "would take this form past 192 MB" },
+        { "one image of 4096 on a form of 2048", FormOf(Images(1, 4096), 2048, 2048), nullptr },
+    });
+}
+
+// Pictures count at the bytes a pixel takes while they are decoded, and what decoders inflate
+// besides the pixels counts as well, in a file, an icon or an SVG document.
+TEST(ReadBudget, PicturesAtTheirRealDepthAndWhatDecodersInflate)
+{
+    const Bytes Text = PngWithCompressedText(8, 7900000);
+    ASSERT_LT(Text.size(), 100000u);
+    const std::string Inflates = "PNG image has too much compressed text";
+    TBitmap Bitmap;
+    EXPECT_NE(Message([&] { Bitmap.LoadFromImageData(Text); }).find(Inflates), std::string::npos);
+    TIcon Icon;
+    EXPECT_NE(
+        Message([&] { Icon.LoadFromData(IconOf(Text, 1)); }).find(Inflates), std::string::npos);
+    TMetafile Svg1;
+    EXPECT_NE(
+        Message([&] { Svg1.LoadFromData(Of(Svg(DataUriImage(Text, "png")))); }).find(Inflates),
+        std::string::npos);
+    // Compressed text within the limits of one picture still counts against the form.
+    const Bytes Some = PngWithCompressedText(1, 1000000);
+    {
+        const vcl_internal::TReadBudgetScope Budget;
+        Bitmap.LoadFromImageData(Some);
+        const std::size_t Chunk = 9 + ZlibStream(Bytes(1000000, ' ')).size();
+        EXPECT_EQ(
+            vcl_internal::FormBytesCounted(), 4 + Chunk * MaxInflateRatio * InflatedTextCopies);
+    }
+    // A 16-bit RGBA PNG takes 8 bytes a pixel while it is decoded.
+    const Bytes Deep = PngWith(300, 200, 16, 6);
+    {
+        const vcl_internal::TReadBudgetScope Budget;
+        Icon.LoadFromData(IconOf(Deep, 1));
+        EXPECT_EQ(vcl_internal::PictureBytesCounted(), 300u * 200u * 8u);
+    }
+    EXPECT_EQ(Icon.Width(), 300);
+    const Bytes Data = IconOf(PngWith(2048, 2048, 16, 6), 1);
+    std::string Body;
+    for (int I = 0; I < 5; ++I)
+        Body += PictureObject(I + 1, "TIcon", Data, 10);
+    ExpectForms({ { "five 16-bit icons of 2048", FormOf(Body),
+        "Icon image of 2048 x 2048 pixels would take this form's pictures past 128 MB decoded" } });
+}
+
+// An entity used many times is counted at its expanded size before any parser expands it.
+TEST(ReadBudget, EntitiesCountExpanded)
+{
+    TMetafile M;
+    EXPECT_EQ(Message([&] { M.LoadFromData(Of(EntitySvg(4000, 30000))); }),
+        "Metafile is too large with its entities expanded (about 1.17e+05 KB; at most 1024 KB)");
+    EXPECT_EQ(M.Width(), 0);
+    // Entities of nested entities multiply.
+    const std::string Nested = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \""
+        + std::string(1000, 'x') + "\"><!ENTITY b \""
+        + "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
+        + Svg("<rect width=\"8\" height=\"8\" style=\"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"/>");
+    EXPECT_NE(
+        Message([&] { M.LoadFromData(Of(Nested)); }).find("entities expanded"), std::string::npos);
+    // A document with a few short entities reads as before.
+    M.LoadFromData(Of("<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY fill \"fill:lime\">]>"
+        + Svg(R"(<rect width="20" height="20" style="&fill;"/>)")));
+    EXPECT_EQ(DrawnCentre(M), clLime);
+}
+
+// A progressive JPEG costs its scans times its blocks to decode: as a file, in a form and
+// inside an SVG document.
+TEST(ReadBudget, ProgressiveJpegScansTimesBlocks)
+{
+    const Bytes Scans = ProgressiveJpeg(1024, 1024, 30000);
+    TBitmap B;
+    EXPECT_EQ(Message([&] {
+        B.LoadFromImageData(Scans);
+    }).rfind("JPEG image takes too long to decode", 0),
+        0u);
+    TMetafile M;
+    EXPECT_NE(Message([&] {
+        M.LoadFromData(Of(Svg(DataUriImage(Scans, "jpeg"))));
+    }).find("JPEG image takes too long to decode"),
+        std::string::npos);
+    // Within one picture's limit, two of them go past the form's.
+    const Bytes Some = ProgressiveJpeg(1024, 1024, 2500);
+    std::string Body;
+    for (int I = 0; I < 3; ++I)
+        Body += PictureObject(I + 1, "TMetafile", Of(Svg(DataUriImage(Some, "jpeg"))), 10);
+    ExpectForms({ { "three SVG documents with progressive JPEGs", FormOf(Body),
+        "would take this form past 1073 million pixels of drawing" } });
+    // An ordinary progressive JPEG decodes.
+    B.LoadFromImageData(ProgressiveJpeg(1024, 1024, 10));
+    EXPECT_EQ(B.Width(), 1024);
+}
+
+// Drawing an SVG document costs its elements, each <use> repetition counted, over the part of
+// the drawing each covers, at the size of the control that shows it.
+TEST(ReadBudget, DrawingCostAtTheSizeDrawnAt)
+{
+    std::string Rects;
+    for (int I = 0; I < 1990; ++I)
+        Rects += R"(<rect width="20" height="20" fill="blue" fill-opacity="0.5"/>)";
+    std::string Small;
+    for (int I = 0; I < 40; ++I)
+        Small += R"(<rect x="2" y="2" width="2" height="2" fill="red"/>)";
+    std::string Points;
+    for (int I = 0; I < 1900; ++I)
+        Points += std::to_string(I % 20) + "," + std::to_string(I * 7 % 20) + " ";
+    const std::string Wide = Svg(
+        R"(<polyline fill="none" stroke="black" stroke-width="1e6" points=")" + Points + "\"/>");
+    ExpectForms({
+        { "1990 full rectangles at 4096",
+            FormOf(PictureObject(1, "TMetafile", Of(Svg(Rects)), 4096, true), 2048, 2048),
+            "The picture of Control 'Image1' of 4096 x 4096 pixels would take this form past 1073 "
+            "million pixels of drawing" },
+        { "a polyline of stroke width 1e6 at 4096",
+            FormOf(PictureObject(1, "TMetafile", Of(Wide), 4096, true), 2048, 2048),
+            "million pixels of drawing" },
+        { "use fan-out 30 x 3 at 2048",
+            FormOf(PictureObject(1, "TMetafile", Of(UseFanOut(30, 3)), 2048, true), 2048, 2048),
+            "million pixels of drawing" },
+        { "1990 full rectangles at 100",
+            FormOf(PictureObject(1, "TMetafile", Of(Svg(Rects)), 100, true)), nullptr },
+        { "40 small rectangles at 4096",
+            FormOf(PictureObject(1, "TMetafile", Of(Svg(Small)), 4096, true), 2048, 2048),
+            nullptr },
+    });
+    // However small it is drawn, a fan-out of 30 x 4 draws 810,000 rectangles.
+    TMetafile M;
+    EXPECT_EQ(Message([&] {
+        M.LoadFromData(Of(UseFanOut(30, 4)));
+    }).rfind("Metafile draws too many elements (about 1.7", 0),
+        0u);
+}
+
+// The pixels a run-length bitmap leaves unset are the palette's first entry (black here), on
+// every run; the broken header of a PNG is named as one.
+TEST(ReadBudget, UndefinedPixelsAndFormatNames)
+{
+    for (int Run = 0; Run < 3; ++Run) {
+        TBitmap B;
+        B.LoadFromBmp(RunLengthBmp(64, 64));
+        for (const auto& [X, Y] : { std::pair { 0, 0 }, { 63, 63 }, { 31, 17 } })
+            EXPECT_EQ(B.Canvas()->Pixels(X, Y), clBlack);
+    }
+    Bytes Broken = PngWith(8, 8);
+    Broken.resize(20);
+    Broken.insert(Broken.end(), 13, 0);
+    TBitmap B;
+    EXPECT_EQ(Message([&] { B.LoadFromImageData(Broken); }), "PNG image is not valid");
 }
 
 } // namespace

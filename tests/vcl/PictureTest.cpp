@@ -1,7 +1,9 @@
 // Bitmaps, icons, metafiles and pictures: decoding through Qt's readers, limits checked before
 // decoding, the stored data format, and change and progress notification.
 
+#include "PictureInputs.h"
 #include "private/GraphicsImpl.h"
+#include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Graphics.h>
 
 #include <QBuffer>
@@ -20,18 +22,12 @@ using namespace pendrax;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put16(Bytes& B, std::uint32_t V)
-{
-    B.push_back(std::uint8_t(V));
-    B.push_back(std::uint8_t(V >> 8));
-}
-void Put32(Bytes& B, std::uint32_t V)
-{
-    Put16(B, V & 0xFFFF);
-    Put16(B, V >> 16);
-}
+using test::Bytes;
+using test::Encode;
+using test::EncodeIcon;
+using test::Put16;
+using test::Put32;
+using test::WriteFile;
 
 std::uint8_t R(TColor C)
 {
@@ -155,22 +151,6 @@ std::string Message(const std::function<void()>& F)
 std::string TempPath(const std::string& Name)
 {
     return (std::filesystem::temp_directory_path() / ("pendrax_picture_test_" + Name)).string();
-}
-
-void WriteFile(const std::string& Path, const Bytes& Data)
-{
-    std::ofstream Out(Path, std::ios::binary);
-    Out.write(reinterpret_cast<const char*>(Data.data()), std::streamsize(Data.size()));
-}
-
-Bytes Encode(const QImage& Image, const char* Format)
-{
-    QByteArray Data;
-    QBuffer Buffer(&Data);
-    Buffer.open(QIODevice::WriteOnly);
-    QImageWriter Writer(&Buffer, Format);
-    if (!Writer.write(Image)) throw std::runtime_error("cannot encode test image");
-    return Bytes(Data.begin(), Data.end());
 }
 
 // ---- Bitmaps ----------------------------------------------------------------------------------
@@ -361,7 +341,7 @@ TEST(Icon, KeepsItsMaskWhenDrawn)
     for (int Y = 4; Y < 12; ++Y)
         for (int X = 4; X < 12; ++X)
             Image.setPixel(X, Y, qRgb(0, 0, 255));
-    const Bytes Ico = Encode(Image, "ico");
+    const Bytes Ico = EncodeIcon(Image);
     TIcon Icon;
     Icon.LoadFromData(Ico);
     EXPECT_EQ(Icon.Width(), 16);
@@ -414,7 +394,7 @@ TEST(Picture, DataRoundTripsEveryGraphicClass)
     IconImage.fill(qRgba(255, 0, 0, 255));
     const std::vector<std::pair<std::string, Bytes>> Cases {
         { "TBitmap", WithSize(MakeBmp(4, SampleW, SampleH, Sample)) },
-        { "TIcon", Encode(IconImage, "ico") },
+        { "TIcon", EncodeIcon(IconImage) },
         { "TMetafile", Bytes(Svg.begin(), Svg.end()) },
     };
     for (const auto& [Name, Data] : Cases) {
@@ -547,7 +527,7 @@ TEST(Picture, LoadFromFileByExtension)
         { "picture.bmp", MakeBmp(24, 5, 4, std::vector<TColor>(20, clLime)), "TBitmap" },
         { "picture.PNG", Encode(Image, "png"), "TBitmap" },
         { "picture.jpg", Encode(Image, "jpeg"), "TBitmap" },
-        { "picture.ico", Encode(Image, "ico"), "TIcon" },
+        { "picture.ico", EncodeIcon(Image), "TIcon" },
         { "picture.svg", Bytes(Svg.begin(), Svg.end()), "TMetafile" },
     };
     for (const Case& C : Cases) {
@@ -605,4 +585,193 @@ TEST(BitmapSides, EachSideIsKeptWhileTheOtherIsZero)
     B.SetWidth(7);
     EXPECT_EQ(B.Width(), 7);
     EXPECT_EQ(B.Canvas()->Pixels(6, 39), clWhite);
+}
+
+// A bitmap that no longer holds the file it was read from is written by Qt's BMP writer. The
+// files must be the ones the layer always wrote (a 24-bit BITMAPINFOHEADER file at 96 pixels per
+// inch, as MakeBmp(24) writes them), whatever the size and whatever the bitmap was read from.
+TEST(BitmapSave, WritesTheSame24BitFilesAsBeforeAtEverySizeAndSource)
+{
+    const auto Pixels = [](int W, int H, int Seed) {
+        std::vector<TColor> P(std::size_t(W) * std::size_t(H));
+        std::uint32_t S = std::uint32_t(Seed) * 2654435761u + 1;
+        for (TColor& C : P) {
+            S = S * 1103515245u + 12345u;
+            C = TColor((S >> 8) & 0xFFFFFF);
+        }
+        return P;
+    };
+    const auto Drawn = [](const TBitmap& Bmp) {
+        const QImage& Image = vcl_graphics::BitmapImage(Bmp);
+        std::vector<TColor> P;
+        for (int Y = 0; Y < Image.height(); ++Y)
+            for (int X = 0; X < Image.width(); ++X)
+                P.push_back(vcl_graphics::QRgbToColor(Image.pixel(X, Y)));
+        return P;
+    };
+    struct Source {
+        const char* Name;
+        std::function<void(TBitmap&, int, int, int)> Load;
+    };
+    const std::vector<Source> Sources {
+        { "drawn", [&](TBitmap& Bmp, int W, int H, int) { Bmp.SetSize(W, H); } },
+        { "4-bit",
+            [&](TBitmap& Bmp, int W, int H, int) {
+                std::vector<TColor> P(std::size_t(W) * std::size_t(H), clTeal);
+                P[0] = clYellow;
+                Bmp.LoadFromBmp(MakeBmp(4, W, H, P));
+            } },
+        { "8-bit",
+            [&](TBitmap& Bmp, int W, int H, int S) {
+                std::vector<TColor> P = Pixels(W, H, S);
+                for (TColor& C : P)
+                    C &= 0x0F0F0F; // few enough colours for one table
+                Bmp.LoadFromBmp(MakeBmp(8, W, H, P));
+            } },
+        { "16-bit",
+            [&](TBitmap& Bmp, int W, int H, int S) {
+                Bmp.LoadFromBmp(MakeBmp(16, W, H, Pixels(W, H, S)));
+            } },
+        { "24-bit",
+            [&](TBitmap& Bmp, int W, int H, int S) {
+                Bmp.LoadFromBmp(MakeBmp(24, W, H, Pixels(W, H, S)));
+            } },
+        { "32-bit",
+            [&](TBitmap& Bmp, int W, int H, int S) {
+                Bmp.LoadFromBmp(MakeBmp(32, W, H, Pixels(W, H, S)));
+            } },
+        { "PNG with alpha at 300 dpi",
+            [&](TBitmap& Bmp, int W, int H, int S) {
+                QImage Image(W, H, QImage::Format_ARGB32);
+                for (int Y = 0; Y < H; ++Y)
+                    for (int X = 0; X < W; ++X)
+                        Image.setPixel(X, Y, qRgba(X * 7 + S, Y * 3, 200, (X + Y) % 3 ? 255 : 90));
+                Image.setDotsPerMeterX(11811);
+                Image.setDotsPerMeterY(11811);
+                Bmp.LoadFromImageData(Encode(Image, "png"));
+            } },
+        { "at device pixel ratio 2",
+            [&](TBitmap& Bmp, int W, int H, int S) {
+                Bmp.LoadFromBmp(MakeBmp(24, W, H, Pixels(W, H, S)));
+                Bmp.SetDevicePixelRatio(2);
+            } },
+    };
+    int Seed = 0;
+    for (const Source& From : Sources)
+        for (const int W : { 1, 2, 3, 4, 5, 7, 8, 13, 64, 255, 1001 })
+            for (const int H : { 1, 2, 9, 100 }) {
+                SCOPED_TRACE(
+                    std::string(From.Name) + " " + std::to_string(W) + " x " + std::to_string(H));
+                TBitmap Bmp;
+                From.Load(Bmp, W, H, ++Seed);
+                Bmp.Canvas()->SetPixel(0, 0, clNavy); // the file it was read from is dropped
+                TBitmap Logical; // the pixels as stored: at the logical size
+                Logical.Assign(&Bmp);
+                Logical.SetDevicePixelRatio(1);
+                const Bytes Written = Bmp.SaveToData();
+                ASSERT_EQ(Written, WithSize(MakeBmp(24, W, H, Drawn(Logical))));
+            }
+}
+
+namespace {
+
+// Graphic classes of an application's own: they know nothing about Qt and keep their own
+// transparency. TBlank overrides neither Draw nor Render; TCornerless draws itself with a
+// canvas, leaving its corners undrawn.
+class TBlank : public TGraphic {
+    PENDRAX_CLASS(TBlank)
+public:
+    bool Empty() const override { return FData.empty(); }
+    std::int32_t Width() const override { return Empty() ? 0 : 3; }
+    std::int32_t Height() const override { return Empty() ? 0 : 3; }
+    void SetWidth(std::int32_t) override { }
+    void SetHeight(std::int32_t) override { }
+    bool KeepsOwnTransparency() const override { return true; }
+    void Assign(TPersistent* Source) override
+    {
+        auto* C = dynamic_cast<TBlank*>(Source);
+        if (!C) return TGraphic::Assign(Source);
+        LoadFromData(C->FData);
+    }
+    void LoadFromData(std::span<const std::uint8_t> Data) override
+    {
+        FData.assign(Data.begin(), Data.end());
+        Changed(this);
+    }
+    std::vector<std::uint8_t> SaveToData() const override { return FData; }
+
+private:
+    std::vector<std::uint8_t> FData;
+};
+
+TClassInfo& TBlank::StaticClass()
+{
+    static TClassInfo Info("TBlank", &TGraphic::StaticClass());
+    return Info;
+}
+
+class TCornerless : public TBlank {
+    PENDRAX_CLASS(TCornerless)
+protected:
+    void Draw(TCanvas& ACanvas, const TRect& R) override
+    {
+        ACanvas.Brush()->SetColor(clRed);
+        const std::int32_t W = R.Right - R.Left, H = R.Bottom - R.Top;
+        ACanvas.FillRect(Rect(R.Left + W / 3, R.Top, R.Right - W / 3, R.Bottom));
+        ACanvas.FillRect(Rect(R.Left, R.Top + H / 3, R.Right, R.Bottom - H / 3));
+    }
+};
+
+TClassInfo& TCornerless::StaticClass()
+{
+    static TClassInfo Info("TCornerless", &TBlank::StaticClass());
+    return Info;
+}
+
+} // namespace
+
+// A registered class is read from files and stored data by its extension and name, copied,
+// drawn scaled through the canvas, and a TImage leaves its transparency as it is.
+TEST(GraphicClassOfItsOwn, IsReadStoredAndDrawnLikeTheLayersOwn)
+{
+    RegisterGraphicClass(
+        ".corner", TCornerless::StaticClass(),
+        +[]() -> std::unique_ptr<TGraphic> { return std::make_unique<TCornerless>(); });
+    const std::string Path = TempPath("graphic.corner");
+    WriteFile(Path, { 1, 2, 3 });
+    TPicture P;
+    P.LoadFromFile(Path);
+    std::remove(Path.c_str());
+    ASSERT_EQ(P.Graphic()->ClassName(), "TCornerless");
+    TPicture Copy;
+    Copy.LoadFromData(P.SaveToData());
+    ASSERT_EQ(Copy.Graphic()->ClassName(), "TCornerless");
+    EXPECT_EQ(Copy.Graphic()->SaveToData(), (Bytes { 1, 2, 3 }));
+
+    TBitmap Face;
+    Face.SetSize(30, 30);
+    Face.Canvas()->Brush()->SetColor(clBlue);
+    Face.Canvas()->FillRect(Rect(0, 0, 30, 30));
+    Face.Canvas()->StretchDraw(Rect(0, 0, 30, 30), Copy.Graphic());
+    EXPECT_EQ(Face.Canvas()->Pixels(15, 15), clRed);
+    EXPECT_EQ(Face.Canvas()->Pixels(15, 1), clRed);
+    EXPECT_EQ(Face.Canvas()->Pixels(1, 1), clBlue) << "left undrawn";
+    // Its pixels, where the layer needs them, are what it draws on a white bitmap.
+    TBitmap Pixels;
+    Pixels.Assign(Copy.Graphic());
+    ASSERT_EQ(Pixels.Width(), 3);
+    EXPECT_EQ(Pixels.Canvas()->Pixels(1, 1), clRed);
+    EXPECT_EQ(Pixels.Canvas()->Pixels(0, 0), clWhite);
+
+    const std::unique_ptr<TImage> Image = std::make_unique<TImage>(nullptr);
+    Image->SetTransparent(false);
+    Image->Picture()->SetGraphic(Copy.Graphic());
+    EXPECT_FALSE(Image->Picture()->Graphic()->Transparent()) << "left as it was";
+    Image->SetTransparent(true);
+    EXPECT_FALSE(Image->Picture()->Graphic()->Transparent()) << "left as it was";
+
+    TBlank Blank;
+    Blank.LoadFromData(Bytes { 1 });
+    Face.Canvas()->StretchDraw(Rect(0, 0, 30, 30), &Blank);
+    EXPECT_EQ(Face.Canvas()->Pixels(15, 15), clWhite) << "its rendering: a white bitmap";
 }

@@ -104,4 +104,37 @@ struct TBitmapImpl {
     std::int32_t LogicalHeight = 0;
 };
 
+// What TGraphic::Render makes: the pixels of the part asked for, ARGB32_Premultiplied.
+struct TGraphicRendering {
+    QImage Image;
+};
+
+// The layer's way to the private parts of the graphic classes (their Impl structures and
+// Render), so that none of them is public.
+struct TGraphicAccess {
+    static TBitmapImpl& Of(TBitmap& B) { return *B.FImpl; }
+    static const TBitmapImpl& Of(const TBitmap& B) { return *B.FImpl; }
+    static TIconImpl& Of(TIcon& I) { return *I.FImpl; }
+    static TMetafileImpl& Of(TMetafile& M) { return *M.FImpl; }
+    static void Render(TGraphic& G, TGraphicRendering& Out, std::int64_t Width, std::int64_t Height,
+        const TRect& Part)
+    {
+        G.Render(Out, Width, Height, Part);
+    }
+    static double DrawWork(const TGraphic& G, std::int64_t Width, std::int64_t Height)
+    {
+        return G.DrawWork(Width, Height);
+    }
+};
+
+namespace vcl_graphics {
+
+// The pixels of a bitmap: Format_RGB32 at its device pixel ratio, null when it is empty.
+inline const QImage& BitmapImage(const TBitmap& B)
+{
+    return TGraphicAccess::Of(B).Image;
+}
+
+} // namespace vcl_graphics
+
 } // namespace pendrax

@@ -455,7 +455,14 @@ using TProgressEvent
 /// The type information of TProgressEvent, for the published properties.
 extern PENDRAX_VCL_EXPORT const TTypeInfo TypeInfoProgressEvent;
 
+struct TGraphicRendering;
+struct TGraphicAccess;
+
 /// An image of some format. Width and Height are 0 when empty.
+///
+/// A graphic class of its own overrides Render (or, failing that, Draw) and
+/// KeepsOwnTransparency, and is registered with RegisterGraphicClass; nothing else in the layer
+/// names the class.
 class PENDRAX_VCL_EXPORT TGraphic : public TPersistent {
     PENDRAX_CLASS(TGraphic)
 public:
@@ -473,6 +480,10 @@ public:
     virtual bool Transparent() const { return FTransparent; }
     virtual void SetTransparent(bool Value);
     ///@}
+    /// True for a graphic whose transparency is part of its image (an icon's mask, the
+    /// background of a vector picture), which is drawn with it whatever Transparent says; the
+    /// controls then leave Transparent alone.
+    virtual bool KeepsOwnTransparency() const { return false; }
     /// 0 when the graphic has no colour table.
     virtual HPALETTE Palette() const { return 0; }
     /// Set when a graphic with a colour table is loaded; whoever realises the palette clears it.
@@ -506,8 +517,19 @@ public:
 protected:
     friend class TCanvas;
     friend struct TCanvasImpl; // its raster device draws graphics
-    /// Draws the graphic scaled into R on ACanvas.
-    virtual void Draw(TCanvas& ACanvas, const TRect& R) = 0;
+    friend struct TGraphicAccess;
+    /// Draws the graphic scaled into R on ACanvas: by default its rendering, transparent where
+    /// it keeps its own transparency or Transparent is set.
+    virtual void Draw(TCanvas& ACanvas, const TRect& R);
+    /// Renders the part Part (in the coordinates of the drawing) of the graphic drawn at
+    /// Width x Height into Out: premultiplied pixels, alpha 0 where it is transparent. By
+    /// default it draws itself (Draw) on a white bitmap of the part's size; a class overrides
+    /// Render, Draw or both.
+    virtual void Render(
+        TGraphicRendering& Out, std::int64_t Width, std::int64_t Height, const TRect& Part);
+    /// What drawing the whole graphic at Width x Height costs, in pixels painted (see
+    /// MaxDrawWorkPerRead): by default each pixel once.
+    virtual double DrawWork(std::int64_t Width, std::int64_t Height) const;
     /// Records a change (Modified, Generation) and fires OnChange.
     virtual void Changed(TObject* Sender);
     /// Fires OnProgress.
@@ -591,13 +613,13 @@ public:
     /// Reads the bytes of an image file of any format Qt reads; what it was is not kept.
     void LoadFromImageData(std::span<const std::uint8_t> Bytes);
 
-    /// \private The platform side of the bitmap.
-    std::unique_ptr<TBitmapImpl> FImpl;
-
 protected:
-    void Draw(TCanvas& ACanvas, const TRect& R) override;
+    void Render(TGraphicRendering& Out, std::int64_t Width, std::int64_t Height,
+        const TRect& Part) override;
 
 private:
+    friend struct TGraphicAccess;
+    std::unique_ptr<TBitmapImpl> FImpl;
     std::unique_ptr<TCanvas> FCanvas;
 };
 
@@ -626,12 +648,16 @@ public:
     void LoadFromData(std::span<const std::uint8_t> Data) override;
     std::vector<std::uint8_t> SaveToData() const override;
     ///@}
-
-    /// \private The platform side of the icon.
-    std::unique_ptr<TIconImpl> FImpl;
+    /// Always true: an icon's mask is part of its image.
+    bool KeepsOwnTransparency() const override { return true; }
 
 protected:
-    void Draw(TCanvas& ACanvas, const TRect& R) override;
+    void Render(TGraphicRendering& Out, std::int64_t Width, std::int64_t Height,
+        const TRect& Part) override;
+
+private:
+    friend struct TGraphicAccess;
+    std::unique_ptr<TIconImpl> FImpl;
 };
 
 struct TMetafileImpl;
@@ -655,12 +681,17 @@ public:
     void LoadFromData(std::span<const std::uint8_t> Data) override;
     std::vector<std::uint8_t> SaveToData() const override;
     ///@}
-
-    /// \private The platform side of the metafile.
-    std::unique_ptr<TMetafileImpl> FImpl;
+    /// Always true: what the picture does not paint is transparent.
+    bool KeepsOwnTransparency() const override { return true; }
 
 protected:
-    void Draw(TCanvas& ACanvas, const TRect& R) override;
+    void Render(TGraphicRendering& Out, std::int64_t Width, std::int64_t Height,
+        const TRect& Part) override;
+    double DrawWork(std::int64_t Width, std::int64_t Height) const override;
+
+private:
+    friend struct TGraphicAccess;
+    std::unique_ptr<TMetafileImpl> FImpl;
 };
 
 /// Holds one graphic of any class. OnChange fires on every change, loading from a stored form

@@ -112,36 +112,39 @@ constexpr std::size_t MaxMetafileDashes = 10000;
 constexpr std::uint64_t MetafileBytesPerDash = 1024;
 ///@}
 
-// ---- What one stored form may hold and cost
-// ------------------------------------------------------
+// ---- What one stored form may hold and cost ------------------------------------------------
 
 // One budget per read of a stored form adds up what the form will hold and what drawing it
 // will cost, whatever holds or costs it, so that a class of input no limit above names is
 // still caught. A form that goes over is refused where the part that took it over is written,
 // and nothing of it is kept.
-//
-// Memory: the surface of every control that draws on one (the surface and the copy the screen
-// or a buffered control keeps of it, SurfaceBytesPerPixel a pixel), the window of the form
-// (WindowBytesPerPixel), every picture at its decoded size (MaxPictureBytesPerRead of it at
-// most), and every byte a decoder inflates besides the pixels (text and profile chunks of a
-// PNG, counted at the most deflate can inflate a byte to, MaxInflateRatio; expanded entities
-// of an SVG document). Inflated text is held about three times over (libpng's copy, and Qt's
-// in two bytes a character): InflatedTextCopies. "%s would take this form past %llu MB"; one
-// picture's inflated text is held to MaxPictureBytes as well.
+
+/// Memory: the surface of every control that draws on one (the surface and the copy the screen
+/// or a buffered control keeps of it, SurfaceBytesPerPixel a pixel), the window of the form
+/// (WindowBytesPerPixel), every picture at its decoded size (MaxPictureBytesPerRead of it at
+/// most), and every byte a decoder inflates besides the pixels (text and profile chunks of a
+/// PNG, counted at the most deflate can inflate a byte to, MaxInflateRatio; expanded entities
+/// of an SVG document). Inflated text is held about three times over (libpng's copy, and Qt's
+/// in two bytes a character): InflatedTextCopies. "%s would take this form past %llu MB"; one
+/// picture's inflated text is held to MaxPictureBytes as well.
+///@{
 constexpr std::uint64_t MaxFormBytesPerRead = 192ull << 20;
 constexpr std::uint64_t SurfaceBytesPerPixel = 8;
 constexpr std::uint64_t WindowBytesPerPixel = 4;
 constexpr std::uint64_t MaxInflateRatio = 1032;
 constexpr std::uint64_t InflatedTextCopies = 3;
+///@}
 
-// Work, in pixels painted (about a nanosecond each): drawing every picture once at the size
-// it is drawn at (an SVG document: each element after its <use> repetitions, over the part of
-// the drawing it covers, plus MetafileWorkPerElement; a raster image: its pixels), and decoding
-// (a progressive JPEG visits every block once per scan, JpegWorkPerBlockScan each). "%s would
-// take this form past %llu million pixels of drawing".
+/// Work, in pixels painted (about a nanosecond each): drawing every picture once at the size
+/// it is drawn at (an SVG document: each element after its \<use\> repetitions, over the part of
+/// the drawing it covers, plus MetafileWorkPerElement; a raster image: its pixels), and decoding
+/// (a progressive JPEG visits every block once per scan, JpegWorkPerBlockScan each). "%s would
+/// take this form past %llu million pixels of drawing".
+///@{
 constexpr std::uint64_t MaxDrawWorkPerRead = 1ull << 30;
 constexpr std::uint64_t MetafileWorkPerElement = 4096;
 constexpr std::uint64_t JpegWorkPerBlockScan = 16;
+///@}
 
 // The text an SVG document holds once its entities are expanded counts as its size
 // (MaxMetafileSize), so that a short entity used many times is caught before any parser

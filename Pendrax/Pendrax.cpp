@@ -15,24 +15,6 @@ const TTypeInfo TypeInfoClockMode
 
 namespace {
 
-// Restores a flag when the scope ends, also when an exception leaves it.
-class TFlagRestorer {
-public:
-    TFlagRestorer(bool& Flag, bool Value)
-        : FFlag(Flag)
-        , FSaved(Flag)
-    {
-        FFlag = Value;
-    }
-    ~TFlagRestorer() { FFlag = FSaved; }
-    TFlagRestorer(const TFlagRestorer&) = delete;
-    TFlagRestorer& operator=(const TFlagRestorer&) = delete;
-
-private:
-    bool& FFlag;
-    bool FSaved;
-};
-
 struct TRateInterval {
     TRRate Rate;
     std::uint16_t Interval;
@@ -178,7 +160,7 @@ void TPendrax::Paint()
 
 void TPendrax::DrawClock()
 {
-    TFlagRestorer Guard(FDrawing, true);
+    const TScopedValue Drawing(FDrawing, true);
     // Only Paint sizes the bitmap: a clock drawn before it is ever painted (a tick, a
     // program's call) draws at the size the constructor gave it.
     TCanvas* Bmp = FBitmap->Canvas();

@@ -4,6 +4,7 @@
 #include "private/ControlImpl.h"
 #include "private/QtHost.h"
 #include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/SysUtils.h>
 
 #include <QImage>
 
@@ -27,11 +28,7 @@ QImage vcl_backend::HostedSurface(TControl& Control)
             Impl.PaintNeeded = false;
             Impl.PrepareSurfaceForPaint();
             // Drawing inside the paint needs no further flush, as in a widget's paint event.
-            ++Impl.PaintDepth;
-            struct TDepth {
-                TControlImpl& Impl;
-                ~TDepth() { --Impl.PaintDepth; }
-            } Depth { Impl };
+            const TScopedValue Depth(Impl.PaintDepth, Impl.PaintDepth + 1);
             const auto Paint = Impl.PaintProc;
             Paint();
         }

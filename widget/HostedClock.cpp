@@ -21,20 +21,9 @@ THostedClock::THostedClock(TComponent* AOwner, QObject& Context, TRefreshed Refr
 {
 }
 
-THostedClock::TTickScope::TTickScope(THostedClock& C)
-    : Clock(C)
-{
-    ++Clock.FTickDepth;
-}
-
-THostedClock::TTickScope::~TTickScope()
-{
-    --Clock.FTickDepth;
-}
-
 void THostedClock::TimerTick(TObject* Sender)
 {
-    const TTickScope Scope(*this);
+    const TScopedValue Tick(FTickDepth, FTickDepth + 1);
     FollowZone();
     TPendrax::TimerTick(Sender);
     Announce();
@@ -42,7 +31,7 @@ void THostedClock::TimerTick(TObject* Sender)
 
 void THostedClock::SlaveUpdate()
 {
-    const TTickScope Scope(*this);
+    const TScopedValue Tick(FTickDepth, FTickDepth + 1);
     FollowZone();
     TPendrax::SlaveUpdate();
     Announce();
@@ -50,7 +39,7 @@ void THostedClock::SlaveUpdate()
 
 void THostedClock::Refresh()
 {
-    const TTickScope Scope(*this);
+    const TScopedValue Tick(FTickDepth, FTickDepth + 1);
     FollowZone();
     UpdateClock();
     Announce();

@@ -63,11 +63,6 @@ private:
     double ZoneShift() const;
     void FollowZone();
 
-    struct TTickScope {
-        explicit TTickScope(THostedClock& C);
-        ~TTickScope();
-        THostedClock& Clock;
-    };
     QObject& FContext;
     TRefreshed FRefreshedHandler;
     bool FRefreshed = false;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace pendrax {
 
@@ -169,5 +170,28 @@ PENDRAX_VCL_EXPORT bool FileExists(const std::string& FileName);
 extern PENDRAX_VCL_EXPORT std::uint32_t RandSeed;
 /// 0 .. Range-1: the upper 32 bits of the new seed times Range.
 PENDRAX_VCL_EXPORT std::int32_t Random(std::int32_t Range);
+
+// ---- Scopes -----------------------------------------------------------------------------------
+
+/// Gives Variable a value for as long as it exists and restores the old one when the scope
+/// ends, also when an exception leaves it: `const TScopedValue Drawing(FDrawing, true);`.
+template <class T> class TScopedValue {
+public:
+    /// Saves Variable's value and sets Value.
+    TScopedValue(T& Variable, T Value)
+        : FVariable(Variable)
+        , FSaved(std::move(Variable))
+    {
+        FVariable = std::move(Value);
+    }
+    /// Restores the saved value.
+    ~TScopedValue() { FVariable = std::move(FSaved); }
+    TScopedValue(const TScopedValue&) = delete;
+    TScopedValue& operator=(const TScopedValue&) = delete;
+
+private:
+    T& FVariable;
+    T FSaved;
+};
 
 } // namespace pendrax

@@ -489,6 +489,8 @@ void TControl::Loaded()
     if (FImpl->HasSurface && !vcl_backend::SurfaceFits(FWidth, FHeight))
         throw EInvalidOperation(Format("Control '%s' is too large to draw on (%d x %d pixels)",
             Name().c_str(), FWidth, FHeight));
+    // A control read together with its siblings leaves aligning them to the last of them.
+    if (FParent && FParent->ChildLoaded(this)) return;
     if (FParent && FAlign != alNone && FVisible) FParent->AlignControls();
 }
 
@@ -528,6 +530,10 @@ void TWinControl::InsertControl(TControl* AControl)
 {
     FControls.push_back(AControl);
     AControl->FParent = this;
+    if (AControl->ComponentState().Contains(csLoading)) {
+        ++FImpl->ChildrenLoading;
+        AControl->FImpl->CountedAsLoading = true;
+    }
     if (auto* WinControl = dynamic_cast<TWinControl*>(AControl)) {
         FTabList.push_back(WinControl);
         // An order set before the control had a parent takes effect now; one read from a
@@ -548,7 +554,29 @@ void TWinControl::RemoveControl(TControl* AControl)
         Tab != FTabList.rend())
         FTabList.erase(std::next(Tab).base());
     AControl->FParent = nullptr;
+    // The last of the children still being read may leave before it is loaded (a read that
+    // fails is undone): the others then get the alignment and order they were waiting for.
+    if (std::exchange(AControl->FImpl->CountedAsLoading, false) && --FImpl->ChildrenLoading == 0
+        && !ComponentState().Contains(csDestroying) && !FControls.empty()) {
+        ChildrenLoaded();
+        return;
+    }
     if (AControl->Align() != alNone && AControl->Visible()) AlignControls();
+}
+
+bool TWinControl::ChildLoaded(TControl* AControl)
+{
+    if (!std::exchange(AControl->FImpl->CountedAsLoading, false)) return false;
+    if (--FImpl->ChildrenLoading == 0) ChildrenLoaded();
+    return true;
+}
+
+void TWinControl::ChildrenLoaded()
+{
+    FixupTabOrder();
+    for (TWinControl* Child : FTabList)
+        if (!Child->ComponentState().Contains(csLoading)) Child->FImpl->WantedTabOrder.reset();
+    AlignControls();
 }
 
 std::int32_t TWinControl::TabOrder() const
@@ -564,7 +592,7 @@ void TWinControl::SetTabOrder(std::int32_t Value)
     // While a form is read, its controls arrive one by one: an order refers to siblings that
     // may not exist yet, so it is applied again once they all do.
     if (!Parent() || ComponentState().Contains(csLoading)) FImpl->WantedTabOrder = Value;
-    if (Parent()) MoveInTabList(Value);
+    if (Parent() && !FImpl->CountedAsLoading) MoveInTabList(Value);
 }
 
 void TWinControl::MoveInTabList(std::int32_t Value)
@@ -644,7 +672,9 @@ void TWinControl::SetFocus()
 void TWinControl::AlignControls()
 {
     const TComponentState State = ComponentState();
-    if (State.Contains(csLoading) || State.Contains(csDestroying) || FImpl->AlignLevel > 0) return;
+    if (State.Contains(csLoading) || State.Contains(csDestroying) || FImpl->AlignLevel > 0
+        || FImpl->ChildrenLoading > 0)
+        return;
     ++FImpl->AlignLevel;
     struct TLevelGuard {
         int& Level;
@@ -705,8 +735,10 @@ void TWinControl::AlignControls()
 
 void TWinControl::Loaded()
 {
+    // A control read with its siblings has its order fixed with theirs, by the parent.
+    const bool WithSiblings = FImpl->CountedAsLoading;
     TControl::Loaded();
-    if (Parent()) {
+    if (Parent() && !WithSiblings) {
         Parent()->FixupTabOrder();
         FImpl->WantedTabOrder.reset();
     }

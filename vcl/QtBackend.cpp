@@ -784,7 +784,8 @@ void TControlImpl::ApplyCaption()
 void TControlImpl::ApplyTabChain()
 {
     auto* WinControl = dynamic_cast<TWinControl*>(&Control);
-    if (!Widget || !WinControl) return;
+    // Children still being read are chained once, when the last of them is loaded.
+    if (!Widget || !WinControl || ChildrenLoading > 0) return;
     // Qt chains only widgets that take focus; the others have no place in the tab order.
     QWidget* Previous = nullptr;
     for (TWinControl* Child : WinControl->FTabList) {

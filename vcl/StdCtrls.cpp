@@ -225,11 +225,25 @@ void TLabel::FontChanged()
     AdjustBounds();
 }
 
+void TLabel::BoundsChanged()
+{
+    TGraphicControl::BoundsChanged();
+    // Text broken into lines at the label's width needs another height when the width
+    // changes (a label aligned to the top of its parent takes the parent's width), or the
+    // label would show, and a stored form keep, a height its width does not give. Where the
+    // parent gives the height too (alLeft, alRight, alClient), the parent's height holds.
+    const TAlign A = Align();
+    if (FWordWrap && Parent() && Width() != FFittedWidth
+        && (A == alNone || A == alTop || A == alBottom))
+        AdjustBounds();
+}
+
 void TLabel::AdjustBounds()
 {
     // A stored form gives the size the label had; it is fitted to the text once all of the
     // label's properties are read.
     if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+    FFittedWidth = Width();
     TCanvas& C = *Canvas();
     C.SetFont(Font());
     const std::vector<std::string> Lines = LabelLines(C, LabelText(*this), FWordWrap, Width());

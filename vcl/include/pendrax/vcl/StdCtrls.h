@@ -32,11 +32,14 @@ public:
 protected:
     void TextChanged() override;
     void FontChanged() override;
+    void BoundsChanged() override;
     void AdjustBounds();
 
 private:
     bool FAutoSize = true;
     bool FWordWrap = false;
+    // The width the text was last broken into lines at.
+    std::int32_t FFittedWidth = -1;
     TAlignment FAlignment = taLeftJustify;
     bool FTransparent = false;
 };

@@ -374,8 +374,8 @@ void TPageControl::SetActivePage(TTabSheet* Value)
         // A program's call with another control's page changes nothing, as on the platform;
         // a stored form that names one is refused, where it names it.
         if (ComponentState().Contains(csLoading))
-            throw EInvalidOperation(Format("Tab sheet '%s' is not a page of '%s'",
-                Value->Name().c_str(), Name().c_str()));
+            throw EInvalidOperation(Format(
+                "Tab sheet '%s' is not a page of '%s'", Value->Name().c_str(), Name().c_str()));
         return;
     }
     if (Value == FActivePage) return;

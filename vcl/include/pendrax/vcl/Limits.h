@@ -54,6 +54,15 @@ constexpr std::int32_t MaxControlsPerParent = 8192;
 constexpr double MinDateTime = -693594.0;
 constexpr double MaxDateTime = 2958466.0;
 
+// ---- Loading, layout and drawing arithmetic ---------------------------------------------------
+
+// The radius a clock's bezel or hand is drawn at, whatever size is stored for it: a point on
+// the dial is its table position (0..400) times the radius over 200, plus the dial's origin, so
+// that 2^20 keeps every coordinate of a face below 2^23 while lying some 64 times farther out
+// than the largest control reaches; on any surface a larger radius would draw the same to well
+// under a pixel.
+constexpr std::int32_t MaxDialRadius = 1 << 20;
+
 // ---- Files -------------------------------------------------------------------------------------
 
 // A text file read into a string list (TStrings::LoadFromFile), which holds it about three

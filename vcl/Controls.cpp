@@ -715,6 +715,10 @@ void TWinControl::AlignControls()
                 break;
             case alBottom:
                 C->SetBounds(R.Left, R.Bottom - C->Height(), W, C->Height());
+                // A control may answer a new width with another height (a word-wrapped
+                // label does): it is placed against the bottom again.
+                if (C->Top() + C->Height() != R.Bottom)
+                    C->SetBounds(R.Left, R.Bottom - C->Height(), W, C->Height());
                 R.Bottom -= C->Height();
                 break;
             case alLeft:
@@ -723,6 +727,8 @@ void TWinControl::AlignControls()
                 break;
             case alRight:
                 C->SetBounds(R.Right - C->Width(), R.Top, C->Width(), H);
+                if (C->Left() + C->Width() != R.Right)
+                    C->SetBounds(R.Right - C->Width(), R.Top, C->Width(), H);
                 R.Right -= C->Width();
                 break;
             default:

@@ -6,6 +6,7 @@
 #include "private/GraphicsImpl.h"
 #include "private/QtBackend.h"
 #include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Limits.h>
 #include <pendrax/vcl/StdCtrls.h>
 
 #include <QFontMetrics>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -459,6 +461,40 @@ public:
     TMemo* Owner;
 };
 
+// The most characters of one word: between two places where a line of the document may
+// break, without the spaces after it.
+qsizetype LongestUnbreakable(const QTextDocument& Document)
+{
+    qsizetype Longest = 0;
+    for (QTextBlock B = Document.begin(); B.isValid(); B = B.next()) {
+        const QString Text = B.text();
+        if (Text.size() <= Longest) continue;
+        QTextBoundaryFinder Breaks(QTextBoundaryFinder::Line, Text);
+        qsizetype From = 0;
+        for (qsizetype At = Breaks.toNextBoundary(); At >= 0; At = Breaks.toNextBoundary()) {
+            // The spaces after a word go with it, and take no room at the end of a line.
+            qsizetype End = At;
+            while (End > From && Text[End - 1].isSpace())
+                --End;
+            Longest = std::max(Longest, End - From);
+            From = At;
+        }
+        if (Longest > MaxMemoWordLength) break;
+    }
+    return Longest;
+}
+
+// Lines break between words, and a word too long for a line anywhere; a document with a word
+// longer than MaxMemoWordLength is broken anywhere throughout, which costs its length once
+// rather than once per line.
+void FitWrapMode(QPlainTextEdit& Editor)
+{
+    const QTextOption::WrapMode Mode = LongestUnbreakable(*Editor.document()) > MaxMemoWordLength
+        ? QTextOption::WrapAnywhere
+        : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (Editor.wordWrapMode() != Mode) Editor.setWordWrapMode(Mode);
+}
+
 // The lines of a memo. They are kept here and, while the memo has a widget, are the lines of
 // its document as well: each change from the program edits the document in place (line I is
 // block I), and each change by the user reads the lines back from the document. So the lines
@@ -753,14 +789,15 @@ void TMemo::CreateWidget()
     W->horizontalScrollBar()->setStyle(vcl_backend::ClassicStyle());
     // Tab moves the focus on, as in the platform's memo unless it wants tabs.
     W->setTabChangesFocus(true);
-    W->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     W->document()->setPlainText(static_cast<TMemoStrings&>(*FLines).JoinedText());
+    FitWrapMode(*W);
     W->document()->setUndoRedoEnabled(false);
     W->document()->setUndoRedoEnabled(true);
     FImpl->AttachWidget(std::move(Editor));
     UpdateWidget();
     ColorChanged();
     QObject::connect(W, &QPlainTextEdit::textChanged, W, [W] {
+        FitWrapMode(*W);
         if (W->Owner) TMemoBridge::TextChanged(*W->Owner);
     });
 }

@@ -8,6 +8,7 @@
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Limits.h>
 #include <pendrax/vcl/StdCtrls.h>
 
 #include <QCoreApplication>
@@ -651,6 +652,55 @@ TEST(Memo, ScrollBarsWordWrapAndReadOnlyReachTheWidget)
     // The text area takes the memo's colour.
     Memo->SetColor(clAqua);
     EXPECT_EQ(vcl_graphics::QRgbToColor(Editor->palette().color(QPalette::Base).rgb()), clAqua);
+}
+
+// Lines break between words as long as no word is longer than MaxMemoWordLength; a text with
+// a longer one (the characters between two places where a line may break, so that a run of
+// ideographs, breakable after each, counts as many words) is broken anywhere, and goes back to
+// breaking between words when that word is gone.
+TEST(Memo, ATextWithAnOverlongWordIsBrokenAnywhere)
+{
+    TForm Form(nullptr);
+    auto* Memo = new TMemo(&Form);
+    Memo->SetParent(&Form);
+    Memo->SetBounds(0, 0, 30, 100);
+    QPlainTextEdit* Editor = EditorOf(*Memo);
+    const std::string Longest(MaxMemoWordLength, 'w');
+    std::string Ideographs;
+    for (int I = 0; I < 400; ++I)
+        Ideographs += "\u6F22";
+    struct TCase {
+        std::vector<std::string> Lines;
+        QTextOption::WrapMode Mode;
+    };
+    const std::vector<TCase> Cases {
+        { { "A few short words", "and more" }, QTextOption::WrapAtWordBoundaryOrAnywhere },
+        { { "short", Longest + " " + Longest }, QTextOption::WrapAtWordBoundaryOrAnywhere },
+        { { "short", "two " + Longest + "w words" }, QTextOption::WrapAnywhere },
+        { { Ideographs }, QTextOption::WrapAtWordBoundaryOrAnywhere },
+        { { std::string(200000, 'w') }, QTextOption::WrapAnywhere },
+        { { "" }, QTextOption::WrapAtWordBoundaryOrAnywhere },
+    };
+    for (const TCase& Case : Cases) {
+        Memo->Lines()->Clear();
+        for (const std::string& Line : Case.Lines)
+            Memo->Lines()->Add(Line);
+        EXPECT_EQ(Editor->wordWrapMode(), Case.Mode) << Case.Lines.back().substr(0, 20);
+    }
+    // Reading a stored form sets the text at once.
+    const auto Root = Read(test::StoredForm(TextsForm,
+        "  object Memo1: TMemo\n"
+        "    Width = 30\n"
+        "    Lines.Strings = (\n"
+        "      '"
+            + Longest
+            + "w')\n"
+              "  end\n"));
+    auto* Read1 = dynamic_cast<TMemo*>(Root->FindComponent("Memo1"));
+    ASSERT_NE(Read1, nullptr);
+    Read1->Handle();
+    ASSERT_NE(EditorOf(*Read1), nullptr);
+    EXPECT_EQ(EditorOf(*Read1)->wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
 TEST(Memo, ReadsAndWritesItsStoredForm)

@@ -63,6 +63,13 @@ constexpr double MaxDateTime = 2958466.0;
 // under a pixel.
 constexpr std::int32_t MaxDialRadius = 1 << 20;
 
+// A memo whose text holds a word (the characters between two places where a line may break)
+// longer than this breaks its lines anywhere rather than between words: Qt measures the rest
+// of a long word again for every line it breaks off (n * n / line length: one word of 200 KB in
+// a narrow memo takes minutes), while a megabyte of words of this length lays out in under a
+// second in the narrowest memo. A memo without such a word wraps as it always has.
+constexpr std::ptrdiff_t MaxMemoWordLength = 256;
+
 // ---- Files -------------------------------------------------------------------------------------
 
 // A text file read into a string list (TStrings::LoadFromFile), which holds it about three

@@ -1074,13 +1074,18 @@ bool TextTooLargeToCache(const TCanvasImpl& Impl, const TCanvasImpl::TTextEntry&
 // have it but only inside Clip (device pixels): the same rendering, seen through a window the
 // size of what is visible.
 void DrawTextClipped(const TSurface& S, const TCanvasImpl& Impl, const std::string& Text,
-    std::int32_t X, std::int32_t Y, QRgb Color, const TRect& Clip)
+    std::int32_t X, std::int32_t Y, std::int32_t Advance, QRgb Color, const TRect& Clip)
 {
     const std::int64_t Pad = Impl.DeviceHeight;
-    const std::int64_t Left = std::max<std::int64_t>(Clip.Left, 0);
-    const std::int64_t Right = std::min<std::int64_t>(Clip.Right, S.W);
-    const std::int64_t Top = std::max<std::int64_t>(Clip.Top, 0);
-    const std::int64_t Bottom = std::min<std::int64_t>(Clip.Bottom, S.H);
+    // The window is also kept within the whole rendering (the cell with its margin), which
+    // is all that the cached mask would hold: a large font on a large canvas renders its text's
+    // box, not the canvas.
+    const std::int64_t Left = std::max<std::int64_t>({ Clip.Left, 0, std::int64_t(X) - Pad });
+    const std::int64_t Right = std::min<std::int64_t>(
+        { Clip.Right, S.W, std::int64_t(X) + ToDevice(Advance, Impl.Ratio) + Pad });
+    const std::int64_t Top = std::max<std::int64_t>({ Clip.Top, 0, std::int64_t(Y) - Pad });
+    const std::int64_t Bottom
+        = std::min<std::int64_t>({ Clip.Bottom, S.H, std::int64_t(Y) + Impl.DeviceHeight + Pad });
     if (Left >= Right || Top >= Bottom) return;
     // The window's top-left in the coordinates of the whole rendering, whose cell starts at
     // (Pad, Pad).
@@ -1098,10 +1103,11 @@ void DrawTextClipped(const TSurface& S, const TCanvasImpl& Impl, const std::stri
         P.translate(double(OriginX - Left), double(OriginY - Top));
         P.drawText(QPointF(double(Pad), double(Pad + Impl.DeviceAscent)), QString::fromUtf8(Text));
     }
+    const int Width = Img.width();
     for (int J = 0; J < Img.height(); ++J) {
         const auto* Source = reinterpret_cast<const QRgb*>(Img.constScanLine(J));
         QRgb* Row = S.Row(std::int32_t(Top) + J);
-        for (int I = 0; I < Img.width(); ++I)
+        for (int I = 0; I < Width; ++I)
             if (qAlpha(Source[I]) >= 128) Row[Left + I] = Color;
     }
 }
@@ -1114,7 +1120,7 @@ std::int32_t DrawText(TCanvasImpl& Impl, const TFont& Font, const TSurface& S,
     const TCanvasImpl::TTextEntry& Measured = TextEntry(Impl, Font, Text, false);
     const QRgb Color = ColorToQRgb(Font.Color());
     if (!Measured.HasMask && TextTooLargeToCache(Impl, Measured)) {
-        DrawTextClipped(S, Impl, Text, X, Y, Color, Clip);
+        DrawTextClipped(S, Impl, Text, X, Y, Measured.Advance, Color, Clip);
         return Measured.Advance;
     }
     const TCanvasImpl::TTextEntry& E = TextEntry(Impl, Font, Text, true);

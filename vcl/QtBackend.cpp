@@ -829,7 +829,11 @@ void TControlImpl::ApplyStacking()
 {
     if (!Widget || TopLevel || !Control.FParent) return;
     if (dynamic_cast<TWinControl*>(&Control)) {
-        Widget->raise();
+        // A widget just given its parent is the topmost already; Qt would look for it among
+        // all its siblings to find that out.
+        const QWidget* Parent = Widget->parentWidget();
+        if (!Parent || Parent->children().isEmpty() || Parent->children().constLast() != Widget)
+            Widget->raise();
         return;
     }
     // Below the first windowed sibling, above the graphic controls placed before. Without

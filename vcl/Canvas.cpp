@@ -1091,24 +1091,34 @@ void DrawTextClipped(const TSurface& S, const TCanvasImpl& Impl, const std::stri
     // (Pad, Pad).
     const std::int64_t OriginX = std::int64_t(X) - Pad;
     const std::int64_t OriginY = std::int64_t(Y) - Pad;
-    QImage Img(int(Right - Left), int(Bottom - Top), QImage::Format_ARGB32_Premultiplied);
-    if (Img.isNull()) throw EOutOfResources("Not enough memory to draw text");
-    Img.fill(Qt::transparent);
-    {
-        QPainter P(&Img);
-        P.setRenderHint(QPainter::TextAntialiasing, false);
-        P.setRenderHint(QPainter::Antialiasing, false);
-        P.setFont(Impl.DeviceFont);
-        P.setPen(Qt::white);
-        P.translate(double(OriginX - Left), double(OriginY - Top));
-        P.drawText(QPointF(double(Pad), double(Pad + Impl.DeviceAscent)), QString::fromUtf8(Text));
-    }
-    const int Width = Img.width();
-    for (int J = 0; J < Img.height(); ++J) {
-        const auto* Source = reinterpret_cast<const QRgb*>(Img.constScanLine(J));
-        QRgb* Row = S.Row(std::int32_t(Top) + J);
-        for (int I = 0; I < Width; ++I)
-            if (qAlpha(Source[I]) >= 128) Row[Left + I] = Color;
+    // Rendered in bands of a bounded size, so that the text of a huge font holds a few
+    // megabytes at a time rather than its whole box; each band is the same rendering seen
+    // through a lower window.
+    constexpr std::int64_t MaxBandPixels = std::int64_t(1) << 20;
+    const std::int64_t BandRows = std::max<std::int64_t>(1, MaxBandPixels / (Right - Left));
+    const QString String = QString::fromUtf8(Text);
+    for (std::int64_t BandTop = Top; BandTop < Bottom; BandTop += BandRows) {
+        const std::int64_t BandBottom = std::min(Bottom, BandTop + BandRows);
+        QImage Img(
+            int(Right - Left), int(BandBottom - BandTop), QImage::Format_ARGB32_Premultiplied);
+        if (Img.isNull()) throw EOutOfResources("Not enough memory to draw text");
+        Img.fill(Qt::transparent);
+        {
+            QPainter P(&Img);
+            P.setRenderHint(QPainter::TextAntialiasing, false);
+            P.setRenderHint(QPainter::Antialiasing, false);
+            P.setFont(Impl.DeviceFont);
+            P.setPen(Qt::white);
+            P.translate(double(OriginX - Left), double(OriginY - BandTop));
+            P.drawText(QPointF(double(Pad), double(Pad + Impl.DeviceAscent)), String);
+        }
+        const int Width = Img.width();
+        for (int J = 0; J < Img.height(); ++J) {
+            const auto* Source = reinterpret_cast<const QRgb*>(Img.constScanLine(J));
+            QRgb* Row = S.Row(std::int32_t(BandTop) + J);
+            for (int I = 0; I < Width; ++I)
+                if (qAlpha(Source[I]) >= 128) Row[Left + I] = Color;
+        }
     }
 }
 

@@ -461,14 +461,15 @@ public:
     TMemo* Owner;
 };
 
-// The most characters of one word: between two places where a line of the document may
-// break, without the spaces after it.
-qsizetype LongestUnbreakable(const QTextDocument& Document)
+// What the words of the document longer than MemoLongWord cost to break between words: the
+// square of the length of each (see FitWrapMode); a word is what lies between two places
+// where a line may break, without the spaces after it.
+std::uint64_t LongWordCost(const QTextDocument& Document)
 {
-    qsizetype Longest = 0;
+    std::uint64_t Cost = 0;
     for (QTextBlock B = Document.begin(); B.isValid(); B = B.next()) {
         const QString Text = B.text();
-        if (Text.size() <= Longest) continue;
+        if (static_cast<std::uint64_t>(Text.size()) <= MemoLongWord) continue;
         QTextBoundaryFinder Breaks(QTextBoundaryFinder::Line, Text);
         qsizetype From = 0;
         for (qsizetype At = Breaks.toNextBoundary(); At >= 0; At = Breaks.toNextBoundary()) {
@@ -476,20 +477,23 @@ qsizetype LongestUnbreakable(const QTextDocument& Document)
             qsizetype End = At;
             while (End > From && Text[End - 1].isSpace())
                 --End;
-            Longest = std::max(Longest, End - From);
+            const auto Length = static_cast<std::uint64_t>(End - From);
+            if (Length > MemoLongWord) Cost += Length * Length;
             From = At;
         }
-        if (Longest > MaxMemoWordLength) break;
+        if (Cost > MaxMemoLongWordCost) break;
     }
-    return Longest;
+    return Cost;
 }
 
-// Lines break between words, and a word too long for a line anywhere; a document with a word
-// longer than MaxMemoWordLength is broken anywhere throughout, which costs its length once
-// rather than once per line.
+// Lines break between words, and a word too long for a line anywhere. To find a word's end
+// Qt measures the rest of it again for every line it breaks off, so that a word of n
+// characters costs about n * n / (characters per line): one word of 200 KB in a narrow memo
+// takes minutes. A text whose long words would cost more than MaxMemoLongWordCost is broken
+// anywhere throughout, which costs its length once.
 void FitWrapMode(QPlainTextEdit& Editor)
 {
-    const QTextOption::WrapMode Mode = LongestUnbreakable(*Editor.document()) > MaxMemoWordLength
+    const QTextOption::WrapMode Mode = LongWordCost(*Editor.document()) > MaxMemoLongWordCost
         ? QTextOption::WrapAnywhere
         : QTextOption::WrapAtWordBoundaryOrAnywhere;
     if (Editor.wordWrapMode() != Mode) Editor.setWordWrapMode(Mode);

@@ -63,12 +63,15 @@ constexpr double MaxDateTime = 2958466.0;
 // under a pixel.
 constexpr std::int32_t MaxDialRadius = 1 << 20;
 
-// A memo whose text holds a word (the characters between two places where a line may break)
-// longer than this breaks its lines anywhere rather than between words: Qt measures the rest
-// of a long word again for every line it breaks off (n * n / line length: one word of 200 KB in
-// a narrow memo takes minutes), while a megabyte of words of this length lays out in under a
-// second in the narrowest memo. A memo without such a word wraps as it always has.
-constexpr std::ptrdiff_t MaxMemoWordLength = 256;
+// Breaking a memo's lines between words costs about the square of the length of each word
+// longer than a line (Qt measures the rest of such a word again for every line it breaks
+// off); a text whose words longer than MemoLongWord characters add up to more than
+// MaxMemoLongWordCost that way (a few hundred long web addresses stay below it; one word of
+// 5,000 characters or a megabyte of 65-letter words do not) is broken anywhere instead,
+// which costs its length. Words of at most MemoLongWord characters cost at most that many
+// steps a line: a megabyte of them lays out in under a second in the narrowest memo.
+constexpr std::uint64_t MemoLongWord = 64;
+constexpr std::uint64_t MaxMemoLongWordCost = 1u << 24;
 
 // ---- Files -------------------------------------------------------------------------------------
 

@@ -2,9 +2,24 @@
 
 #include <pendrax/Pendrax.h>
 
+#include <pendrax/vcl/Limits.h>
 #include <pendrax/vcl/Windows.h>
 
+#include <algorithm>
+
 namespace pendrax {
+
+namespace {
+
+// A stored size may be any 32-bit value, and the numerals' width any a font gives: radii are
+// worked out in 64 bits and kept within MaxDialRadius, far outside any surface a clock draws
+// on, so that every point placed on the circle stays well inside 32 bits.
+std::int32_t DialRadius(std::int64_t R)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(R, -MaxDialRadius, MaxDialRadius));
+}
+
+} // namespace
 
 const TTypeInfo TypeInfoBezelNumerals
     = EnumTypeInfo<bnArabic>("TBezelNumerals", { "bnNone", "bnArabic" });
@@ -71,6 +86,7 @@ void TFaceObject::Changed()
 
 void TFaceObject::SetRadius(std::int32_t R)
 {
+    R = DialRadius(R);
     FClock->FRadius = R;
     if (FClock->Center()) {
         FClock->FOriginX = (FClock->Width() - 2 * R) / 2;
@@ -95,7 +111,7 @@ std::int32_t TFaceObject::PointY(std::int32_t Position) const
 
 std::int32_t TFaceObject::SizeRadius() const
 {
-    return FSize < 0 ? FClock->FDiameter / 2 + FSize : FSize;
+    return DialRadius(FSize < 0 ? std::int64_t { FClock->FDiameter / 2 } + FSize : FSize);
 }
 
 TPoint TFaceObject::DialCentre() const
@@ -143,7 +159,7 @@ void TBezel::Draw()
     FCanvas->Pen()->SetColor(FPen_Color);
     FCanvas->Brush()->SetColor(FBrush_Color);
     // With numerals the dots lie the width of a "W" inside the numerals' centres.
-    SetRadius(R - W);
+    SetRadius(DialRadius(std::int64_t { R } - W));
     for (std::int32_t I = 0; I <= 60; ++I)
         FCanvas->Ellipse(PointX(I), PointY(I), PointX(I) + 2, PointY(I) + 2);
     for (std::int32_t I = 0; I <= 12; ++I) {

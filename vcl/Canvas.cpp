@@ -564,35 +564,51 @@ bool TextTooLargeToCache(const TCanvasImpl& Impl, const TCanvasImpl::TTextEntry&
 // have it but only inside Clip (device pixels): the same rendering, seen through a window the
 // size of what is visible.
 void DrawTextClipped(const TSurface& S, const TCanvasImpl& Impl, const std::string& Text,
-    std::int32_t X, std::int32_t Y, QRgb Color, const TRect& Clip)
+    std::int32_t X, std::int32_t Y, std::int32_t Advance, QRgb Color, const TRect& Clip)
 {
     const std::int64_t Pad = Impl.DeviceHeight;
-    const std::int64_t Left = std::max<std::int64_t>(Clip.Left, 0);
-    const std::int64_t Right = std::min<std::int64_t>(Clip.Right, S.W);
-    const std::int64_t Top = std::max<std::int64_t>(Clip.Top, 0);
-    const std::int64_t Bottom = std::min<std::int64_t>(Clip.Bottom, S.H);
+    // The window is also kept within the whole rendering (the cell with its margin), which
+    // is all that the cached mask would hold: a large font on a large canvas renders its text's
+    // box, not the canvas.
+    const std::int64_t Left = std::max<std::int64_t>({ Clip.Left, 0, std::int64_t(X) - Pad });
+    const std::int64_t Right = std::min<std::int64_t>(
+        { Clip.Right, S.W, std::int64_t(X) + ToDevice(Advance, Impl.Ratio) + Pad });
+    const std::int64_t Top = std::max<std::int64_t>({ Clip.Top, 0, std::int64_t(Y) - Pad });
+    const std::int64_t Bottom
+        = std::min<std::int64_t>({ Clip.Bottom, S.H, std::int64_t(Y) + Impl.DeviceHeight + Pad });
     if (Left >= Right || Top >= Bottom) return;
     // The window's top-left in the coordinates of the whole rendering, whose cell starts at
     // (Pad, Pad).
     const std::int64_t OriginX = std::int64_t(X) - Pad;
     const std::int64_t OriginY = std::int64_t(Y) - Pad;
-    QImage Img(int(Right - Left), int(Bottom - Top), QImage::Format_ARGB32_Premultiplied);
-    if (Img.isNull()) throw EOutOfResources("Not enough memory to draw text");
-    Img.fill(Qt::transparent);
-    {
-        QPainter P(&Img);
-        P.setRenderHint(QPainter::TextAntialiasing, false);
-        P.setRenderHint(QPainter::Antialiasing, false);
-        P.setFont(Impl.DeviceFont);
-        P.setPen(Qt::white);
-        P.translate(double(OriginX - Left), double(OriginY - Top));
-        P.drawText(QPointF(double(Pad), double(Pad + Impl.DeviceAscent)), QString::fromUtf8(Text));
-    }
-    for (int J = 0; J < Img.height(); ++J) {
-        const auto* Source = reinterpret_cast<const QRgb*>(Img.constScanLine(J));
-        QRgb* Row = S.Row(std::int32_t(Top) + J);
-        for (int I = 0; I < Img.width(); ++I)
-            if (qAlpha(Source[I]) >= 128) Row[Left + I] = Color;
+    // Rendered in bands of a bounded size, so that the text of a huge font holds a few
+    // megabytes at a time rather than its whole box; each band is the same rendering seen
+    // through a lower window.
+    constexpr std::int64_t MaxBandPixels = std::int64_t(1) << 20;
+    const std::int64_t BandRows = std::max<std::int64_t>(1, MaxBandPixels / (Right - Left));
+    const QString String = QString::fromUtf8(Text);
+    for (std::int64_t BandTop = Top; BandTop < Bottom; BandTop += BandRows) {
+        const std::int64_t BandBottom = std::min(Bottom, BandTop + BandRows);
+        QImage Img(
+            int(Right - Left), int(BandBottom - BandTop), QImage::Format_ARGB32_Premultiplied);
+        if (Img.isNull()) throw EOutOfResources("Not enough memory to draw text");
+        Img.fill(Qt::transparent);
+        {
+            QPainter P(&Img);
+            P.setRenderHint(QPainter::TextAntialiasing, false);
+            P.setRenderHint(QPainter::Antialiasing, false);
+            P.setFont(Impl.DeviceFont);
+            P.setPen(Qt::white);
+            P.translate(double(OriginX - Left), double(OriginY - BandTop));
+            P.drawText(QPointF(double(Pad), double(Pad + Impl.DeviceAscent)), String);
+        }
+        const int Width = Img.width();
+        for (int J = 0; J < Img.height(); ++J) {
+            const auto* Source = reinterpret_cast<const QRgb*>(Img.constScanLine(J));
+            QRgb* Row = S.Row(std::int32_t(BandTop) + J);
+            for (int I = 0; I < Width; ++I)
+                if (qAlpha(Source[I]) >= 128) Row[Left + I] = Color;
+        }
     }
 }
 
@@ -604,7 +620,7 @@ std::int32_t DrawText(TCanvasImpl& Impl, const TFont& Font, const TSurface& S,
     const TCanvasImpl::TTextEntry& Measured = TextEntry(Impl, Font, Text, false);
     const QRgb Color = ColorToQRgb(Font.Color());
     if (!Measured.HasMask && TextTooLargeToCache(Impl, Measured)) {
-        DrawTextClipped(S, Impl, Text, X, Y, Color, Clip);
+        DrawTextClipped(S, Impl, Text, X, Y, Measured.Advance, Color, Clip);
         return Measured.Advance;
     }
     const TCanvasImpl::TTextEntry& E = TextEntry(Impl, Font, Text, true);

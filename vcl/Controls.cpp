@@ -488,9 +488,11 @@ void TControl::Loaded()
     // A control that draws on a surface of its own must be able to have one: refused where
     // it was read rather than on every paint.
     CheckSurfaceFits();
-    if (FParent && FAlign != alNone && FVisible) FParent->AlignControls();
     // The labels beside the control have been read too: its name may come from one.
     FImpl->ApplyAccessibleText();
+    // A control read together with its siblings leaves aligning them to the last of them.
+    if (FParent && FParent->ChildLoaded(this)) return;
+    if (FParent && FAlign != alNone && FVisible) FParent->AlignControls();
 }
 
 void TControl::CheckSurfaceFits() const
@@ -536,6 +538,10 @@ void TWinControl::InsertControl(TControl* AControl)
 {
     FControls.push_back(AControl);
     AControl->FParent = this;
+    if (AControl->ComponentState().Contains(csLoading)) {
+        ++FImpl->ChildrenLoading;
+        AControl->FImpl->CountedAsLoading = true;
+    }
     if (auto* WinControl = dynamic_cast<TWinControl*>(AControl)) {
         FTabList.push_back(WinControl);
         // An order set before the control had a parent takes effect now; one read from a
@@ -556,7 +562,29 @@ void TWinControl::RemoveControl(TControl* AControl)
         Tab != FTabList.rend())
         FTabList.erase(std::next(Tab).base());
     AControl->FParent = nullptr;
+    // The last of the children still being read may leave before it is loaded (a read that
+    // fails is undone): the others then get the alignment and order they were waiting for.
+    if (std::exchange(AControl->FImpl->CountedAsLoading, false) && --FImpl->ChildrenLoading == 0
+        && !ComponentState().Contains(csDestroying) && !FControls.empty()) {
+        ChildrenLoaded();
+        return;
+    }
     if (AControl->Align() != alNone && AControl->Visible()) AlignControls();
+}
+
+bool TWinControl::ChildLoaded(TControl* AControl)
+{
+    if (!std::exchange(AControl->FImpl->CountedAsLoading, false)) return false;
+    if (--FImpl->ChildrenLoading == 0) ChildrenLoaded();
+    return true;
+}
+
+void TWinControl::ChildrenLoaded()
+{
+    FixupTabOrder();
+    for (TWinControl* Child : FTabList)
+        if (!Child->ComponentState().Contains(csLoading)) Child->FImpl->WantedTabOrder.reset();
+    AlignControls();
 }
 
 std::int32_t TWinControl::TabOrder() const
@@ -572,7 +600,7 @@ void TWinControl::SetTabOrder(std::int32_t Value)
     // While a form is read, its controls arrive one by one: an order refers to siblings that
     // may not exist yet, so it is applied again once they all do.
     if (!Parent() || ComponentState().Contains(csLoading)) FImpl->WantedTabOrder = Value;
-    if (Parent()) MoveInTabList(Value);
+    if (Parent() && !FImpl->CountedAsLoading) MoveInTabList(Value);
 }
 
 void TWinControl::MoveInTabList(std::int32_t Value)
@@ -652,7 +680,9 @@ void TWinControl::SetFocus()
 void TWinControl::AlignControls()
 {
     const TComponentState State = ComponentState();
-    if (State.Contains(csLoading) || State.Contains(csDestroying) || FImpl->AlignLevel > 0) return;
+    if (State.Contains(csLoading) || State.Contains(csDestroying) || FImpl->AlignLevel > 0
+        || FImpl->ChildrenLoading > 0)
+        return;
     ++FImpl->AlignLevel;
     struct TLevelGuard {
         int& Level;
@@ -693,6 +723,10 @@ void TWinControl::AlignControls()
                 break;
             case alBottom:
                 C->SetBounds(R.Left, R.Bottom - C->Height(), W, C->Height());
+                // A control may answer a new width with another height (a word-wrapped
+                // label does): it is placed against the bottom again.
+                if (C->Top() + C->Height() != R.Bottom)
+                    C->SetBounds(R.Left, R.Bottom - C->Height(), W, C->Height());
                 R.Bottom -= C->Height();
                 break;
             case alLeft:
@@ -701,6 +735,8 @@ void TWinControl::AlignControls()
                 break;
             case alRight:
                 C->SetBounds(R.Right - C->Width(), R.Top, C->Width(), H);
+                if (C->Left() + C->Width() != R.Right)
+                    C->SetBounds(R.Right - C->Width(), R.Top, C->Width(), H);
                 R.Right -= C->Width();
                 break;
             default:
@@ -713,8 +749,10 @@ void TWinControl::AlignControls()
 
 void TWinControl::Loaded()
 {
+    // A control read with its siblings has its order fixed with theirs, by the parent.
+    const bool WithSiblings = FImpl->CountedAsLoading;
     TControl::Loaded();
-    if (Parent()) {
+    if (Parent() && !WithSiblings) {
         Parent()->FixupTabOrder();
         FImpl->WantedTabOrder.reset();
     }

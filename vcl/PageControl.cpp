@@ -410,7 +410,14 @@ TTabSheet* TPageControl::Pages(int Index) const
 
 void TPageControl::SetActivePage(TTabSheet* Value)
 {
-    if (Value && Value->FPageControl != this) return;
+    if (Value && Value->FPageControl != this) {
+        // A program's call with another control's page changes nothing, as on the platform;
+        // a stored form that names one is refused, where it names it.
+        if (ComponentState().Contains(csLoading))
+            throw EInvalidOperation(Format(
+                "Tab sheet '%s' is not a page of '%s'", Value->Name().c_str(), Name().c_str()));
+        return;
+    }
     if (Value == FActivePage) return;
     TTabSheet* Old = FActivePage;
     FActivePage = Value;

@@ -6,6 +6,7 @@
 #include "private/QtBackend.h"
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Limits.h>
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -183,9 +184,12 @@ void TPanel::SetBorderWidth(std::int32_t Value)
 
 TRect TPanel::ClientRect() const
 {
-    std::int32_t Inset = FBorderWidth;
-    if (FBevelOuter != bvNone) Inset += FBevelWidth;
-    if (FBevelInner != bvNone) Inset += FBevelWidth;
+    // Border and bevel widths may be any stored value: their sum is taken in 64 bits, and an
+    // inset wider than any control leaves the same empty client area as one just wide enough.
+    std::int64_t Wide = FBorderWidth;
+    if (FBevelOuter != bvNone) Wide += FBevelWidth;
+    if (FBevelInner != bvNone) Wide += FBevelWidth;
+    const auto Inset = static_cast<std::int32_t>(std::min<std::int64_t>(Wide, MaxControlSize));
     const TRect R = TWinControl::ClientRect();
     // The client area shrinks to nothing, never to less.
     const std::int32_t Left = std::min(R.Left + Inset, R.Right);

@@ -786,7 +786,8 @@ void TControlImpl::ApplyCaption()
 void TControlImpl::ApplyTabChain()
 {
     auto* WinControl = dynamic_cast<TWinControl*>(&Control);
-    if (!Widget || !WinControl) return;
+    // Children still being read are chained once, when the last of them is loaded.
+    if (!Widget || !WinControl || ChildrenLoading > 0) return;
     // Qt chains only widgets that take focus; the others have no place in the tab order.
     QWidget* Previous = nullptr;
     for (TWinControl* Child : WinControl->FTabList) {
@@ -830,7 +831,11 @@ void TControlImpl::ApplyStacking()
 {
     if (!Widget || TopLevel || !Control.FParent) return;
     if (dynamic_cast<TWinControl*>(&Control)) {
-        Widget->raise();
+        // A widget just given its parent is the topmost already; Qt would look for it among
+        // all its siblings to find that out.
+        const QWidget* Parent = Widget->parentWidget();
+        if (!Parent || Parent->children().isEmpty() || Parent->children().constLast() != Widget)
+            Widget->raise();
         return;
     }
     // Below the first windowed sibling, above the graphic controls placed before. Without

@@ -6,6 +6,7 @@
 #include "private/GraphicsImpl.h"
 #include "private/QtBackend.h"
 #include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Limits.h>
 #include <pendrax/vcl/StdCtrls.h>
 
 #include <QFontMetrics>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -226,11 +228,25 @@ void TLabel::FontChanged()
     AdjustBounds();
 }
 
+void TLabel::BoundsChanged()
+{
+    TGraphicControl::BoundsChanged();
+    // Text broken into lines at the label's width needs another height when the width
+    // changes (a label aligned to the top of its parent takes the parent's width), or the
+    // label would show, and a stored form keep, a height its width does not give. Where the
+    // parent gives the height too (alLeft, alRight, alClient), the parent's height holds.
+    const TAlign A = Align();
+    if (FWordWrap && Parent() && Width() != FFittedWidth
+        && (A == alNone || A == alTop || A == alBottom))
+        AdjustBounds();
+}
+
 void TLabel::AdjustBounds()
 {
     // A stored form gives the size the label had; it is fitted to the text once all of the
     // label's properties are read.
     if (!FAutoSize || ComponentState().Contains(csLoading)) return;
+    FFittedWidth = Width();
     TCanvas& C = *Canvas();
     C.SetFont(Font());
     const std::vector<std::string> Lines = LabelLines(C, LabelText(*this), FWordWrap, Width());
@@ -445,6 +461,44 @@ public:
     // Nil once the memo is being destroyed.
     TMemo* Owner;
 };
+
+// What the words of the document longer than MemoLongWord cost to break between words: the
+// square of the length of each (see FitWrapMode); a word is what lies between two places
+// where a line may break, without the spaces after it.
+std::uint64_t LongWordCost(const QTextDocument& Document)
+{
+    std::uint64_t Cost = 0;
+    for (QTextBlock B = Document.begin(); B.isValid(); B = B.next()) {
+        const QString Text = B.text();
+        if (static_cast<std::uint64_t>(Text.size()) <= MemoLongWord) continue;
+        QTextBoundaryFinder Breaks(QTextBoundaryFinder::Line, Text);
+        qsizetype From = 0;
+        for (qsizetype At = Breaks.toNextBoundary(); At >= 0; At = Breaks.toNextBoundary()) {
+            // The spaces after a word go with it, and take no room at the end of a line.
+            qsizetype End = At;
+            while (End > From && Text[End - 1].isSpace())
+                --End;
+            const auto Length = static_cast<std::uint64_t>(End - From);
+            if (Length > MemoLongWord) Cost += Length * Length;
+            From = At;
+        }
+        if (Cost > MaxMemoLongWordCost) break;
+    }
+    return Cost;
+}
+
+// Lines break between words, and a word too long for a line anywhere. To find a word's end
+// Qt measures the rest of it again for every line it breaks off, so that a word of n
+// characters costs about n * n / (characters per line): one word of 200 KB in a narrow memo
+// takes minutes. A text whose long words would cost more than MaxMemoLongWordCost is broken
+// anywhere throughout, which costs its length once.
+void FitWrapMode(QPlainTextEdit& Editor)
+{
+    const QTextOption::WrapMode Mode = LongWordCost(*Editor.document()) > MaxMemoLongWordCost
+        ? QTextOption::WrapAnywhere
+        : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (Editor.wordWrapMode() != Mode) Editor.setWordWrapMode(Mode);
+}
 
 // The lines of a memo. They are kept here and, while the memo has a widget, are the lines of
 // its document as well: each change from the program edits the document in place (line I is
@@ -740,14 +794,15 @@ void TMemo::CreateWidget()
     W->horizontalScrollBar()->setStyle(vcl_backend::ClassicStyle());
     // Tab moves the focus on, as in the platform's memo unless it wants tabs.
     W->setTabChangesFocus(true);
-    W->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     W->document()->setPlainText(static_cast<TMemoStrings&>(*FLines).JoinedText());
+    FitWrapMode(*W);
     W->document()->setUndoRedoEnabled(false);
     W->document()->setUndoRedoEnabled(true);
     FImpl->AttachWidget(std::move(Editor));
     UpdateWidget();
     ColorChanged();
     QObject::connect(W, &QPlainTextEdit::textChanged, W, [W] {
+        FitWrapMode(*W);
         if (W->Owner) TMemoBridge::TextChanged(*W->Owner);
     });
 }

@@ -1,6 +1,9 @@
 #include "ClockFixture.h"
 
+#include <pendrax/vcl/Limits.h>
 #include <pendrax/vcl/Windows.h>
+
+#include <cstdlib>
 
 using namespace pendrax;
 
@@ -89,6 +92,60 @@ TEST_F(FaceTest, PositiveSizesAreFixedRadii)
     // Radius 90 around the dial centre: origin (105 - 180) div 2 = -37, apex at (53, -37).
     EXPECT_EQ(Log[1], "Polygon(57,52,53,-37,47,52)");
     EXPECT_EQ(Log[2], "LineTo(52,22)");
+}
+
+// The numbers of an operation such as "Polygon(57,52,53,-37,47,52)".
+std::vector<long long> Numbers(const std::string& Op)
+{
+    std::vector<long long> Out;
+    std::size_t At = Op.find('(');
+    while (At != std::string::npos && At + 1 < Op.size()) {
+        std::size_t End = 0;
+        Out.push_back(std::stoll(Op.substr(At + 1), &End));
+        At = Op.find(',', At + 1 + End);
+    }
+    return Out;
+}
+
+int Sign(long long V)
+{
+    return (V > 0) - (V < 0);
+}
+
+// Any stored size, up to the 32-bit limits, is drawn without overflow (the sanitizer build
+// checks the arithmetic itself): a hand still points its own way (at 3:00:00 the hour hand
+// to the right, the others up; a negative radius the other way) and its tip lies out on the
+// line through the centre, however far.
+TEST_F(FaceTest, SizesAtThe32BitLimitsPointEachHandItsWay)
+{
+    const std::int32_t Sizes[] = { INT32_MAX, INT32_MAX - 1, 528000000, MaxDialRadius + 1,
+        MaxDialRadius, 60000, -60000, -528000000, INT32_MIN + 1, INT32_MIN };
+    Clock->Bezel()->SetStyle(bnArabic);
+    for (const std::int32_t S : Sizes) {
+        SCOPED_TRACE(S);
+        Clock->Bezel()->SetSize(S);
+        Clock->HourHand()->SetSize(S);
+        Clock->MinuteHand()->SetSize(S);
+        Clock->SecondHand()->SetSize(S);
+        const Ops Log = TraceDraw(Clock, { "Polygon", "LineTo" });
+        ASSERT_EQ(Log.size(), 3u);
+        const auto Hour = Numbers(Log[0]);
+        const auto Minute = Numbers(Log[1]);
+        const auto Second = Numbers(Log[2]);
+        ASSERT_EQ(Hour.size(), 6u);
+        ASSERT_EQ(Minute.size(), 6u);
+        ASSERT_EQ(Second.size(), 2u);
+        // Apexes are the middle points; the centre is (52, 52).
+        const long long HourX = Hour[2] - 52, HourY = Hour[3] - 52;
+        const long long MinuteX = Minute[2] - 52, MinuteY = Minute[3] - 52;
+        EXPECT_EQ(Sign(HourX), Sign(S));
+        EXPECT_LE(std::abs(HourY), 1);
+        EXPECT_EQ(Sign(MinuteY), -Sign(S));
+        EXPECT_LE(std::abs(MinuteX), 1);
+        EXPECT_EQ(Sign(Second[1] - 52), -Sign(S));
+        EXPECT_LE(std::abs(Second[0] - 52), 1);
+        EXPECT_GE(std::abs(HourX), 60000 - 100);
+    }
 }
 
 TEST_F(FaceTest, AHandAt60IsDrawnLikeOneAt0)

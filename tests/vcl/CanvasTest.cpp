@@ -470,6 +470,20 @@ TEST(CanvasText, HugeTextDrawsWhatTheCanvasShowsAsSmallTextWould)
             });
         EXPECT_GT(Ink, 500) << "a letter's stems show";
     }
+    // On a large canvas the huge text is rendered in bands, which join without a seam: the
+    // canvas ends where the fifth letter begins.
+    const auto DrawLarge = [](const std::string& Text) {
+        auto Probe = MakeBitmap(1, 1);
+        Probe->Canvas()->Font()->SetHeight(-400);
+        auto B = MakeBitmap(20 + 4 * Probe->Canvas()->TextWidth("H"), 1400);
+        TCanvas* C = B->Canvas();
+        C->Font()->SetColor(clBlack);
+        C->Font()->SetHeight(-400);
+        C->Brush()->SetStyle(bsClear);
+        C->TextOut(20, 30, Text);
+        return Pixels(*B);
+    };
+    EXPECT_EQ(DrawLarge(std::string(60, 'H')), DrawLarge("HHHH"));
     // The largest font, far beyond the canvas: the ink that shows, and no more.
     auto B = MakeBitmap(50, 50);
     TCanvas* C = B->Canvas();

@@ -7,6 +7,7 @@
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 #include <pendrax/vcl/Controls.h>
+#include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Limits.h>
 
@@ -869,6 +870,101 @@ TEST(Controls, TabOrderIsThePositionInTheParentsTabList)
     EXPECT_EQ(Boxes[2]->TabOrder(), 0);
     EXPECT_EQ(Boxes[1]->TabOrder(), 1);
     EXPECT_EQ(NextTabStop(WidgetOf(*Boxes[2])), WidgetOf(*Boxes[1]));
+}
+
+// ---- Reading many controls --------------------------------------------------------------------
+
+// A panel that counts how often it is placed, to show how often its parent aligns it.
+class TPlacedPanel : public TPanel {
+    PENDRAX_CLASS(TPlacedPanel)
+public:
+    using TPanel::TPanel;
+    void SetBounds(
+        std::int32_t ALeft, std::int32_t ATop, std::int32_t AWidth, std::int32_t AHeight) override
+    {
+        ++Placings;
+        TPanel::SetBounds(ALeft, ATop, AWidth, AHeight);
+    }
+    int Placings = 0;
+};
+
+TClassInfo& TPlacedPanel::StaticClass()
+{
+    static TClassInfo Info("TPlacedPanel", &TPanel::StaticClass(),
+        [](TComponent* Owner) -> TComponent* { return new TPlacedPanel(Owner); });
+    return Info;
+}
+
+class TReadingForm : public TForm {
+    PENDRAX_CLASS(TReadingForm)
+public:
+    using TForm::TForm;
+};
+
+TClassInfo& TReadingForm::StaticClass()
+{
+    static TClassInfo Info("TReadingForm", &TForm::StaticClass(),
+        [](TComponent* Owner) -> TComponent* { return new TReadingForm(Owner); });
+    return Info;
+}
+
+// Each aligned control read used to realign all its siblings when it was loaded, n passes
+// over n controls: the parent now aligns them once, when the last is loaded, and each is
+// placed a bounded number of times however many there are. The result is the layout of the
+// stored order: alTop in order of their stored Top, alBottom below them, alClient between.
+TEST(Controls, ControlsReadTogetherAreAlignedOnceWhenTheLastIsLoaded)
+{
+    RegisterClass(TPlacedPanel::StaticClass());
+    constexpr int Count = 300;
+    std::string Text = "object Form1: TReadingForm\n";
+    for (int I = 0; I < Count; ++I)
+        Text += "  object P" + std::to_string(I)
+            + ": TPlacedPanel\n    Top = " + std::to_string(3000 - I)
+            + "\n    Height = 10\n    Align = " + (I % 3 == 2 ? "alBottom" : "alTop") + "\n  end\n";
+    Text += "  object Rest: TPlacedPanel\n    Align = alClient\n  end\nend\n";
+    TReadingForm Form(nullptr);
+    Form.SetClientSize(200, 9000);
+    ReadComponentRes(Text, Form);
+    ASSERT_EQ(Form.ControlCount(), Count + 1);
+    int MostPlacings = 0;
+    for (int I = 0; I <= Count; ++I)
+        MostPlacings
+            = std::max(MostPlacings, static_cast<TPlacedPanel*>(Form.Controls(I))->Placings);
+    EXPECT_LE(MostPlacings, 8);
+    // The alTop ones were stored bottom up: the last read lies at the top.
+    const auto* Last = static_cast<TPlacedPanel*>(Form.Controls(Count - 2));
+    EXPECT_EQ(Last->BoundsRect(), Bounds(0, 0, 200, 10));
+    const auto* First = static_cast<TPlacedPanel*>(Form.Controls(0));
+    EXPECT_EQ(First->BoundsRect(), Bounds(0, 199 * 10, 200, 10));
+    // alBottom ones: the one stored lowest (P2, Top 2998) at the bottom.
+    EXPECT_EQ(Form.Controls(2)->BoundsRect(), Bounds(0, 9000 - 10, 200, 10));
+    EXPECT_EQ(Form.Controls(Count)->BoundsRect(), Bounds(0, 2000, 200, 9000 - 2000 - 1000));
+}
+
+// Stored tab orders apply once all siblings are read, also when they come in reverse, and
+// Qt's focus chain follows them.
+TEST(Controls, StoredTabOrdersApplyOnceAllSiblingsAreRead)
+{
+    constexpr int Count = 50;
+    std::string Text = "object Form1: TReadingForm\n";
+    for (int I = 0; I < Count; ++I)
+        Text += "  object B" + std::to_string(I) + ": TPanel\n    TabOrder = "
+            + std::to_string(Count - 1 - I) + "\n    TabStop = True\n  end\n";
+    Text += "end\n";
+    TReadingForm Form(nullptr);
+    ReadComponentRes(Text, Form);
+    Form.Show();
+    for (int I = 0; I < Count; ++I) {
+        auto* Box = static_cast<TWinControl*>(Form.Controls(I));
+        EXPECT_EQ(Box->TabOrder(), Count - 1 - I) << I;
+        if (I > 0) {
+            QWidget* W = WidgetOf(*Box);
+            do
+                W = W->nextInFocusChain();
+            while (W->focusPolicy() == Qt::NoFocus);
+            EXPECT_EQ(W, WidgetOf(*Form.Controls(I - 1))) << I;
+        }
+    }
 }
 
 TEST(Controls, TabStopDecidesWhetherTabReachesTheWidget)

@@ -9,6 +9,7 @@
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/ExtCtrls.h>
 #include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/Limits.h>
 #include <pendrax/vcl/StdCtrls.h>
 
 #include <QCoreApplication>
@@ -630,6 +631,77 @@ TEST(Memo, ScrollBarsWordWrapAndReadOnlyReachTheWidget)
     // The text area takes the memo's colour.
     Memo->SetColor(clAqua);
     EXPECT_EQ(vcl_graphics::QRgbToColor(Editor->palette().color(QPalette::Base).rgb()), clAqua);
+}
+
+// Lines break between words unless the words longer than MemoLongWord would cost more than
+// MaxMemoLongWordCost to break so (the square of each length): then the text is broken
+// anywhere, and it goes back to breaking between words when those words are gone. A word is
+// what lies between two places where a line may break, so that a run of ideographs, breakable
+// after each, is many words.
+TEST(Memo, ATextWithOverlongWordsIsBrokenAnywhere)
+{
+    TForm Form(nullptr);
+    auto* Memo = new TMemo(&Form);
+    Memo->SetParent(&Form);
+    Memo->SetBounds(0, 0, 30, 100);
+    QPlainTextEdit* Editor = EditorOf(*Memo);
+    const auto Repeated = [](const std::string& Word, int Count) {
+        std::string Text;
+        for (int I = 0; I < Count; ++I)
+            Text += Word + " ";
+        return Text;
+    };
+    const std::string Ideograph = "\u6F22";
+    constexpr auto Word = QTextOption::WrapAtWordBoundaryOrAnywhere;
+    constexpr auto Anywhere = QTextOption::WrapAnywhere;
+    struct TCase {
+        const char* What;
+        std::vector<std::string> Lines;
+        QTextOption::WrapMode Mode;
+    };
+    const std::vector<TCase> Cases {
+        { "short words", { "A few short words", "and more" }, Word },
+        { "words of MemoLongWord letters", { Repeated(std::string(MemoLongWord, 'w'), 10000) },
+            Word },
+        { "300 web addresses", { Repeated("https://example.org/" + std::string(130, 'a'), 300) },
+            Word },
+        { "a word whose square is the cost allowed", { "a " + std::string(4096, 'w') + " b" },
+            Word },
+        { "one letter more", { "a " + std::string(4097, 'w') + " b" }, Anywhere },
+        { "the cost over several lines", { std::string(3000, 'w'), "b", std::string(3000, 'w') },
+            Anywhere },
+        { "one word of 200 KB", { std::string(200000, 'w') }, Anywhere },
+        { "ideographs",
+            { Repeated(Ideograph, 1) +
+                [&] {
+                    std::string Run;
+                    for (int I = 0; I < 6000; ++I)
+                        Run += Ideograph;
+                    return Run;
+                }() },
+            Word },
+        { "nothing", { "" }, Word },
+    };
+    for (const TCase& Case : Cases) {
+        Memo->Lines()->Clear();
+        for (const std::string& Line : Case.Lines)
+            Memo->Lines()->Add(Line);
+        EXPECT_EQ(Editor->wordWrapMode(), Case.Mode) << Case.What;
+    }
+    // Reading a stored form sets the text at once.
+    const auto Root = Read(test::StoredForm(TextsForm,
+        "  object Memo1: TMemo\n"
+        "    Width = 30\n"
+        "    Lines.Strings = (\n"
+        "      '"
+            + std::string(5000, 'w')
+            + "')\n"
+              "  end\n"));
+    auto* Read1 = dynamic_cast<TMemo*>(Root->FindComponent("Memo1"));
+    ASSERT_NE(Read1, nullptr);
+    Read1->Handle();
+    ASSERT_NE(EditorOf(*Read1), nullptr);
+    EXPECT_EQ(EditorOf(*Read1)->wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
 TEST(Memo, ReadsAndWritesItsStoredForm)

@@ -677,6 +677,38 @@ TEST(PageControl, ReadsAForwardActivePageAndWritesItBack)
         Again->FindComponent("Page1"));
 }
 
+// A stored ActivePage that names a page of another page control is refused where it is
+// written, and nothing of the form is left; the program's call with one changes nothing
+// (ProgramChangesSwitchPagesWithoutOnChange).
+TEST(PageControl, AStoredActivePageOfAnotherPageControlIsRefused)
+{
+    const std::string Description = test::StoredForm({ .Name = "PagesForm", .ClassName = "TForm" },
+        "  object PageControl1: TPageControl\n"
+        "    ActivePage = Other1\n"
+        "    object Own1: TTabSheet\n"
+        "    end\n"
+        "  end\n"
+        "  object PageControl2: TPageControl\n"
+        "    object Other1: TTabSheet\n"
+        "    end\n"
+        "  end\n");
+    TForm Form(nullptr);
+    try {
+        ReadComponentRes(Description, Form);
+        FAIL() << "read";
+    } catch (const EReadError& E) {
+        const std::size_t Line = 1
+            + std::count(Description.begin(),
+                Description.begin() + static_cast<std::ptrdiff_t>(Description.find("ActivePage")),
+                '\n');
+        EXPECT_EQ(E.Message(),
+            "Line " + std::to_string(Line)
+                + ", column 18: PagesForm.PageControl1: Tab sheet 'Other1' is not a page of "
+                  "'PageControl1'");
+    }
+    EXPECT_EQ(Form.ComponentCount(), 0);
+}
+
 TEST(PageControl, AStoredPageControlIsLaidOutAsIfMadeByTheProgram)
 {
     // The tabs are laid out once the reading is over, from the font, captions, size and

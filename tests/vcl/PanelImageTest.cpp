@@ -69,6 +69,12 @@ TEST(Panel, ClientAlignedChildSitsInsideBevelsAndBorder)
         { bvSpace, bvNone, 1, 2, 50, 40, Bounds(3, 3, 44, 34) },
         // A panel narrower than its frame leaves no room, never a negative one.
         { bvRaised, bvRaised, 5, 5, 12, 40, Rect(12, 15, 12, 25) },
+        // Stored widths at the 32-bit limit: their sum does not overflow, and the frame takes
+        // the whole panel.
+        { bvRaised, bvRaised, INT32_MAX, INT32_MAX, 50, 40, Rect(50, 40, 50, 40) },
+        { bvNone, bvLowered, INT32_MAX, 0, 50, 40, Rect(50, 40, 50, 40) },
+        { bvNone, bvNone, 1, INT32_MAX, 50, 40, Rect(50, 40, 50, 40) },
+        { bvRaised, bvNone, 1, INT32_MAX - 1, 50, 40, Rect(50, 40, 50, 40) },
     };
     for (const TCase& Case : Cases) {
         TForm Form(nullptr);

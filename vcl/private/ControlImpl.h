@@ -173,6 +173,13 @@ struct TControlImpl {
     int AlignLevel = 0;
     // TabOrder read from a stored form, applied again once all siblings exist.
     std::optional<std::int32_t> WantedTabOrder;
+    // The children that joined this control while they were being read and are not loaded
+    // yet. While there are any, the control neither aligns its children nor fixes their tab
+    // order: the last of them to be loaded does both once (TWinControl::ChildrenLoaded), so
+    // that reading n controls costs n steps rather than n passes over all of them.
+    int ChildrenLoading = 0;
+    // This control is counted in its parent's ChildrenLoading.
+    bool CountedAsLoading = false;
     // A form's reaction to the window's own close command.
     std::function<void()> CloseRequest;
     // The last value change told to assistive technology, and when (Now).

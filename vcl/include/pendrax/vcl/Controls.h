@@ -465,7 +465,8 @@ public:
     virtual void SetFocus();
     /// Lays out the children that have an Align other than alNone, inside ClientRect (which a
     /// control with a frame of its own, such as a panel with bevels, makes smaller). Nothing
-    /// happens while the control is being read; Loaded does it then.
+    /// happens while the control or children it holds are being read; it is done once when the
+    /// last of them is loaded.
     virtual void AlignControls();
     /// Takes the tab order the stored form gave and lays out the aligned children, once the
     /// whole form has been read.
@@ -486,6 +487,8 @@ private:
     void RemoveControl(TControl* AControl);
     void MoveInTabList(std::int32_t Value);
     void FixupTabOrder();
+    bool ChildLoaded(TControl* AControl);
+    void ChildrenLoaded();
     std::vector<TControl*> FControls;
     std::vector<TWinControl*> FTabList;
     bool FTabStop = false;

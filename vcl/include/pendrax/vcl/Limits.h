@@ -67,6 +67,27 @@ constexpr double MinDateTime = -693594.0;
 constexpr double MaxDateTime = 2958466.0;
 ///@}
 
+// ---- Loading, layout and drawing arithmetic ---------------------------------------------------
+
+/// The radius a clock's bezel or hand is drawn at, whatever size is stored for it: a point on
+/// the dial is its table position (0..400) times the radius over 200, plus the dial's origin, so
+/// that 2^20 keeps every coordinate of a face below 2^23 while lying some 64 times farther out
+/// than the largest control reaches; on any surface a larger radius would draw the same to well
+/// under a pixel.
+constexpr std::int32_t MaxDialRadius = 1 << 20;
+
+/// Breaking a memo's lines between words costs about the square of the length of each word
+/// longer than a line (Qt measures the rest of such a word again for every line it breaks
+/// off); a text whose words longer than MemoLongWord characters add up to more than
+/// MaxMemoLongWordCost that way (a few hundred long web addresses stay below it; one word of
+/// 5,000 characters or a megabyte of 65-letter words do not) is broken anywhere instead,
+/// which costs its length. Words of at most MemoLongWord characters cost at most that many
+/// steps a line: a megabyte of them lays out in under a second in the narrowest memo.
+///@{
+constexpr std::uint64_t MemoLongWord = 64;
+constexpr std::uint64_t MaxMemoLongWordCost = 1u << 24;
+///@}
+
 // ---- Files -------------------------------------------------------------------------------------
 
 /// A text file read into a string list (TStrings::LoadFromFile), which holds it about three

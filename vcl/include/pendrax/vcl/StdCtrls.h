@@ -53,6 +53,9 @@ public:
 protected:
     void TextChanged() override;
     void FontChanged() override;
+    /// A word-wrapped auto-sized label fits its text again to a new width, unless its
+    /// alignment (alLeft, alRight, alClient) gives its parent its height.
+    void BoundsChanged() override;
     /// With AutoSize, takes the size of the text; while the label is read, only once the
     /// reading is over.
     void AdjustBounds();
@@ -60,6 +63,8 @@ protected:
 private:
     bool FAutoSize = true;
     bool FWordWrap = false;
+    // The width the text was last broken into lines at.
+    std::int32_t FFittedWidth = -1;
     TAlignment FAlignment = taLeftJustify;
     bool FTransparent = false;
 };

@@ -17,10 +17,25 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
 namespace pendrax {
+
+namespace {
+
+using TColourSignal = void (ClockItem::*)(const QColor&);
+constexpr std::array<TColourSignal, ClockColourCount> ColourSignals = {
+    &ClockItem::faceColorChanged,
+    &ClockItem::hourHandColorChanged,
+    &ClockItem::minuteHandColorChanged,
+    &ClockItem::secondHandColorChanged,
+    &ClockItem::bezelColorChanged,
+    &ClockItem::penColorChanged,
+};
+
+} // namespace
 
 struct ClockItem::Private {
     // The windowed control that stands for the item in the layer; it owns the clock.
@@ -52,13 +67,8 @@ struct ClockItem::Private {
         GuardedCall(Clock, [&] { Clock->SetColours(Now); });
         const TClockColours Before = InUse;
         InUse = Now;
-        using TSignal = void (ClockItem::*)(const QColor&);
-        static constexpr TSignal Signals[ClockColourCount]
-            = { &ClockItem::faceColorChanged, &ClockItem::hourHandColorChanged,
-                  &ClockItem::minuteHandColorChanged, &ClockItem::secondHandColorChanged,
-                  &ClockItem::bezelColorChanged, &ClockItem::penColorChanged };
         for (int C = 0; C < ClockColourCount; ++C)
-            if (Before[C] != Now[C]) emit(Item.*Signals[C])(Now[C]);
+            if (Before[C] != Now[C]) emit(Item.*ColourSignals[C])(Now[C]);
         Item.Redraw();
     }
 

@@ -1,6 +1,7 @@
 // Controls: bounds, parents and alignment; the font, colour and hint a control takes from its
 // parent; the child and tab lists of windowed controls; the canvases of painted controls; and
-// the published rows that descendants share. The widgets behind controls are in QtBackend.cpp.
+// the published rows that descendants share. The widgets behind controls are in ControlImpl.cpp
+// and QtBackend.cpp.
 
 #include "private/CanvasImpl.h"
 #include "private/ClassesInternal.h"

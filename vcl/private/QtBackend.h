@@ -57,6 +57,11 @@ protected:
 
 private:
     void Mouse(QMouseEvent* Event);
+    void Press(TMouseButton Button, TShiftState Shift, QPoint At, QPoint Global);
+    void DoubleClick(TMouseButton Button, TShiftState Shift, QPoint At);
+    void Release(TMouseButton Button, TShiftState Shift, QPoint At);
+    void MouseButtonEvent(
+        const TMouseEvent& Event, TMouseButton Button, TShiftState Shift, QPoint At);
 };
 
 // QApplication with a last net: anything that still escapes an event handler is reported

@@ -104,7 +104,7 @@ void Form(const char* FileName)
     const auto PaintStart = TClock::now();
     Form->Show();
     // Rendering the window paints every visible control once.
-    if (QWidget* W = Form->Impl()->Widget) W->grab();
+    if (QWidget* W = ImplOf(*Form)->Widget) W->grab();
     QCoreApplication::sendPostedEvents();
     std::printf("paint-ms %lld\n", MillisecondsSince(PaintStart));
     const auto FreeStart = TClock::now();

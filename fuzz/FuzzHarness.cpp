@@ -243,7 +243,7 @@ std::string ShowAndPaint(TFuzzForm& Form)
     try {
         Form.Show();
         // Rendered at once, whether or not the platform has exposed the window yet.
-        if (QWidget* W = Form.Impl()->Widget) W->grab();
+        if (QWidget* W = ImplOf(Form)->Widget) W->grab();
         QCoreApplication::sendPostedEvents();
     } catch (const std::exception& E) {
         return "showing a form that was read raised " + Describe(E);

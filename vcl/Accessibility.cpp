@@ -167,7 +167,7 @@ QAccessibleInterface* AnnouncingInterface(QWidget* Widget)
     if (QWidget* Root = Widget->parentWidget())
         if (QWidget* Host = Root->parentWidget())
             if (auto* Control = HostedControl(Host);
-                Control && Control->Impl()->Widget.data() == Widget)
+                Control && ImplOf(*Control)->Widget.data() == Widget)
                 return QAccessible::queryAccessibleInterface(Host);
     return QAccessible::queryAccessibleInterface(Widget);
 }

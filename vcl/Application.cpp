@@ -30,7 +30,7 @@ void TearDownAtExit()
 {
     if (!Application) return;
     Application->DestroyComponents();
-    Application->Impl()->OwnApplication.reset();
+    TApplicationAccess::Of(*Application)->OwnApplication.reset();
 }
 
 void Report(TApplication& App, TObject* Sender, const Exception& E)

@@ -216,7 +216,7 @@ std::vector<TPropInfo> PushButtonRows()
 
 TBitBtnWidget* WidgetOf(const TWinControl& Button)
 {
-    return dynamic_cast<TBitBtnWidget*>(Button.Impl()->Widget.data());
+    return dynamic_cast<TBitBtnWidget*>(ImplOf(Button)->Widget.data());
 }
 
 void ConnectClicks(TBitBtnWidget* W)

@@ -64,7 +64,7 @@ protected:
 
 TCheckBoxWidget* WidgetOf(const TCheckBox& Box)
 {
-    return dynamic_cast<TCheckBoxWidget*>(Box.Impl()->Widget.data());
+    return dynamic_cast<TCheckBoxWidget*>(ImplOf(Box)->Widget.data());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // TControlImpl (private/ControlImpl.h): a control's widget and what the control has stored
 // applied to it, its retained surface, and its place in the tab order and the stacking.
 
-#include "private/QtBackend.h"
 #include "private/GraphicsImpl.h"
+#include "private/QtBackend.h"
 #include "private/QtHost.h"
 
 #include <QApplication>
@@ -143,7 +143,7 @@ void TControlImpl::EnsureChildWidgets()
 
 void vcl_backend::ShowInHostWidget(TWinControl& Root, QWidget* Host)
 {
-    TControlImpl& Impl = *Root.Impl();
+    TControlImpl& Impl = *ImplOf(Root);
     Impl.HostWidget = Host;
     if (Impl.HasWidget())
         Impl.ParentChanged();

@@ -165,14 +165,14 @@ protected:
         if (!FControl.Parent())
             throw EInvalidOperation(
                 Format("Control '%s' has no parent window", FControl.Name().c_str()));
-        FImpl->Target = &FControl.Impl()->DrawingSurface();
-        FImpl->Ratio = FControl.Impl()->SurfaceRatio;
+        FImpl->Target = &ImplOf(FControl)->DrawingSurface();
+        FImpl->Ratio = ImplOf(FControl)->SurfaceRatio;
     }
 
     void Changed() override
     {
         TCanvas::Changed();
-        FControl.Impl()->SurfaceChanged();
+        ImplOf(FControl)->SurfaceChanged();
     }
 
 private:

@@ -254,12 +254,12 @@ private:
 
 QDateTimeEdit* EditOf(const TDateTimePicker& Picker)
 {
-    return qobject_cast<QDateTimeEdit*>(Picker.Impl()->Widget.data());
+    return qobject_cast<QDateTimeEdit*>(ImplOf(Picker)->Widget.data());
 }
 
 TPickerLink* LinkOf(const TDateTimePicker& Picker)
 {
-    return dynamic_cast<TPickerLink*>(Picker.Impl()->Widget.data());
+    return dynamic_cast<TPickerLink*>(ImplOf(Picker)->Widget.data());
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TControl* TargetAt(QPoint Global, QPoint& At)
     while (Root->Parent())
         Root = Root->Parent();
     auto* Form = dynamic_cast<TWinControl*>(Root);
-    QWidget* W = Form ? Form->Impl()->Widget.data() : nullptr;
+    QWidget* W = Form ? ImplOf(*Form)->Widget.data() : nullptr;
     if (!W || !Form->Visible() || !Form->Enabled()) return nullptr;
     At = W->mapFromGlobal(Global);
     if (!W->rect().contains(At)) return nullptr;
@@ -166,7 +166,7 @@ void Activate()
     // FIXME: a control whose widget is a native button (TBitBtn, TCheckBox) still receives the
     // release from Qt, which clicks it when the drop lands on the button itself. Clearing
     // Clicked stops the layer's click, not the button's own.
-    if (TControlImpl* Impl = Source->Impl()) Impl->Clicked = false;
+    if (TControlImpl* Impl = ImplOf(*Source)) Impl->Clicked = false;
     Drag.KeyFilter = std::make_unique<TDragKeyFilter>();
     QCoreApplication::instance()->installEventFilter(Drag.KeyFilter.get());
     TObject* DragObject = nullptr;

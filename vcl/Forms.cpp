@@ -31,7 +31,7 @@ bool HasWidgetApplication()
 
 void ApplyIcon(const TCustomForm& Form)
 {
-    QWidget* W = Form.Impl()->Widget;
+    QWidget* W = ImplOf(Form)->Widget;
     if (!W) return;
     // The icon's stream data is a whole .ico file, which Qt's icon reader decodes.
     const std::vector<std::uint8_t> Data = Form.Icon()->SaveToData();

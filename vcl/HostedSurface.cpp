@@ -12,7 +12,7 @@ namespace pendrax {
 
 void vcl_backend::DrawForHost(TWinControl& Root, double Ratio)
 {
-    TControlImpl& Impl = *Root.Impl();
+    TControlImpl& Impl = *ImplOf(Root);
     Impl.DrawsForHost = true;
     // A new ratio makes every surface again, with a new Paint, at its next use.
     Impl.ForcedRatio = Ratio;
@@ -20,7 +20,7 @@ void vcl_backend::DrawForHost(TWinControl& Root, double Ratio)
 
 QImage vcl_backend::HostedSurface(TControl& Control)
 {
-    TControlImpl& Impl = *Control.Impl();
+    TControlImpl& Impl = *ImplOf(Control);
     QImage Result;
     GuardedCall(&Control, [&] {
         Impl.EnsureSurface();

@@ -856,7 +856,7 @@ private:
     QWidget* ShownPage() const
     {
         if (Index() < 0 || !FPage->Visible()) return nullptr;
-        QWidget* W = FPage->Impl()->Widget.data();
+        QWidget* W = ImplOf(*FPage)->Widget.data();
         return W && W->parentWidget() == FStrip.data() ? W : nullptr;
     }
 
@@ -966,7 +966,7 @@ QAccessibleInterface* vcl_backend::ActiveTabAccessible(QWidget* Strip)
 QAccessibleInterface* vcl_backend::TabAccessibleOf(const TTabSheet& Page)
 {
     TPageControl* C = Page.PageControl();
-    QWidget* Strip = C ? C->Impl()->Widget.data() : nullptr;
+    QWidget* Strip = C ? ImplOf(*C)->Widget.data() : nullptr;
     auto* I = Strip
         ? dynamic_cast<TPageControlAccessible*>(QAccessible::queryAccessibleInterface(Strip))
         : nullptr;

@@ -83,7 +83,7 @@ void UnregisterHandle(HWND Handle)
 
 QWidget* WidgetOf(const TControl* Control)
 {
-    return Control ? Control->Impl()->Widget.data() : nullptr;
+    return Control ? ImplOf(*Control)->Widget.data() : nullptr;
 }
 
 TControl* ControlOf(QWidget* Widget)
@@ -98,7 +98,7 @@ TControl* ControlOf(QWidget* Widget)
 
 void ForceDevicePixelRatio(TControl* Window, double Ratio)
 {
-    Window->Impl()->ForcedRatio = Ratio;
+    ImplOf(*Window)->ForcedRatio = Ratio;
     QWidget* Top = WidgetOf(Window);
     if (!Top) return;
     QList<QWidget*> Widgets = Top->findChildren<QWidget*>();
@@ -228,7 +228,7 @@ bool TVclWidget::focusNextPrevChild(bool Next)
     GuardedCall(&Form->Control, [&] {
         auto* Current = dynamic_cast<TWinControl*>(ControlOf(QApplication::focusWidget()));
         if (TWinControl* Found = Form->NextTabStop(Current, Next))
-            Target = Found->Impl()->Widget.data();
+            Target = ImplOf(*Found)->Widget.data();
     });
     if (!Target) return false;
     Target->setFocus(Next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

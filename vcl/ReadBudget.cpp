@@ -102,7 +102,7 @@ void vcl_internal::ChargeHoldings(TComponent& Component)
     const std::string Sized
         = (Name.empty() ? "Unnamed " + Control->ClassName() : Format("Control '%s'", Name.c_str()))
         + Format(" of %lld x %lld pixels", static_cast<long long>(W), static_cast<long long>(H));
-    if (Control->Impl()->HasSurface) ChargeFormBytes(Sized, Pixels * SurfaceBytesPerPixel);
+    if (ImplOf(*Control)->HasSurface) ChargeFormBytes(Sized, Pixels * SurfaceBytesPerPixel);
     if (!Control->Parent() && dynamic_cast<TCustomForm*>(Control))
         ChargeFormBytes(Sized, Pixels * WindowBytesPerPixel);
     // Every picture it publishes may be drawn over all of it (a stretched picture is; one

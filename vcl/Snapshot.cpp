@@ -9,7 +9,7 @@ namespace pendrax {
 
 void SaveControlImage(TControl& Control, const std::string& FileName)
 {
-    QWidget* Widget = Control.Impl() ? Control.Impl()->Widget.data() : nullptr;
+    QWidget* Widget = ImplOf(Control) ? ImplOf(Control)->Widget.data() : nullptr;
     if (!Widget)
         throw EInvalidOperation(
             Format("Control '%s' has no window to take a picture of", Control.Name().c_str()));

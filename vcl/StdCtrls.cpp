@@ -647,7 +647,7 @@ private:
 
     template <class F> void Edit(const std::string& S, F&& Change)
     {
-        auto* Editor = qobject_cast<QPlainTextEdit*>(FMemo.Impl()->Widget.data());
+        auto* Editor = qobject_cast<QPlainTextEdit*>(ImplOf(FMemo)->Widget.data());
         if (!Editor) return;
         if (FUpdating) {
             FDocumentStale = true;
@@ -695,7 +695,7 @@ struct TMemoBridge {
         auto& Lines = static_cast<TMemoStrings&>(*Memo.FLines);
         GuardedCall(&Memo, [&] {
             if (!Lines.Editing()) {
-                auto* Editor = qobject_cast<QPlainTextEdit*>(Memo.Impl()->Widget.data());
+                auto* Editor = qobject_cast<QPlainTextEdit*>(ImplOf(Memo)->Widget.data());
                 if (Editor) Lines.ReadDocument(*Editor->document());
             }
             const TNotifyEvent Handler = Memo.OnChange;

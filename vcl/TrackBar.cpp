@@ -260,7 +260,7 @@ private:
 
 TTrackBarSlider* WidgetOf(const TTrackBar& Bar)
 {
-    return dynamic_cast<TTrackBarSlider*>(Bar.Impl()->Widget.data());
+    return dynamic_cast<TTrackBarSlider*>(ImplOf(Bar)->Widget.data());
 }
 
 } // namespace

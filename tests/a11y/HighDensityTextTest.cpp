@@ -87,7 +87,7 @@ TEST(HighDensityText, ALineIsAsWideAsAPlainQLabelsAtRatiosAboveOne)
         // The window moves to a screen of this ratio.
         vcl_backend::ForceDevicePixelRatio(Form.get(), Ratio);
         Application->ProcessMessages();
-        QWidget* Widget = Text->Impl()->Widget.data();
+        QWidget* Widget = ImplOf(*Text)->Widget.data();
         ASSERT_NE(Widget, nullptr);
 
         const QFont Ours = Widget->font();

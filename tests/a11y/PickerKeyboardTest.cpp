@@ -36,7 +36,7 @@ protected:
         Close = Make<TBitBtn>(20, 260, 75, 25);
         Close->SetCaption("Close");
         Form->Show();
-        QApplication::setActiveWindow(Form->Impl()->Widget->window());
+        QApplication::setActiveWindow(ImplOf(*Form)->Widget->window());
         Application->ProcessMessages();
     }
 
@@ -54,7 +54,7 @@ protected:
         for (QWidget* W = QApplication::focusWidget(); W; W = W->parentWidget())
             for (TControl* C : { static_cast<TControl*>(Reset), static_cast<TControl*>(Picker),
                      static_cast<TControl*>(Close) })
-                if (C->Impl()->Widget.data() == W) return C;
+                if (ImplOf(*C)->Widget.data() == W) return C;
         return nullptr;
     }
 

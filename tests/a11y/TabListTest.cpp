@@ -40,7 +40,7 @@ protected:
         Pages->OnChange = TNotifyEvent([this](TObject*) { ++Changes; });
         Form->Show();
         Application->ProcessMessages();
-        List = QAccessible::queryAccessibleInterface(Pages->Impl()->Widget.data());
+        List = QAccessible::queryAccessibleInterface(ImplOf(*Pages)->Widget.data());
         ASSERT_NE(List, nullptr);
     }
 

@@ -268,7 +268,7 @@ TEST_F(ClockWithControlsTiming, FaceColourAndFontShowAtOnceTheFaceObjectsAtTheNe
         } else {
             EXPECT_EQ(Drawn, std::vector<std::string> {}) << "nothing should be drawn yet";
             EXPECT_EQ(Shown, Before);
-            EXPECT_FALSE(Clock->Impl()->PaintNeeded) << "no repaint should be asked for";
+            EXPECT_FALSE(ImplOf(*Clock)->PaintNeeded) << "no repaint should be asked for";
         }
 
         Refresh();
@@ -303,7 +303,7 @@ TEST_F(ClockWithControlsPage, ANewFaceColourIsPaintedWithTheHandsWhereTheyWere)
         if (Op.rfind("Polygon(", 0) == 0 || Op.rfind("LineTo(", 0) == 0) Hands.push_back(Op);
     EXPECT_EQ(Hands, HandsBefore);
     EXPECT_EQ(TClockView::Bitmap(Clock)->Canvas()->Pixels(1, 1), RGB(200, 180, 20));
-    EXPECT_EQ(QColor(Clock->Impl()->Surface.pixel(1, 1)), QColor(200, 180, 20))
+    EXPECT_EQ(QColor(ImplOf(*Clock)->Surface.pixel(1, 1)), QColor(200, 180, 20))
         << "the screen shows it too";
 }
 

@@ -32,7 +32,7 @@ std::string FocusedName(const TForm1& Form)
     QWidget* Focus = QApplication::focusWidget();
     for (int I = 0; I < Form.ComponentCount(); ++I)
         if (auto* C = dynamic_cast<TControl*>(Form.Components(I)))
-            if (C->Impl()->Widget && C->Impl()->Widget.data() == Focus) return C->Name();
+            if (ImplOf(*C)->Widget && ImplOf(*C)->Widget.data() == Focus) return C->Name();
     return Focus ? "(a widget of no control)" : "(nothing)";
 }
 

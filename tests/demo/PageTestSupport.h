@@ -40,7 +40,7 @@ namespace demo_test {
 
 inline QWidget* WidgetOf(const TControl* Control)
 {
-    QWidget* W = Control && Control->Impl() ? Control->Impl()->Widget.data() : nullptr;
+    QWidget* W = Control && ImplOf(*Control) ? ImplOf(*Control)->Widget.data() : nullptr;
     EXPECT_NE(W, nullptr) << "the control has no widget";
     return W;
 }

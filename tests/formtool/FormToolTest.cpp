@@ -776,8 +776,8 @@ TEST_F(FormTool, CheckListsEveryHandlerOfTheDemonstrationAndNothingElse)
 // Where a control lies in its form's client area.
 QRect RectInForm(const TControl& Control, const TCustomForm& Form)
 {
-    const QWidget* Parent = Control.Parent()->Impl()->Widget.data();
-    const QPoint Origin = Parent->mapTo(Form.Impl()->Widget.data(), QPoint(0, 0));
+    const QWidget* Parent = ImplOf(*Control.Parent())->Widget.data();
+    const QPoint Origin = Parent->mapTo(ImplOf(Form)->Widget.data(), QPoint(0, 0));
     return QRect(
         Origin.x() + Control.Left(), Origin.y() + Control.Top(), Control.Width(), Control.Height());
 }

@@ -14,7 +14,7 @@ namespace {
 
 QAccessibleInterface* InterfaceOf(const TControl& Control)
 {
-    QWidget* W = Control.Impl()->Widget.data();
+    QWidget* W = ImplOf(Control)->Widget.data();
     return W ? QAccessible::queryAccessibleInterface(W) : nullptr;
 }
 

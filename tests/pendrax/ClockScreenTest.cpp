@@ -58,10 +58,10 @@ TEST_F(ClockTest, ATickOfAMasterAndItsSlavesReachesTheWindowInOnePaintOverNothin
     Application->ProcessMessages();
 
     TEventCounter Events;
-    QWidget* Window = Form->Impl()->Widget;
+    QWidget* Window = ImplOf(*Form)->Widget;
     Events.Watch(Window);
     for (TProbeClock* Clock : Clocks)
-        Events.Watch(Clock->Impl()->Widget);
+        Events.Watch(ImplOf(*Clock)->Widget);
     for (int Tick = 1; Tick <= 3; ++Tick) {
         Time.Set(At(4, 10, 2 * Tick));
         Clocks[0]->TimerTick(Clocks[0]->Timer());
@@ -70,7 +70,7 @@ TEST_F(ClockTest, ATickOfAMasterAndItsSlavesReachesTheWindowInOnePaintOverNothin
         EXPECT_EQ(Events.Count(Window, QEvent::UpdateRequest), Tick) << "one flush per tick";
         EXPECT_EQ(Events.Count(Window, QEvent::Paint), 0) << "the form beneath the clocks";
         for (TProbeClock* Clock : Clocks)
-            EXPECT_EQ(Events.Count(Clock->Impl()->Widget, QEvent::Paint), Tick) << Clock->Name();
+            EXPECT_EQ(Events.Count(ImplOf(*Clock)->Widget, QEvent::Paint), Tick) << Clock->Name();
     }
     // That one flush brought every clock's new dial to the screen.
     const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
@@ -120,15 +120,15 @@ TEST_F(ClockTest, ASlaveOnAPageNotShownYetAppearsAtTheTimeOfTheLastTick)
         QCoreApplication::processEvents();
     }
     EXPECT_EQ(Slave->AccessibleValue(), "09:51:44");
-    EXPECT_FALSE(Slave->Impl()->HasWidget()) << "its page was never shown";
-    EXPECT_LE(Slave->Impl()->Surface.width() * Slave->Impl()->Surface.height(), 1)
+    EXPECT_FALSE(ImplOf(*Slave)->HasWidget()) << "its page was never shown";
+    EXPECT_LE(ImplOf(*Slave)->Surface.width() * ImplOf(*Slave)->Surface.height(), 1)
         << "no screen copy kept for it";
 
     Pages->SetActivePage(Sheets[1]);
     Application->ProcessMessages();
-    QWidget* Window = Form->Impl()->Widget;
+    QWidget* Window = ImplOf(*Form)->Widget;
     const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
-    const QPoint Origin = Slave->Impl()->Widget->mapTo(Window, QPoint(0, 0));
+    const QPoint Origin = ImplOf(*Slave)->Widget->mapTo(Window, QPoint(0, 0));
     int Differ = 0;
     for (int Y = 0; Y < 105; ++Y)
         for (int X = 0; X < 105; ++X)

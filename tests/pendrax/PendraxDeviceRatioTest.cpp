@@ -66,7 +66,7 @@ TEST_F(ClockDeviceRatioTest, SurfaceHoldsDevicePixelsDrawnSharpAndFollowsTheRati
 {
     auto* Clock = NewClock("Pendrax1", 105, 105);
     ShowAndPaint();
-    TControlImpl* Impl = Clock->Impl();
+    TControlImpl* Impl = ImplOf(*Clock);
     ASSERT_GT(Clock->Paints, 0);
     const QImage AtOne = Impl->Surface.copy();
     ASSERT_EQ(AtOne.size(), QSize(105, 105));
@@ -123,7 +123,7 @@ TEST_F(ClockDeviceRatioTest, DrawingBetweenPaintsUsesTheRatioOfTheWindow)
     // A tick draws outside a paint: the bitmap and the surface stay at device pixels.
     Time.AdvanceMs(1000);
     Clock->Timer()->Tick();
-    EXPECT_EQ(Clock->Impl()->Surface.size(), QSize(210, 210));
+    EXPECT_EQ(ImplOf(*Clock)->Surface.size(), QSize(210, 210));
     EXPECT_EQ(Clock->FBitmap->DevicePixelRatio(), 2);
-    EXPECT_TRUE(SamePixels(Clock->Impl()->Surface, vcl_graphics::BitmapImage(*Clock->FBitmap)));
+    EXPECT_TRUE(SamePixels(ImplOf(*Clock)->Surface, vcl_graphics::BitmapImage(*Clock->FBitmap)));
 }

@@ -40,7 +40,7 @@ TEST_F(ClockTest, AClockIsDraggedOntoAnotherClock)
 
     // The press goes to the source's widget, which keeps every later event of the gesture.
     const auto DragFromTo = [](TProbeClock* From, QPoint Press, QPoint Release) {
-        QWidget* W = From->Impl()->Widget;
+        QWidget* W = ImplOf(*From)->Widget;
         const QPoint Origin(From->Left(), From->Top());
         test::SendMouse(
             W, QEvent::MouseButtonPress, Press - Origin, Qt::LeftButton, Qt::LeftButton);

@@ -16,7 +16,7 @@ namespace test {
 
 inline QWidget* WidgetOf(const pendrax::TControl& Control)
 {
-    return Control.Impl()->Widget;
+    return ImplOf(Control)->Widget;
 }
 
 inline pendrax::TColor PixelOf(const QImage& Image, int X, int Y)

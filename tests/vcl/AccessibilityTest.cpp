@@ -27,7 +27,7 @@ namespace {
 
 QAccessibleInterface* InterfaceOf(const TControl& Control)
 {
-    QWidget* W = Control.Impl()->Widget.data();
+    QWidget* W = ImplOf(Control)->Widget.data();
     return W ? QAccessible::queryAccessibleInterface(W) : nullptr;
 }
 
@@ -263,7 +263,7 @@ TEST_F(AccessibilityTest, ChangingPagesTellsThePageShown)
     }
     Application->ProcessMessages();
     const TRect Tab = Pages->TabRect(1);
-    QWidget* W = Pages->Impl()->Widget.data();
+    QWidget* W = ImplOf(*Pages)->Widget.data();
     const QPoint At((Tab.Left + Tab.Right) / 2, (Tab.Top + Tab.Bottom) / 2);
     QMouseEvent Press(QEvent::MouseButtonPress, QPointF(At), W->mapToGlobal(QPointF(At)),
         Qt::LeftButton, Qt::LeftButton, {});

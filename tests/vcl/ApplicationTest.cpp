@@ -231,7 +231,7 @@ TEST(ApplicationObject, RunShowsTheMainFormAndReturnsWhenItCloses)
         if (++Ticks == 3) {
             ShownDuringRun = Main->Showing();
             ActiveDuringRun = Main->Active();
-            Main->Impl()->Widget->close();
+            ImplOf(*Main)->Widget->close();
         }
     }));
     Application->Run();

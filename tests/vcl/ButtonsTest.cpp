@@ -37,7 +37,7 @@ namespace {
 
 QPushButton* ButtonOf(const TWinControl& Button)
 {
-    return qobject_cast<QPushButton*>(Button.Impl()->Widget.data());
+    return qobject_cast<QPushButton*>(ImplOf(Button)->Widget.data());
 }
 
 // A glyph of Count images of 8 x 8 side by side on an olive ground (its bottom-left

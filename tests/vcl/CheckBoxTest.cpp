@@ -26,7 +26,7 @@ namespace {
 
 QCheckBox* BoxOf(const TCheckBox& Box)
 {
-    return qobject_cast<QCheckBox*>(Box.Impl()->Widget.data());
+    return qobject_cast<QCheckBox*>(ImplOf(Box)->Widget.data());
 }
 
 // A click on the box's square.

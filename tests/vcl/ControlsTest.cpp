@@ -552,11 +552,11 @@ TEST(Controls, DrawingOutsidePaintIsFlushedToTheScreenWithoutAnotherPaint)
     Probe->Canvas()->FillRect(Rect(0, 0, 10, 10));
     Probe->Canvas()->Brush()->SetColor(clLime);
     Probe->Canvas()->FillRect(Rect(10, 0, 20, 10));
-    EXPECT_TRUE(Probe->Impl()->FlushScheduled);
+    EXPECT_TRUE(ImplOf(*Probe)->FlushScheduled);
     // Not on the screen until the loop has flushed it.
     EXPECT_EQ(PixelOf(ScreenOf(*Form), 35, 45), ColorToRGB(clBtnFace));
     Application->ProcessMessages();
-    EXPECT_FALSE(Probe->Impl()->FlushScheduled);
+    EXPECT_FALSE(ImplOf(*Probe)->FlushScheduled);
     const QImage Screen = ScreenOf(*Form);
     EXPECT_EQ(PixelOf(Screen, 35, 45), clRed);
     EXPECT_EQ(PixelOf(Screen, 45, 45), clLime);
@@ -625,7 +625,7 @@ TEST(Controls, AWholeBitmapCopiedOntoAControlIsShownAndBothKeepTheirOwnPixels)
     Application->ProcessMessages();
     EXPECT_EQ(PixelOf(ScreenOf(*Form), 45, 55), clYellow) << "the bitmap as it is now";
     Whole = false;
-    Probe->Impl()->PaintNeeded = true;
+    ImplOf(*Probe)->PaintNeeded = true;
     WidgetOf(*Probe)->update();
     Application->ProcessMessages();
     Application->ProcessMessages();
@@ -666,7 +666,7 @@ TEST(Controls, PaintRunsWhenInvalidatedShownOrResized)
     Probe->SetBounds(0, 0, 60, 45);
     Application->ProcessMessages();
     EXPECT_EQ(Probe->Paints, 5);
-    EXPECT_EQ(Probe->Impl()->Surface.size(), QSize(60, 45));
+    EXPECT_EQ(ImplOf(*Probe)->Surface.size(), QSize(60, 45));
     EXPECT_EQ(PixelOf(ScreenOf(*Form), 59, 44), clBlue);
 
     Probe->Hide();

@@ -33,7 +33,7 @@ constexpr TDateTime StoredDay = 35749.0;
 
 QDateTimeEdit* EditOf(const TDateTimePicker& Picker)
 {
-    return qobject_cast<QDateTimeEdit*>(Picker.Impl()->Widget.data());
+    return qobject_cast<QDateTimeEdit*>(ImplOf(Picker)->Widget.data());
 }
 
 QString Shown(const TDateTimePicker& Picker)

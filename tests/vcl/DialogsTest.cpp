@@ -220,7 +220,7 @@ TEST(Dialogs, BelongToTheirOwnersWindowAndOpenCentredOnIt)
     Form.SetBounds(60, 40, 520, 440);
     Form.Show();
     Application->ProcessMessages();
-    QWidget* Window = Form.Impl()->Widget.data();
+    QWidget* Window = ImplOf(Form)->Widget.data();
     auto* Colors = new TColorDialog(&Form);
     auto* Fonts = new TFontDialog(&Form);
 
@@ -256,7 +256,7 @@ TEST(Dialogs, AMessageBoxOpensCentredOnTheActiveWindow)
     Form.SetBounds(100, 60, 500, 400);
     Form.Show();
     Application->ProcessMessages();
-    QWidget* Window = Form.Impl()->Widget.data();
+    QWidget* Window = ImplOf(Form)->Widget.data();
     ASSERT_EQ(QApplication::activeWindow(), Window);
     QWidget* Parent = nullptr;
     QPoint Centre;

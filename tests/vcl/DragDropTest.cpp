@@ -109,7 +109,7 @@ struct TDragForm {
 
     // The mouse as the window system delivers it while the button is held: every event goes to
     // the widget that took the press. Points are in the form's client coordinates.
-    QWidget* SourceWidget() const { return Source->Impl()->Widget; }
+    QWidget* SourceWidget() const { return ImplOf(*Source)->Widget; }
     QPoint FromForm(QPoint P) const { return P - QPoint(Source->Left(), Source->Top()); }
     void Press(QPoint P)
     {
@@ -272,7 +272,7 @@ TEST(DragDrop, EscapeAndEndDragFalseCancel)
         F.Press({ 15, 15 });
         F.Move({ 230, 140 });
         if (ByKey)
-            test::SendKey(F.Form->Impl()->Widget, Qt::Key_Escape);
+            test::SendKey(ImplOf(*F.Form)->Widget, Qt::Key_Escape);
         else
             F.Source->EndDrag(false);
         EXPECT_FALSE(F.Source->Dragging());

@@ -30,7 +30,7 @@ namespace {
 
 QSlider* SliderOf(const TTrackBar& Bar)
 {
-    return qobject_cast<QSlider*>(Bar.Impl()->Widget.data());
+    return qobject_cast<QSlider*>(ImplOf(Bar)->Widget.data());
 }
 
 // Where the slider's style draws the thumb now.

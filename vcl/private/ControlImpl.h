@@ -190,4 +190,13 @@ struct TControlImpl {
     void DblClick() { Control.DblClick(); }
 };
 
+// A control's backend, for the layer's units and its tests: TControl keeps it to itself.
+struct TControlAccess {
+    static TControlImpl* Of(const TControl& Control) { return Control.FImpl.get(); }
+};
+inline TControlImpl* ImplOf(const TControl& Control)
+{
+    return TControlAccess::Of(Control);
+}
+
 } // namespace pendrax

@@ -150,4 +150,9 @@ struct TApplicationImpl {
     bool Running = false;
 };
 
+// The application's backend, for the layer's units: TApplication keeps it to itself.
+struct TApplicationAccess {
+    static TApplicationImpl* Of(const TApplication& App) { return App.FImpl.get(); }
+};
+
 } // namespace pendrax

@@ -360,10 +360,10 @@ public:
     /// Fires on a control when a drag of it starts.
     TStartDragEvent OnStartDrag;
 
-    /// \private Backend access for the layer's own units.
-    TControlImpl* Impl() const { return FImpl.get(); }
-
 protected:
+    /// \private The control's own backend; other code reaches a control's through ImplOf
+    /// (private/ControlImpl.h).
+    TControlImpl* Impl() const { return FImpl.get(); }
     /// Fires OnDblClick.
     virtual void DblClick();
     /// Creates the backing widget; called when the control gets a parent with a widget.
@@ -389,6 +389,7 @@ protected:
     /// \private The platform side of the control.
     std::unique_ptr<TControlImpl> FImpl;
     friend struct TControlImpl;
+    friend struct TControlAccess;
     friend class TWinControl;
 
 private:

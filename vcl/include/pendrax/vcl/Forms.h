@@ -189,13 +189,11 @@ public:
     void SetMessageBoxHook(TMessageBoxHook Hook) { FMessageBoxHook = std::move(Hook); }
     ///@}
 
-    /// \private The platform side of the application, for the layer's own units.
-    TApplicationImpl* Impl() const { return FImpl.get(); }
-
     /// Forgets the main form when it is destroyed.
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    friend struct TApplicationAccess;
     void FormCreated(TCustomForm* Form);
     std::unique_ptr<TApplicationImpl> FImpl;
     TCustomForm* FMainForm = nullptr;

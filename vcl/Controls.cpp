@@ -9,6 +9,7 @@
 #include "private/QtBackend.h"
 #include <pendrax/vcl/Controls.h>
 #include <pendrax/vcl/Forms.h>
+#include <pendrax/vcl/SysUtils.h>
 
 #include <QApplication>
 
@@ -684,11 +685,7 @@ void TWinControl::AlignControls()
     if (State.Contains(csLoading) || State.Contains(csDestroying) || FImpl->AlignLevel > 0
         || FImpl->ChildrenLoading > 0)
         return;
-    ++FImpl->AlignLevel;
-    struct TLevelGuard {
-        int& Level;
-        ~TLevelGuard() { --Level; }
-    } Guard { FImpl->AlignLevel };
+    const TScopedValue Aligning(FImpl->AlignLevel, FImpl->AlignLevel + 1);
 
     TRect R = ClientRect();
     // The platform's order: top, bottom, left, right, then the rest for alClient; each group

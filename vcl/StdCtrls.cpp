@@ -8,6 +8,7 @@
 #include <pendrax/vcl/Forms.h>
 #include <pendrax/vcl/Limits.h>
 #include <pendrax/vcl/StdCtrls.h>
+#include <pendrax/vcl/SysUtils.h>
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -654,18 +655,13 @@ private:
             return;
         }
         QTextDocument& Document = *Editor->document();
-        const bool Was = std::exchange(FEditing, true);
-        struct TRestore {
-            bool& Flag;
-            bool Value;
+        const TScopedValue Editing(FEditing, true);
+        // A change by the program cannot be undone by the user, as on the platform: the
+        // document forgets its undo history (also when the change fails part way).
+        struct TUndoOff {
             QTextDocument& Document;
-            ~TRestore()
-            {
-                Flag = Value;
-                // A change by the program cannot be undone by the user, as on the platform.
-                Document.setUndoRedoEnabled(true);
-            }
-        } Restore { FEditing, Was, Document };
+            ~TUndoOff() { Document.setUndoRedoEnabled(true); }
+        } UndoOff { Document };
         Document.setUndoRedoEnabled(false);
         QTextCursor Cursor(&Document);
         Change(Document, Cursor);

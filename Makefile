@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 # The two commands of the README: `make demo` and `make check`.
 #   JOBS        parallel jobs of the builds and of ctest (default: the number of processors)
 #   BUILD       the build folder of make check, the tests, tools and benchmarks (default: build)

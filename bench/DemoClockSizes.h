@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The demonstration's fifteen clock sizes (width, height), in its order: the 15-clock windows of
 // the Pendrax and the bare Qt measuring programs use the same ones.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The canvas's primitives at the sizes a clock face uses, a whole dial-like frame, and the floor
 // it is measured against: filling a 32-bit image of the same size and copying it once.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The frame table: what one frame of the clock costs against the floor of any frame of its
 // size (a 32-bit fill of the frame plus one copy of it), both measured in this process,
 // interleaved, on the CPU time of this thread; and what one master tick costs per clock over

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Drawing cost of the clock against the floor of any frame: filling a 32-bit bitmap of the
 // same size and copying it to the screen once; and the cost of one master tick over a form
 // of fifteen clocks.

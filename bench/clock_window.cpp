@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A window of clocks for measuring from outside (scripts/measure-screen): one master and
 // N - 1 slaves at the demonstration's sizes, refreshed every Interval milliseconds.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Fifteen clocks refreshed every 10 ms through each of the package's Qt doors, at the
 // demonstration's clock sizes, until the window is closed: measured from outside under Xvfb by
 // scripts/measure-doors, which prints their CPU side by side.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The floor of the 15-clock window for scripts/measure-screen: plain Xlib, no toolkit. Every
 // Interval milliseconds it fills 15 bitmaps of the demonstration's clock sizes with a new colour
 // in one shared-memory image laid out as clock_window lays out its clocks, puts that image with

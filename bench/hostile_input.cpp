@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // One hostile input handled as a program would handle it, for scripts/measure-hostile, which
 // runs this program once per input in a child process and measures its time and peak memory.
 //

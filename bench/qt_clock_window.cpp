@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // For scale beside clock_window: the same window of clocks written the obvious way in bare
 // Qt 6 Widgets, each clock an antialiased QPainter drawing (face, 60 dots, three hands),
 // all refreshed from one timer every Interval milliseconds.

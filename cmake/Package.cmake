@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 # What `cmake --install` gives a client: the libraries, their public headers under
 # include/pendrax/, a CMake package (find_package(Pendrax) -> Pendrax::vcl, Pendrax::Pendrax,
 # Pendrax::Widget), pkg-config files (pendrax, pendrax-widget), the form tool pendrax-form, and

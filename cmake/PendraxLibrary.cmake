@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 # How the package's three libraries are built, in one place:
 #  - position-independent code, so that the static libraries link into a plugin or another
 #    shared library;

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 # `cmake --build BUILD --target uninstall` removes every file that the last `cmake --install`
 # of this build folder recorded in install_manifest.txt, then the package's own folders that
 # are left empty (include/pendrax, lib/cmake/Pendrax, libexec/pendrax, share/doc/pendrax...).

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 # Run by the uninstall target (cmake/Uninstall.cmake) with -DMANIFEST=<install_manifest.txt>
 # and -DPREFIX_FILE=<a file holding the installation's prefix>; DESTDIR is honoured as by the
 # installation.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The "Chess clock" page, two clocks that count each player's time, and the "Color clock"
 // page, whose clock recolours itself at random on every refresh and drives a mirrored clock.
 

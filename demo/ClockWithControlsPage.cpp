@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The "Clock with controls" page: the user restyles Pendrax6 while it runs. Face colour and
 // font show at once; colours and sizes of the face objects, and the numerals, show at the
 // clock's next refresh by the master clock.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 # Turns a stored form description into a C++ source that holds it as a string.
 # Usage: cmake -DINPUT=<dfm> -DOUTPUT=<cpp> -DSYMBOL=<name> -P EmbedDescription.cmake
 file(READ "${INPUT}" text)

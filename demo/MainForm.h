@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The demonstration's main window: a page control of seven pages holding fifteen clocks,
 // built from the stored description compiled into the program.

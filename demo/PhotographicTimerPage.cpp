@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The "A photographic timer" page: Pendrax7 as a stop-watch counting up from 00:00:00, with
 // an alarm set in the time picker. Running, the clock is a slave whose Offset is its start
 // value minus the moment of starting; stopped or reset, it is a manual clock that keeps its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The demonstration program: one window, loaded from its stored description.
 
 #include "MainForm.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Qt Designer plugin of pendrax::ClockWidget: what Designer's widget box, property editor
 // and uic need to place a clock on a form. Every Q_PROPERTY of the widget is in the property

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // libFuzzer program: stored form descriptions in, a clean EReadError or a form out whose written
 // text reads back and writes again unchanged (see FuzzHarness.h).
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The fuzz programs' checks (see FuzzHarness.h). The form reader's check reads into a form class
 // of its own that has fields, handlers and a clock, so that fuzzed text can bind them, start
 // timers and build controls with widgets, as the demonstration's description does.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The checks that the fuzz programs make on one input, shared with the vcl test program, which
 // replays every saved finding (fuzz/regressions/) in the normal build.

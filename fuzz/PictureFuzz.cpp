@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // libFuzzer program: picture data in (the first byte chooses the loader), a clean
 // EInvalidGraphic or EOutOfResources, or a picture that draws and saves (see FuzzHarness.h).
 //

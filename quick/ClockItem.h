@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Clock: the QML item of the module Pendrax, the clock of ClockWidget for Qt Quick.
 //

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 """Checks pictures of clocks against the times they show.
 
 Reads lines "clock<N> HH:MM:SS #rrggbb" (the time a clock shows and its face colour) on standard

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Controls as assistive technology sees them. A control whose widget is a Qt control (a push
 // button, a check box, a slider, an edit) keeps the interface Qt gives it, with the control's
 // accessible name and its hint as description; a control whose widget is our own (a form, a

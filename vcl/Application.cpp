@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The application object: the Qt application, the message loop, and the reporting of
 // exceptions that reach the loop.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Push buttons, plain and with pictures. A TBitBtn is a QPushButton that draws the classic bevel
 // through the style and lays out its glyph and caption itself, as the platform does: the two
 // centred together, 4 pixels apart, the glyph's bottom-left colour transparent, the pressed content

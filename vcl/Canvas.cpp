@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // TCanvas: a rasteriser that writes straight into the pixels of a 32-bit image, with the
 // platform's pixel rules and no antialiasing. No QPainter is opened per primitive; text is
 // rendered once per (font, string) into a mask and blitted afterwards. At a device pixel ratio

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Check boxes: a TCheckBox is a QCheckBox. The widget only toggles on a user's click; the
 // control keeps the state, and every change of state, the user's or the program's, ends in
 // OnClick, as on the platform.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The component model: TObject, TPersistent, TComponent with its owner list, the string
 // lists, and property access by name.
 

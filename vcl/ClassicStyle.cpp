@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The classic style shared by the layer's controls.
 
 #include "private/ClassicStyle.h"

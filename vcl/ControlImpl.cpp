@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // TControlImpl (private/ControlImpl.h): a control's widget and what the control has stored
 // applied to it, its retained surface, and its place in the tab order and the stacking.
 

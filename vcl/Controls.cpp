@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Controls: bounds, parents and alignment; the font, colour and hint a control takes from its
 // parent; the child and tab lists of windowed controls; the canvases of painted controls; and
 // the published rows that descendants share. The widgets behind controls are in ControlImpl.cpp

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Date-time pickers: a TDateTimePicker is a QTimeEdit (Kind dtkTime) or a QDateEdit (dtkDate).
 // The control keeps the whole value; the edit shows the part its kind is about and reports the
 // user's edits, and the program's writes reach it with its signals blocked.

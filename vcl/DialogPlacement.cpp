@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Where the layer's dialogs and message boxes appear: over the window of the form that opens
 // them, centred on it and kept on its screen, and which window takes the keyboard back.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The standard colour and font dialogs on QColorDialog and QFontDialog. Each opens modally,
 // centred on the window it belongs to (its owner's form, else the active window), with the
 // value last confirmed in it and keeps the new value only when the user confirms. exec() runs

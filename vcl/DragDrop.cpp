@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Drag and drop between the controls of one form. The layer finds the control under the
 // pointer in its own control tree (not through the window system), so a drag behaves the same
 // on every Qt platform. One drag runs at a time.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // TTimer: a timer on the user-interface thread that calls OnTimer under the application's
 // exception handler. A plain timer repeats; an aligned one is a single shot, armed again on every
 // tick for the next boundary of its clock. All of them wait in one queue on one QTimer.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The text form syntax of stored form descriptions: a lexer that keeps line and column, and a
 // recursive parser that builds the syntax tree of private/FormParser.h. Both run in one pass
 // over the text, so reading time grows linearly with its size.

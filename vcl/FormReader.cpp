@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Reading a stored form description: the parsed tree (FormParser.cpp) becomes components
 // owned by the root, with their properties, fields and handlers bound by name. A failure
 // anywhere destroys everything this read created.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Writing a stored form description: the root, its published properties that differ from
 // their defaults, and the components it owns, nested by parent. The text reads back into the
 // same form, and writing that form again gives the same text.

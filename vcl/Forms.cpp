@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Forms: top-level windows read from stored descriptions, closing, palettes.
 
 #include "private/ControlImpl.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Colours and their identifiers, the graphics property types, fonts, pens and brushes.
 
 #include "private/ClassesInternal.h"

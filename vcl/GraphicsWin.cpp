@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The Win32-style calls of the graphics unit: a device context is a canvas seen through its
 // handle.
 

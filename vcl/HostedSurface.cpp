@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Controls drawn for a host that is not a widget (QtHost.h): a Qt Quick item copies their
 // retained surfaces into the scene, and asks for their pending paints itself.
 

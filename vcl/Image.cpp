@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Images: a graphic control that shows a picture, at its top-left corner, centred, or
 // stretched over the whole control, and that can take the picture's size.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The canvas's integer rasteriser; see private/IntegerRaster.h. This unit is built without
 // floating point: keep every double out of it.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Page controls and their tab sheets. The tab strip is laid out here, in rows as the classic
 // platform lays out a multi-line tab control, and drawn with the style's tab primitives; the
 // pages are the TTabSheet children, of which only the active one is shown.

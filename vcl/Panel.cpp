@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Panels: a windowed container drawn with an outer and an inner bevel and a centred caption.
 // The client area, where aligned children go, lies inside the bevels and the border.
 

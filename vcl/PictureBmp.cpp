@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // TBitmap and the BMP format: BMP files and the device-independent bitmaps of stored forms,
 // read by Qt's decoder after their headers are checked, and written by Qt's writer as 24-bit
 // files unless the bitmap still holds the file it was read from.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // TIcon: icon files (ICO), whose largest image is decoded by Qt's reader with its mask.
 
 #include "private/GraphicsImpl.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The image formats Qt decodes (PNG, JPEG, GIF), read into a TBitmap: what they were is not
 // kept, and a bitmap read from one stores a 24-bit BMP. Their headers are read first, so that
 // what decoding will take (memory at the image's real depth, bytes inflated besides the pixels,

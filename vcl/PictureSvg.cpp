@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // TMetafile: SVG documents, drawn by Qt's renderer once they pass the checks of SvgChecks.cpp.
 
 #include "private/GraphicsImpl.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // TGraphic, TPicture and the table of picture formats. Each format has a unit of its own
 // (PictureBmp.cpp, PictureQtFormats.cpp, PictureIcon.cpp, PictureSvg.cpp); a new one is a unit
 // that defines its graphic class and a row of GraphicClasses() below.

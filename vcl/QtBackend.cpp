@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The Qt side of controls: the widget behind each control, the event bridge, the paint bridge
 // that calls Paint and copies the retained surface to the screen, and the window handles.
 

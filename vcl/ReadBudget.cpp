@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The budget of one read of a stored form: what its surfaces, windows and pictures will hold,
 // and what drawing and decoding them will cost, added up per thread while a read goes on.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The system beep a person hears: the desktop's sound theme, played by libcanberra through the
 // sound server (PulseAudio or PipeWire), on X11 and on Wayland alike; the X bell where there
 // is no sound server or no libcanberra. libcanberra is loaded when the first beep sounds, so

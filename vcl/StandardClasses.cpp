@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Registration of every class the layer provides, in one place that a program reaches by
 // calling it: linking this unit links the code of every class it names.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Labels, static texts and memos, and the enumeration types the standard controls share.
 // (Check boxes are in CheckBox.cpp.)
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The checks an SVG document passes before Qt's renderer is given it: it refers to nothing
 // outside itself, it is not compressed, and what it costs to hold and draw stays within the
 // limits (its parts, the images it embeds, the dashes of its strokes).

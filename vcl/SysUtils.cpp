@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #include <pendrax/vcl/SysUtils.h>
 
 #include <array>

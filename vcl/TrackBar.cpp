@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Track bars: a TTrackBar is a QSlider with tick marks. The control keeps the position; the
 // slider tells it about every scroll the user makes, including those that leave the position
 // where it was, and the program's writes reach the slider without telling anyone.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Run-time type information: the common property types, the class information records with
 // their published property, handler and field tables, and the class registry.
 

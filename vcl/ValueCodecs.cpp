@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The codecs of the property kinds: what a stored form's value text means for each kind, and
 // how a value is written so that it reads back the same.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The Win32-style calls of the controls unit: posted messages and the system beep.
 
 #include "private/QtBackend.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #include <pendrax/ClockWidget.h>
 
 #include <pendrax/vcl/Controls.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A window laid out in Qt Designer: a caption and a clock whose face colour and numerals are
 // set in the .ui file, compiled by uic (CMake's AUTOUIC).
 //

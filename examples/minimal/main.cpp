@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A window with one ticking clock: the smallest program built on the installed package.
 // `minimal --snapshot FILE` draws the window once into a PNG and exits instead of running.
 

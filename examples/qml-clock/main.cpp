@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A Qt Quick program with four Pendrax clocks in a GridLayout: local time, London, New York and
 // Tokyo. It has a QGuiApplication and no widgets.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 import QtQuick
 import QtQuick.Layouts
 import Pendrax

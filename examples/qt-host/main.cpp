@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A plain Qt Widgets program with three Pendrax clocks: local time, a clock nine hours ahead,
 // and a manual clock set from a time editor; a face colour button under each, and File > Quit.
 //

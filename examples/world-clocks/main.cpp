@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Six clocks for six time zones in a grid, each with the zone's name; a combo box that moves
 // one clock to another zone, and a switch between a light and a dark palette.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Text above one device pixel per logical pixel: the layer's text is as wide as a plain
 // QLabel's with Qt's default font options, with no gaps inside words. Measured on the device
 // pixels of the rendered widgets.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A ClockWidget in a plain Qt program, as assistive technology sees it: the widget stands for
 // its clock (a label whose text is the time), named by the program, by the label beside it,
 // or "Clock" and its time zone.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The time picker as a person types into it, with real key events: a separator moves to the
 // next field inside the picker, Tab and Shift+Tab leave it, and nothing else moves the focus.
 

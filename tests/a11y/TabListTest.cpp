@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The page control as assistive technology sees it in process: a tab list of page tabs, each
 // selectable and pressable, the selected one holding the page shown, and a page change told
 // as the tabs' selection.

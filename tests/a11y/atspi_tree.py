@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 """Reads a running Qt program's accessible tree from the AT-SPI bus, as a screen reader does.
 
     atspi_tree.py dump APP SCENARIO -- PROGRAM ARGS...   prints the tree of PROGRAM, named APP

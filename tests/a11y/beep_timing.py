@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 """Finds the sounds in a recording (sox turns it into a level every 10 ms) and checks that they
 come one a second: beep_timing.py FILE.wav SECONDS_TICKED."""
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The "Chess clock" page, two clocks switched by the real Switch and Reset buttons, and the
 // "Color clock" page, whose clock recolours itself from the run-time library's generator at
 // every update and drives a mirrored clock.

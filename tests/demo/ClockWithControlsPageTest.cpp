@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The "Clock with controls" page: the user restyles Pendrax6 through the colour and font
 // dialogs, the three track bars and the two check boxes, all operated as a user operates them.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The demonstration window's own description, cut short anywhere and failed at any step: every
 // failure is a clean EReadError that names its place, and the application is left as it was,
 // without a component, a widget or a timer of the half-read window.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The demonstration window in a folder of its own: a program path inside a temporary folder
 // (so that the read-me file is looked up there), a controlled clock, counted beeps, and the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The window from the keyboard: Tab goes round the window's controls in their stored tab
 // order (into the page shown, out to the Close button, to the tab strip and back into the
 // page), Shift+Tab goes the other way, and Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The "A photographic timer" page: Pendrax7 as a stop-watch driven by the Start, Stop and
 // Reset buttons, and the alarm set by typing a time into the picker. The buttons are pressed
 // and the picker typed into as a user does; the master clock ticks once a second of the

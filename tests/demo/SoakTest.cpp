@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The demonstration window driven through many simulated hours on a controlled clock, and clocks
 // whose tick handlers fail at run time.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Start-up of the demonstration window: the component tree read from its description, the
 // read-me file, the error box when it is missing, the master clock and closing.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The Qt Designer plugin as Designer and QUiLoader meet it: loaded from the plugin folder of
 // the build, its custom-widget interface answered, and a .ui file with a clock read into a
 // working pendrax::ClockWidget with the stored properties. Designer knows the widget only

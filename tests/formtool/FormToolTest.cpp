@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The form tool (pendrax-form) as its users run it: a process of its own, its exit status, what
 // it prints and the pictures it writes. The last test compares its pictures of the
 // demonstration's pages with the page snapshots, which run the demonstration's own form class.

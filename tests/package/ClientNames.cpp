@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A client with names of its own that the package also uses: a global Exception class, Random,
 // Now, TObject, TColor and an RGB macro, all defined before the package's headers are included.
 // It must compile and link beside the package, and both sets of names must keep their meaning.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A clock to a screen reader: a clock, named by its hint or else its name, whose value is the
 // time its hands show, told at most once a minute as it runs unless the program asks for more.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The way from a tick to the screen: a master and its slaves reach the window in one paint of
 // it, and nothing beneath a clock is painted first, since its whole opaque bitmap covers it.
 

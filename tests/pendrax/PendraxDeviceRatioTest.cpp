@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A clock on a window of a high-density screen: its surface holds device pixels, drawn sharp,
 // with the dial's geometry of an ordinary screen; it follows the window to another ratio.
 

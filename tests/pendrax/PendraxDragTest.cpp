@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Clocks take part in drag and drop as any control of the layer: one clock dragged onto
 // another, each in turn the source and the target.
 

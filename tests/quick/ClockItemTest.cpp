@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The QML Clock item as a Qt Quick program meets it: `import Pendrax` in a QQuickView of a
 // program that has only a QGuiApplication, the window grabbed and its hands found on pixels;
 // bindings, timeChanged and time zones on a controlled clock.

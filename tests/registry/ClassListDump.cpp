@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The two halves of a check that every class that registers itself is one that
 // RegisterStandardClasses() or RegisterPendraxClasses() names. Built twice:
 //   class_list_self, linked with every object of the static libraries, prints the classes

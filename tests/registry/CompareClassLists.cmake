@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 cmake_minimum_required(VERSION 3.25)
 # Runs both halves of the class-list check (ClassListDump.cpp) and fails when a class that
 # registers itself is not one that RegisterStandardClasses() or RegisterPendraxClasses() names.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A control's Qt widget and its pixels, for tests that look at what a control shows on a shown
 // form. Header-only so that each test program takes only what it uses.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pictures made by the tests of the picture formats: encoded images, PNG chunks with their
 // checksums, SVG documents, and temporary directories. Every hostile input the tests replay is

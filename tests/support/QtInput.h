@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Acting as the user on a control's Qt widget: mouse and key events are sent to the widget as
 // the window system would deliver them, so that the widget's own handling decides what happens.

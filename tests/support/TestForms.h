@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Stored forms in tests: a form class that answers every handler the tests' stored forms name
 // and records each call, and the outer object that those stored forms share.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The test programs' entry point and the helpers of TestSupport.h: a headless,
 // time-zone-pinned environment with an initialised application before any test runs.
 

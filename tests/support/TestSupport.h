@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers shared by the test programs. The test main (TestMain.cpp) runs every test on Qt's
 // offscreen platform with TZ=UTC and an initialised Application, and makes every message box

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Controls to assistive technology: every control has a role and a name through Qt's
 // accessibility interfaces (the caption, else the short hint, else the component's name), its
 // hint as the description, and a value where it has one; value changes are told at most once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The application object: its title, the reporting of exceptions, the real error box with
 // its nested loop, the main form and the message loop, beeps and the last-resort net.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Buttons with pictures: clicks, the close kind, the glyph's transparent colour and its
 // disabled image, the layout of glyph and caption, and a stored button reading and writing
 // back unchanged. Also: the published defaults of the demonstration's controls and dialogs

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The canvas at device pixel ratios above 1: the same logical geometry as at 1, each primitive
 // rasterised at device pixels. Checked on the device pixels of off-screen bitmaps.
 

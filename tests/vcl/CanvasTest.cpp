@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The canvas's pixel rules, checked on the pixels of off-screen bitmaps.
 
 #include "CanvasRecording.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Check boxes: a user's click toggles the box, then OnClick fires; the program's writes fire
 // OnClick only when the state changes (and not while a form is read); a stored check box
 // reads and writes back unchanged.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The component model: class information, the registry, assignment, ownership, names and
 // notifications, string lists, and property access by name.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Controls: widgets, bounds and alignment, inherited font, colour and hints, painting through
 // the retained surface, mouse input, tab order, window handles and destruction in every order.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Date-time pickers: the user's edits are stored, then OnChange fires; the program's writes
 // are silent and keep the date or the time they do not set; the time of day stays in whole
 // milliseconds; a stored picker reads (in either order of Date and Time) and writes back

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The colour and font dialogs: a confirmed dialog stores the value chosen in it, a cancelled
 // one keeps the old value, each opens with the value last confirmed, timers keep running while
 // one is open, and stored dialogs read and write back unchanged. The dialogs are real modal

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Drag and drop between the controls of a form: automatic and manual starts, the threshold
 // that tells a click from a drag, the target's answer, the drop, Escape, and handlers that
 // raise.

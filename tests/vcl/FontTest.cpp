@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Fonts, pens and brushes: attributes, change notification, published properties, colour and
 // charset identifiers, and the Qt fonts that draw them.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Forms: the window and its frame, showing and closing, palettes and posted messages, and a
 // form read from, written to and read again from its stored description.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Every input that fuzzing ever found a fault with (fuzz/regressions/<program>/) and every seed
 // of the fuzz corpora (fuzz/corpus/<program>/) goes through the fuzz programs' own checks here,
 // in the normal build, so that a fixed fault stays fixed.

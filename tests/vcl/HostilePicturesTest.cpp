@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Pictures from outside that try to cost more than they show: icons whose entries repeat one
 // large image or hide an oversized PNG, the pictures of one form that together would take too
 // much memory, a small image of a huge picture, and picture "files" that are pipes or devices.

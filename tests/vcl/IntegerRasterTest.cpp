@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The integer rasteriser gives the pixels the classic floating-point computation gave, and is
 // built so that it cannot use floating point.
 

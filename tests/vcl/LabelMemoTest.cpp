@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Labels, static texts and memos: sizes that follow the text, word wrapping, drawing on the
 // parent's colour, a memo's lines as its widget's text both ways, and their stored forms.
 

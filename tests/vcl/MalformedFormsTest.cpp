@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Malformed stored forms read into a real form with a running timer, windowed controls and
 // pictures: every fault names its line, its column and what is wrong, and the failed read takes
 // back every component, widget and timer it made. StreamingTest.cpp covers the reader's rules

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Page controls: tabs that wrap into rows, the row of the selected tab next to the page, user
 // clicks that switch pages, the page area, stored page controls and the life of their pages.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Panels and images: a panel's client area inside its bevels, the bevels' pixels and its
 // caption; an image's size, placement, stretching and transparency; both as stored forms.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Bitmaps, icons, metafiles and pictures: decoding through Qt's readers, limits checked before
 // decoding, the stored data format, and change and progress notification.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A canvas with Antialiased set: shapes keep the positions of their aliased pixels, their edges
 // take the share of each pixel they cover, and the cases the rasteriser does not draw smoothly
 // fall back to the aliased rules.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Stored form descriptions: reading into components, binding fields and handlers, writing
 // back the canonical text, and the errors that bad input raises.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // SVG documents that try to reach beyond themselves or to cost more than they show: documents
 // that name files (themselves among them), are compressed or malformed, embed images over the
 // limits, or dash their strokes too finely for their shapes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Run-time routines: the random generator, date and time, rounding, conversions, file names.
 
 #include <pendrax/vcl/SysUtils.h>

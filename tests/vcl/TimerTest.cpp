@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // TTimer: when it runs, ticks delivered by the message loop, exceptions in ticks, and a timer
 // destroyed by its own tick. Ticks are waited for in a bounded loop of short runs, so that a
 // slow machine only makes the test take longer, never fail.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Track bars: the program's writes are silent, every scroll the user makes raises OnChange
 // (repeats of the current position included), the properties reach the slider, and a stored
 // track bar reads and writes back unchanged.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // ClockWidget as Qt programs, Designer, QML and QSettings see it: its meta-object, the palette
 // it follows, the centring of its dial, time zones across daylight-saving changes, the mouse
 // through the window, and smooth against aliased pixels.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // ClockWidget inside a plain Qt program: layout and size, ticks on a controlled clock, the
 // ticked signal, exceptions in a tick, the convenience properties, and a host left as it was.
 

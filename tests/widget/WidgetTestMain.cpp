@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The host widget's tests run as a Qt program of a host's would: the program makes its own
 // QApplication and never calls Application->Initialize or Run.
 

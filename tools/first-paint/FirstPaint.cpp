@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The demonstration program, timed: when the first paint of its window is over, it prints the
 // wall-clock time ("first paint at N us") on standard error, then goes on as the demonstration.
 // scripts/measure-demo and scripts/measure-screen start it to measure the time from start to a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // A stopwatch on the first paint of a program's window, shared by every program that
 // scripts/measure-screen and scripts/measure-demo time from outside, so that each one stops it

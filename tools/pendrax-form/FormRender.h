@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pictures of forms as their windows show them, at a time of day chosen by the caller: the
 // code that the form tool (pendrax-form render) and the demonstration's page snapshots share.

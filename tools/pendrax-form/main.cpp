@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // pendrax-form: checks, renders and shows stored form descriptions without a program of their
 // own. The text of --help below is the tool's manual.
 

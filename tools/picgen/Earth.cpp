@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The Earth from space: Africa and Europe facing the viewer, the evening side in shadow.
 //
 // Each pixel of the disc is turned back into a latitude and longitude (orthographic view), looked

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Writing pictures as BMP and ICO files, and the stored-form text of their data.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The small pictures: the component's logo and icon, and the two-state button glyphs.
 #include "Pictures.h"
 

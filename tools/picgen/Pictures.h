@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The pictures of the demonstration program, drawn from scratch.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The program's icon as PNG files of the desktop's usual icon sizes.
 #pragma once
 

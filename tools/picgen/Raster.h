@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Pixel images, a supersampling canvas and the few shapes the demonstration's pictures are made of.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The pendulum wall clock behind the demonstration's analogue clock. The control paints its own
 // hands over this picture, turning about the dial's centre, so the dial stays plain in the middle.
 #include "Pictures.h"

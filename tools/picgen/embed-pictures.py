@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Pendrax developers
+# SPDX-License-Identifier: MIT
 """Writes the demonstration's pictures into its stored form description.
 
 Every `Picture.Data`, `Glyph.Data` and `Icon.Data` block of demo/MainForm.dfm that belongs to

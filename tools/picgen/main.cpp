@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // picgen: draws the demonstration program's pictures and prints their stored-form data.
 //
 //   picgen write <outdir>

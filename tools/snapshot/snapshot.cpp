@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Renders each page of the demonstration window to a PNG, on the offscreen platform, at a
 // fixed time of day, so the pictures can be looked at and put in the README.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // Measures when clocks with their own timer really tick on the event loop: a window of clocks
 // at every rate, each tick's lateness behind the boundary of the time the clock shows, and the
 // boundaries left out (skipped) or shown by two ticks (doubled).

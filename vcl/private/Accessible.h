@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The accessible interface of a control whose widget is our own, for the units that refine it
 // (the page control's tab list).
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The style that the layer's own controls draw their classic parts with (tabs, scroll bars),
 // whatever style the application uses for the rest.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The backend of a control: its widget, its retained surface, and the protocol by which a
 // control class of the layer gives itself a widget of its own.

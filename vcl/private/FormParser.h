@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The syntax tree of a stored form description. The parser turns the text into this tree and
 // checks the syntax; the reader then builds components from it, and can still name the line

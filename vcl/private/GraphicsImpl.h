@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Qt side of the graphics unit, for the layer's own units (controls, forms, dialogs).
 // Not for Pendrax/ or demo/: it includes Qt.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The canvas's rasteriser in integer arithmetic: everything a canvas draws at a device pixel
 // ratio of 1, and the integer steps (spans, lines, ellipse rows, copies) that other ratios

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the units of the picture formats share (Pictures.cpp holds TGraphic, TPicture and the
 // table of formats; PictureBmp.cpp, PictureQtFormats.cpp, PictureIcon.cpp and PictureSvg.cpp

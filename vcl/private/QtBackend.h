@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Qt side of controls, forms and the application: the widget that stands for a control,
 // the event bridge that turns widget events into the control's events, the application

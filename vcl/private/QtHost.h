@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Showing the layer's controls inside the widgets of a Qt program of its own.
 

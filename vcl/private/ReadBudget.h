@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The budget of one read of a stored form (the limits of "What one stored form may hold and
 // cost" in Limits.h). No Qt here: the form reader opens a scope around each read, and the parts

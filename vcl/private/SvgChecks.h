@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The checks of an SVG document (SvgChecks.cpp), for TMetafile and its tests.
 

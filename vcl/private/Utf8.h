@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // UTF-8 for the stored form syntax: the reader decodes quoted text and identifiers with it,
 // the writer decides what it can leave inside quotes.

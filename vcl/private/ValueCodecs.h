@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // How each kind of property value is read from a stored form and written back. The reader and
 // the writer both go through the codec of a property's kind, so that what one writes the other

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The clock inside a Qt door (ClockWidget, the QML Clock item): a TPendrax that tells its host
 // after every refresh, and keeps the offset that makes it show a time zone's local time. Not

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// The objects drawn on a clock's dial: the bezel (a ring of minute dots, larger five-minute

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // A Qt program that shows a clock widget, catches an exception of the layer thrown inside the
 // library, and loads a plugin that links the package. Exits 0 when all three work.
 #include <pendrax/ClockWidget.h>

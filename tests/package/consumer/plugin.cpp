@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 // The plugin of the consumer project: one C function over the package.
 #include <pendrax/vcl/SysUtils.h>
 

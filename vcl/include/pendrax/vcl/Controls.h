@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Controls: the visual components placed on a form. A windowed control (TWinControl) is a

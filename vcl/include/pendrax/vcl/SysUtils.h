@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Run-time routines: exceptions, date and time, conversions, file names and the random generator.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pendrax developers
+// SPDX-License-Identifier: MIT
 #pragma once
 /// @file
 /// Points, rectangles and the handle types that pass between the units.

@@ -51,6 +51,9 @@ struct ClockItem::Private {
     QImage Frame;
     bool FrameChanged = false;
     bool LeftPressed = false;
+    QUrl PictureSource;
+    QImage Picture;
+    PictureLayout Layout = CenteredPicture;
     // A time written while QML sets the item's properties, shown once they are all set: the
     // order of `mode: Clock.Manual` and `time: "10:08:37"` in a declaration does not matter.
     QTime PendingTime;
@@ -69,9 +72,16 @@ struct ClockItem::Private {
         GuardedCall(Clock, [&] { Clock->SetColours(Now); });
         const TClockColours Before = InUse;
         InUse = Now;
+        if (!Picture.isNull() && Before[ccFace] != Now[ccFace]) ApplyPicture();
         for (int C = 0; C < ClockColourCount; ++C)
             if (Before[C] != Now[C]) emit(Item.*ColourSignals[C])(Now[C]);
         Item.Redraw();
+    }
+
+    void ApplyPicture()
+    {
+        GuardedCall(Clock,
+            [&] { Clock->SetFacePicture(Picture, TPicturePlacement(Layout), InUse[ccFace]); });
     }
 
     void SetColour(ClockItem& Item, TClockColour Which, const QColor& Color)
@@ -181,6 +191,7 @@ void ClockItem::geometryChange(const QRectF& NewGeometry, const QRectF& OldGeome
     const int W = std::max(1, int(std::lround(NewGeometry.width())));
     const int H = std::max(1, int(std::lround(NewGeometry.height())));
     GuardedCall(d->Clock, [&] { d->Root->SetBounds(0, 0, W, H); });
+    if (!d->Picture.isNull() && d->Layout != StretchedPicture) d->ApplyPicture();
     Redraw();
 }
 
@@ -379,6 +390,43 @@ void ClockItem::setTimeZone(const QString& Zone)
     d->Zone = Zone;
     d->ApplyZoneAndOffset();
     emit timeZoneChanged(Zone);
+}
+
+QUrl ClockItem::picture() const
+{
+    return d->PictureSource;
+}
+void ClockItem::setPicture(const QUrl& Source)
+{
+    if (Source == d->PictureSource) return;
+    d->PictureSource = Source;
+    d->Picture = QImage();
+    if (!Source.isEmpty()) {
+        const QString Path = Source.scheme() == QLatin1String("qrc")
+            ? QLatin1Char(':') + Source.path()
+            : Source.isLocalFile() ? Source.toLocalFile()
+                                   : Source.toString();
+        d->Picture = QImage(Path);
+        if (d->Picture.isNull())
+            qWarning(
+                "Pendrax Clock: cannot read the picture \"%s\"", qPrintable(Source.toString()));
+    }
+    d->ApplyPicture();
+    Redraw();
+    emit pictureChanged(Source);
+}
+
+ClockItem::PictureLayout ClockItem::pictureLayout() const
+{
+    return d->Layout;
+}
+void ClockItem::setPictureLayout(PictureLayout Layout)
+{
+    if (Layout == d->Layout) return;
+    d->Layout = Layout;
+    if (!d->Picture.isNull()) d->ApplyPicture();
+    Redraw();
+    emit pictureLayoutChanged(Layout);
 }
 
 void ClockItem::componentComplete()

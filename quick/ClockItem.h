@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QTime>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -65,6 +66,11 @@ class ClockItem : public QQuickItem {
     Q_PROPERTY(int secondHandLength READ secondHandLength WRITE setSecondHandLength NOTIFY
             secondHandLengthChanged)
     Q_PROPERTY(int bezelSize READ bezelSize WRITE setBezelSize NOTIFY bezelSizeChanged)
+    // A picture over the face (a local file or a resource, "qrc:/..."); empty: none. A picture
+    // that cannot be read leaves the face bare and is reported through Qt's message handler.
+    Q_PROPERTY(QUrl picture READ picture WRITE setPicture NOTIFY pictureChanged)
+    Q_PROPERTY(PictureLayout pictureLayout READ pictureLayout WRITE setPictureLayout NOTIFY
+            pictureLayoutChanged)
 
 public:
     // The modes and rates of the clock, value for value.
@@ -72,6 +78,10 @@ public:
     Q_ENUM(Mode)
     enum RefreshRate { Every10ms, Every100ms, EverySecond, Every10Seconds, EveryMinute };
     Q_ENUM(RefreshRate)
+    // Stretched over the whole item, centred at its own size (the default), or at its own size
+    // in the top-left corner, as on ClockWidget.
+    enum PictureLayout { StretchedPicture, CenteredPicture, OwnSizePicture };
+    Q_ENUM(PictureLayout)
 
     explicit ClockItem(QQuickItem* parent = nullptr);
     ~ClockItem() override;
@@ -94,6 +104,8 @@ public:
     int minuteHandLength() const;
     int secondHandLength() const;
     int bezelSize() const;
+    QUrl picture() const;
+    PictureLayout pictureLayout() const;
 
 public slots:
     void setFaceColor(const QColor& color);
@@ -114,6 +126,8 @@ public slots:
     void setMinuteHandLength(int length);
     void setSecondHandLength(int length);
     void setBezelSize(int size);
+    void setPicture(const QUrl& picture);
+    void setPictureLayout(PictureLayout layout);
 
 signals:
     void faceColorChanged(const QColor& color);
@@ -135,6 +149,8 @@ signals:
     void minuteHandLengthChanged(int length);
     void secondHandLengthChanged(int length);
     void bezelSizeChanged(int size);
+    void pictureChanged(const QUrl& picture);
+    void pictureLayoutChanged(PictureLayout layout);
     // After every refresh of the clock.
     void ticked();
     // A left button pressed and released over the item.

@@ -92,33 +92,7 @@ struct ClockWidget::Private {
     void ApplyPicture()
     {
         GuardedCall(Clock, [&] {
-            TPicture* Target = Clock->Picture();
-            if (Picture.isNull()) {
-                Target->SetGraphic(nullptr);
-                return;
-            }
-            const QSize Size = Layout == StretchedPicture
-                ? Picture.size()
-                : QSize(std::max(1, Clock->Width()), std::max(1, Clock->Height()));
-            QImage Placed(Size, QImage::Format_RGB32);
-            Placed.fill(InUse[ccFace]);
-            {
-                QPainter P(&Placed);
-                const QPoint At = Layout == CenteredPicture
-                    ? QPoint((Size.width() - Picture.width()) / 2,
-                        (Size.height() - Picture.height()) / 2)
-                    : QPoint(0, 0);
-                P.drawPixmap(At, Picture);
-            }
-            QByteArray Png;
-            QBuffer Buffer(&Png);
-            Buffer.open(QIODevice::WriteOnly);
-            Placed.save(&Buffer, "PNG");
-            TBitmap Bitmap;
-            Bitmap.LoadFromImageData(std::span<const std::uint8_t>(
-                reinterpret_cast<const std::uint8_t*>(Png.constData()), std::size_t(Png.size())));
-            Clock->SetStretch(true);
-            Target->SetGraphic(&Bitmap);
+            Clock->SetFacePicture(Picture.toImage(), TPicturePlacement(Layout), InUse[ccFace]);
         });
     }
 

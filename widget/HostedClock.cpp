@@ -8,11 +8,14 @@
 
 #include "private/GraphicsImpl.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QMetaObject>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace pendrax {
 
@@ -128,6 +131,38 @@ TFaceObject* THostedClock::Part(TClockPart Which) const
         break;
     }
     return Bezel();
+}
+
+void THostedClock::SetFacePicture(
+    const QImage& Image, TPicturePlacement Placement, const QColor& Face)
+{
+    if (Image.isNull()) {
+        Picture()->SetGraphic(nullptr);
+        return;
+    }
+    // The clock stretches what it is given over its whole face; a picture at its own size is
+    // placed on an image of the clock's size first.
+    const QSize Size = Placement == ppStretched
+        ? Image.size()
+        : QSize(std::max(1, Width()), std::max(1, Height()));
+    QImage Placed(Size, QImage::Format_RGB32);
+    Placed.fill(Face);
+    {
+        QPainter P(&Placed);
+        const QPoint At = Placement == ppCentered
+            ? QPoint((Size.width() - Image.width()) / 2, (Size.height() - Image.height()) / 2)
+            : QPoint(0, 0);
+        P.drawImage(At, Image);
+    }
+    QByteArray Png;
+    QBuffer Buffer(&Png);
+    Buffer.open(QIODevice::WriteOnly);
+    Placed.save(&Buffer, "PNG");
+    TBitmap Bitmap;
+    Bitmap.LoadFromImageData(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(Png.constData()), std::size_t(Png.size())));
+    SetStretch(true);
+    Picture()->SetGraphic(&Bitmap);
 }
 
 } // namespace pendrax

@@ -130,6 +130,34 @@ TEST(QuickClock, ABoundHandLengthFollowsItsSlider)
     EXPECT_EQ(Changed.count(), 1) << "an equal value is no change";
 }
 
+TEST(QuickClock, APictureLiesOverTheFaceAsItsLayoutSays)
+{
+    QTemporaryDir Dir;
+    QImage Red(40, 30, QImage::Format_RGB32);
+    Red.fill(Qt::red);
+    const QString File = Dir.filePath("red.png");
+    ASSERT_TRUE(Red.save(File));
+    auto View = Show(QByteArray(R"(import Pendrax
+        Clock { mode: Clock.Manual; time: "03:00:00"; width: 200; height: 200
+            pictureLayout: Clock.StretchedPicture; picture: ")")
+        + QUrl::fromLocalFile(File).toString().toUtf8() + R"(" })");
+    QQuickItem* Item = Clock(*View);
+    ASSERT_NE(Item, nullptr);
+    // Stretched, the picture covers the face where no mark is (between six and seven).
+    const QImage Stretched = View->grabWindow();
+    EXPECT_EQ(Stretched.pixelColor(80, 150), QColor(Qt::red));
+    // Centred at its own size, the face colour is back away from the middle.
+    QSignalSpy Changed(Item, SIGNAL(pictureLayoutChanged(PictureLayout)));
+    Item->setProperty("pictureLayout", "CenteredPicture");
+    EXPECT_EQ(Changed.count(), 1);
+    const QImage Centred = View->grabWindow();
+    EXPECT_EQ(Centred.pixelColor(80, 150), Item->property("faceColor").value<QColor>());
+    EXPECT_EQ(Centred.pixelColor(88, 110), QColor(Qt::red));
+    // A picture that cannot be read leaves the face bare.
+    Item->setProperty("picture", QUrl::fromLocalFile(Dir.filePath("missing.png")));
+    EXPECT_NE(View->grabWindow().pixelColor(88, 110), QColor(Qt::red));
+}
+
 TEST(QuickClock, TimeChangedOnceForEveryChangeOfTheShownTime)
 {
     auto View = Show(R"(import Pendrax

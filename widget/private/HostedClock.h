@@ -7,6 +7,7 @@
 
 #include <pendrax/Pendrax.h>
 
+#include <QImage>
 #include <QObject>
 #include <QTime>
 #include <QTimeZone>
@@ -29,6 +30,9 @@ enum TClockColour {
 using TClockColours = std::array<QColor, ClockColourCount>;
 // The face objects whose sizes a door sets.
 enum TClockPart { cpHourHand, cpMinuteHand, cpSecondHand, cpBezel };
+// How a door's picture lies over the face: stretched over all of it, centred at its own size,
+// or at its own size in the top-left corner.
+enum TPicturePlacement { ppStretched, ppCentered, ppOwnSize };
 
 class THostedClock : public TPendrax {
 public:
@@ -56,6 +60,10 @@ public:
     // numerals) and redraws.
     void SetColours(const TClockColours& Colours);
     TFaceObject* Part(TClockPart Which) const;
+    // Shows Image over the face as Placement says, with the face colour Face around it; a null
+    // image takes the picture away. A placement at the picture's own size is worked out for
+    // the clock's size now: call it again when the clock is resized.
+    void SetFacePicture(const QImage& Image, TPicturePlacement Placement, const QColor& Face);
 
 protected:
     void DoClockTick(TObject* Sender) override;

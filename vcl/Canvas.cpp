@@ -482,6 +482,18 @@ void SetDeviceFont(TCanvasImpl& Impl)
     Impl.DeviceHeight = M.ascent() + M.descent();
 }
 
+// Draws Text in white, without antialiasing, in the canvas's device font with its baseline
+// origin at At: the ink of a text mask.
+void InkGlyphs(QImage& Img, const TCanvasImpl& Impl, QPointF At, const QString& Text)
+{
+    QPainter P(&Img);
+    P.setRenderHint(QPainter::TextAntialiasing, false);
+    P.setRenderHint(QPainter::Antialiasing, false);
+    P.setFont(Impl.DeviceFont);
+    P.setPen(Qt::white);
+    P.drawText(At, Text);
+}
+
 // The cache entry of Text in the canvas's current font, made on first use.
 TCanvasImpl::TTextEntry& TextEntry(
     TCanvasImpl& Impl, const TFont& Font, const std::string& Text, bool NeedMask)
@@ -512,14 +524,7 @@ TCanvasImpl::TTextEntry& TextEntry(
         QImage Img(ToDevice(E.Advance, Impl.Ratio) + 2 * Pad, Impl.DeviceHeight + 2 * Pad,
             QImage::Format_ARGB32_Premultiplied);
         Img.fill(Qt::transparent);
-        {
-            QPainter P(&Img);
-            P.setRenderHint(QPainter::TextAntialiasing, false);
-            P.setRenderHint(QPainter::Antialiasing, false);
-            P.setFont(Impl.DeviceFont);
-            P.setPen(Qt::white);
-            P.drawText(QPoint(Pad, Pad + Impl.DeviceAscent), S);
-        }
+        InkGlyphs(Img, Impl, QPointF(Pad, Pad + Impl.DeviceAscent), S);
         int L = Img.width(), T = Img.height(), R = -1, B = -1;
         for (int Y = 0; Y < Img.height(); ++Y) {
             const auto* Row = reinterpret_cast<const QRgb*>(Img.constScanLine(Y));
@@ -595,15 +600,10 @@ void DrawTextClipped(const TSurface& S, const TCanvasImpl& Impl, const std::stri
             int(Right - Left), int(BandBottom - BandTop), QImage::Format_ARGB32_Premultiplied);
         if (Img.isNull()) throw EOutOfResources("Not enough memory to draw text");
         Img.fill(Qt::transparent);
-        {
-            QPainter P(&Img);
-            P.setRenderHint(QPainter::TextAntialiasing, false);
-            P.setRenderHint(QPainter::Antialiasing, false);
-            P.setFont(Impl.DeviceFont);
-            P.setPen(Qt::white);
-            P.translate(double(OriginX - Left), double(OriginY - BandTop));
-            P.drawText(QPointF(double(Pad), double(Pad + Impl.DeviceAscent)), String);
-        }
+        InkGlyphs(Img, Impl,
+            QPointF(
+                double(OriginX - Left + Pad), double(OriginY - BandTop + Pad + Impl.DeviceAscent)),
+            String);
         const int Width = Img.width();
         for (int J = 0; J < Img.height(); ++J) {
             const auto* Source = reinterpret_cast<const QRgb*>(Img.constScanLine(J));

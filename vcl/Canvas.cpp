@@ -691,6 +691,35 @@ bool SharesAsWhole(
         && Src.devicePixelRatio() == Target.devicePixelRatio();
 }
 
+// The smallest block holding every pixel in which two images of one size and 32-bit format
+// differ; empty when they are equal. A clock's next frame differs from the last one where its
+// hands moved: only that block has to reach the screen.
+TRect DifferingPixels(const QImage& A, const QImage& B)
+{
+    const int W = A.width();
+    const int H = A.height();
+    const auto Bytes = static_cast<std::size_t>(W) * 4;
+    int Top = -1, Bottom = 0, Left = W, Right = 0;
+    for (int Y = 0; Y < H; ++Y) {
+        const auto* RowA = reinterpret_cast<const QRgb*>(A.constScanLine(Y));
+        const auto* RowB = reinterpret_cast<const QRgb*>(B.constScanLine(Y));
+        if (std::memcmp(RowA, RowB, Bytes) == 0) continue;
+        if (Top < 0) Top = Y;
+        Bottom = Y + 1;
+        // Only the columns outside the block found so far need looking at.
+        int L = 0;
+        while (L < Left && RowA[L] == RowB[L])
+            ++L;
+        Left = L;
+        int R = W;
+        while (R > Right && RowA[R - 1] == RowB[R - 1])
+            --R;
+        Right = R;
+    }
+    if (Top < 0) return TRect {};
+    return Rect(Left, Top, Right, Bottom);
+}
+
 // Any copy: each destination pixel combined with its (scaled) source pixel by Mode.
 void CopyWithMode(const TSurface& D, const TRect& Dest, const QImage& Src, const TRect& SrcR,
     TCopyMode Mode, QRgb Pat)
@@ -1042,7 +1071,11 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
         if (SrcImage->isNull() || SrcImage->depth() != 32) return;
         if (C.FImpl->ShareWholeCopies && SrcImage != &Snapshot
             && SharesAsWhole(*C.FImpl->Target, Dest, *SrcImage, SrcR, C.FCopyMode)) {
-            *C.FImpl->Target = *SrcImage;
+            const QImage Before = std::exchange(*C.FImpl->Target, *SrcImage);
+            const TScopedValue Area(C.FImpl->ChangedPixels,
+                std::optional<TRect>(Before.constBits() == SrcImage->constBits()
+                        ? TRect {}
+                        : DifferingPixels(Before, *SrcImage)));
             C.Changed();
             return;
         }

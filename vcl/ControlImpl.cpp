@@ -507,13 +507,29 @@ void TControlImpl::PrepareSurfaceForPaint()
     }
 }
 
-void TControlImpl::SurfaceChanged()
+void TControlImpl::SurfaceChanged(const std::optional<TRect>& Area)
 {
     if (PaintDepth > 0 || !Widget) return;
+    if (Area && Area->IsEmpty()) return;
     SyncOpaquePaint();
-    if (FlushScheduled) return;
+    if (!Area) {
+        if (FlushScheduled && FlushingAll) return;
+        FlushScheduled = FlushingAll = true;
+        Widget->update();
+        return;
+    }
+    // Only the block that changed goes to the screen; Qt joins the blocks of several changes
+    // before the next paint.
     FlushScheduled = true;
-    Widget->update();
+    if (FlushingAll) return;
+    const QRect Device(Area->Left, Area->Top, Area->Width(), Area->Height());
+    const double Ratio = SurfaceRatio;
+    if (Ratio == 1)
+        Widget->update(Device);
+    else
+        Widget->update(QRectF(
+            Device.x() / Ratio, Device.y() / Ratio, Device.width() / Ratio, Device.height() / Ratio)
+                           .toAlignedRect());
 }
 
 void TControlImpl::Invalidate()

@@ -175,7 +175,7 @@ protected:
     void Changed() override
     {
         TCanvas::Changed();
-        ImplOf(FControl)->SurfaceChanged();
+        ImplOf(FControl)->SurfaceChanged(FImpl->ChangedPixels);
     }
 
 private:

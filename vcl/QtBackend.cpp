@@ -169,7 +169,7 @@ void TVclWidget::paintEvent(QPaintEvent* Event)
             }
             if (!Impl) return;
         }
-        Impl->FlushScheduled = false;
+        Impl->FlushScheduled = Impl->FlushingAll = false;
         const QImage& Surface = Impl->EnsureSurface();
         QPainter Painter(this);
         const QRect Area = Event->rect();

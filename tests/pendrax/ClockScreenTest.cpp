@@ -14,10 +14,13 @@
 #include <QEvent>
 #include <QImage>
 #include <QObject>
+#include <QPaintEvent>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,90 @@ TEST_F(ClockTest, ATickOfAMasterAndItsSlavesReachesTheWindowInOnePaintOverNothin
                     += vcl_graphics::QRgbToColor(Screen.pixel(Clock->Left() + X, Clock->Top() + Y))
                     != Clock->BitmapCanvas()->Pixels(X, Y);
         EXPECT_EQ(Differ, 0) << Clock->Name();
+    }
+}
+
+// Records the area of every paint event a widget receives.
+class TPaintAreas final : public QObject {
+public:
+    explicit TPaintAreas(QWidget* W) { W->installEventFilter(this); }
+    std::vector<QRect> Areas;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Areas.push_back(static_cast<QPaintEvent*>(Event)->rect());
+        return false;
+    }
+};
+
+QImage PixelsOf(TCanvas* Canvas, int W, int H)
+{
+    QImage Image(W, H, QImage::Format_RGB32);
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X)
+            Image.setPixel(X, Y, vcl_graphics::ColorToQRgb(Canvas->Pixels(X, Y)));
+    return Image;
+}
+
+// A tick puts on the screen only the block in which the new dial differs from the last one,
+// and after it the screen shows the whole new dial.
+TEST_F(ClockTest, ATickRepaintsOnlyWhereTheDialChanged)
+{
+    Form->SetBounds(0, 0, 300, 250);
+    TProbeClock* Clock = NewClock("Clock");
+    Clock->SetBounds(10, 10, 150, 150);
+    Clock->SetClockMode(cmMaster);
+    Clock->Timer()->SetEnabled(false); // the test gives the ticks
+    Form->Show();
+    Time.Set(At(4, 10, 0));
+    Clock->TimerTick(Clock->Timer());
+    Application->ProcessMessages();
+    QWidget* Window = ImplOf(*Form)->Widget;
+    TPaintAreas Paints(ImplOf(*Clock)->Widget);
+
+    const struct {
+        TDateTime Time;
+        bool Moves; // whether any hand moves
+        bool AllOver; // whether the change may reach over the whole dial
+    } Steps[] = {
+        { At(4, 10, 1), true, false }, // the second hand
+        { At(4, 10, 1), false, false }, // nothing
+        { At(4, 10, 30), true, false }, // the second hand across the dial
+        { At(10, 45, 50), true, true }, // every hand
+    };
+    for (const auto& Step : Steps) {
+        SCOPED_TRACE("from " + Clock->AccessibleValue());
+        const QImage Before = PixelsOf(Clock->BitmapCanvas(), 150, 150);
+        Paints.Areas.clear();
+        Time.Set(Step.Time);
+        Clock->TimerTick(Clock->Timer());
+        QCoreApplication::processEvents();
+        const QImage After = PixelsOf(Clock->BitmapCanvas(), 150, 150);
+
+        QRect Changed;
+        for (int Y = 0; Y < 150; ++Y)
+            for (int X = 0; X < 150; ++X)
+                if (Before.pixel(X, Y) != After.pixel(X, Y)) Changed |= QRect(X, Y, 1, 1);
+        ASSERT_EQ(!Changed.isEmpty(), Step.Moves);
+        if (!Step.Moves) {
+            EXPECT_TRUE(Paints.Areas.empty()) << "nothing to bring to the screen";
+            continue;
+        }
+        ASSERT_EQ(Paints.Areas.size(), 1u);
+        EXPECT_EQ(Paints.Areas[0], Changed) << "exactly the changed block is painted";
+        if (!Step.AllOver) {
+            EXPECT_LT(Changed.width() * Changed.height(), 150 * 150 / 2);
+        }
+
+        const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
+        int Differ = 0;
+        for (int Y = 0; Y < 150; ++Y)
+            for (int X = 0; X < 150; ++X)
+                Differ += (Screen.pixel(10 + X, 10 + Y) & 0xFFFFFFu)
+                    != (After.pixel(X, Y) & 0xFFFFFFu);
+        EXPECT_EQ(Differ, 0) << "the screen shows the new dial";
     }
 }
 

@@ -46,6 +46,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -99,6 +100,10 @@ struct TCanvasImpl {
     // source's pixels instead of copying them (set by canvases whose target is only shown,
     // such as a control's screen copy; a bitmap keeps its own pixel format).
     bool ShareWholeCopies = false;
+    // While Changed() runs after such a shared copy: the device pixels in which the new
+    // pixels differ from those Target held before (empty when none do). Unset after any other
+    // operation, which may have touched the whole target.
+    std::optional<TRect> ChangedPixels;
     // The pixels a whole solid fill last gave up because they were shared (see FillRect):
     // used again once nothing else holds them.
     QImage SparePixels;

@@ -139,8 +139,10 @@ struct TControlImpl {
     // The control must be painted (Paint called) at the next paint event: it was invalidated,
     // resized or shown. A paint event without it only copies the retained surface.
     bool PaintNeeded = true;
-    // A flush of drawing done outside a paint is scheduled.
+    // A flush of drawing done outside a paint is scheduled; of the whole control, or only of
+    // the blocks that changed.
     bool FlushScheduled = false;
+    bool FlushingAll = false;
 
     // The device pixel ratio of the screen the control is on (or its window's ForcedRatio),
     // within MinDevicePixelRatio .. MaxDevicePixelRatio.
@@ -155,8 +157,9 @@ struct TControlImpl {
     // lost, as on a window not yet shown, and it paints itself when it first appears. A clock
     // on a page not shown keeps no pixels but its bitmap's.
     QImage& DrawingSurface();
-    // A canvas changed the surface: outside a paint, schedules one flush.
-    void SurfaceChanged();
+    // A canvas changed the surface (the device pixels Area, or all of it): outside a paint,
+    // schedules a flush of what changed.
+    void SurfaceChanged(const std::optional<TRect>& Area = std::nullopt);
     // Clears the surface for Paint: transparent, or the control's Color.
     void PrepareSurfaceForPaint();
     void Invalidate();

@@ -350,6 +350,14 @@ void TCanvas::RequiredState()
 
 void TCanvas::Changed()
 {
+    // A change the frame log did not hear of beforehand leaves the log unable to tell what
+    // the frame's pixels are.
+    TCanvasImpl::TFrameLog& Frame = FImpl->Frame;
+    if (Frame.Pending && FImpl->Target) {
+        Frame.Pending = false;
+        Frame.Key = FImpl->Target->cacheKey();
+    } else
+        Frame.Sound = false;
     OnChange(this);
 }
 
@@ -720,6 +728,37 @@ TRect DifferingPixels(const QImage& A, const QImage& B)
     return Rect(Left, Top, Right, Bottom);
 }
 
+// The smallest block holding the bounds of every entry in which two frame logs differ, within
+// an image of W x H pixels.
+TRect LogDifference(const TCanvasImpl::TFrameLog& A, const TCanvasImpl::TFrameLog& B, int W, int H)
+{
+    std::int32_t Left = W, Top = H, Right = 0, Bottom = 0;
+    const auto Add = [&](const TRect& R) {
+        Left = std::min(Left, std::max<std::int32_t>(R.Left, 0));
+        Top = std::min(Top, std::max<std::int32_t>(R.Top, 0));
+        Right = std::max(Right, std::min<std::int32_t>(R.Right, W));
+        Bottom = std::max(Bottom, std::min<std::int32_t>(R.Bottom, H));
+    };
+    const std::size_t N = std::max(A.Entries.size(), B.Entries.size());
+    for (std::size_t I = 0; I < N; ++I) {
+        if (I >= A.Entries.size()) {
+            Add(B.Entries[I].Bounds);
+            continue;
+        }
+        if (I >= B.Entries.size()) {
+            Add(A.Entries[I].Bounds);
+            continue;
+        }
+        const TCanvasImpl::TFrameLog::TEntry& EntryA = A.Entries[I];
+        const TCanvasImpl::TFrameLog::TEntry& EntryB = B.Entries[I];
+        if (EntryA.Digest == EntryB.Digest && EntryA.Bounds == EntryB.Bounds) continue;
+        Add(A.Entries[I].Bounds);
+        Add(B.Entries[I].Bounds);
+    }
+    if (Right <= Left || Bottom <= Top) return TRect {};
+    return Rect(Left, Top, Right, Bottom);
+}
+
 // Any copy: each destination pixel combined with its (scaled) source pixel by Mode.
 void CopyWithMode(const TSurface& D, const TRect& Dest, const QImage& Src, const TRect& SrcR,
     TCopyMode Mode, QRgb Pat)
@@ -808,12 +847,144 @@ void TCanvas::SetPixel(std::int32_t X, std::int32_t Y, TColor Color)
 // Carries out each operation on the canvas's target. The canvas has bound the target and
 // realised its brush before each call.
 struct TCanvasImpl::TRaster final : TCanvasDevice {
+    enum TKind : std::int64_t {
+        kLineTo = 1,
+        kPolyline,
+        kPolygon,
+        kRectangle,
+        kFillRect,
+        kFrameRect,
+        kEllipse,
+        kTextOut,
+        kTextRect,
+        kDraw,
+        kStretchDraw,
+        kCopyRect,
+        kSetPixel
+    };
+    // The parts of the canvas's state an operation is drawn with.
+    enum TUses : unsigned {
+        uPen = 1,
+        uBrush = 2,
+        uBkMode = 4,
+        uCopyMode = 8,
+        uSmooth = 16,
+        uPenPos = 32,
+        uFont = 64,
+        uStroke = uPen | uBrush | uBkMode | uSmooth, // a pen's gaps take the brush's colour
+    };
+
+    // Notes the operation about to be drawn in the frame log of C's target (TFrameLog): its
+    // kind and arguments, the state it is drawn with, and the device pixels it may touch (all
+    // when Bounds is not given). The operation's change then completes the entry; one that
+    // changed nothing must not have touched the pixels either.
+    class TNote {
+    public:
+        TNote(TCanvas& C, TKind Kind, unsigned Uses, std::initializer_list<std::int64_t> Arguments,
+            std::optional<TRect> Bounds, std::span<const TPoint> Points = {},
+            std::string_view Text = {})
+            : FCanvas(C)
+        {
+            TFrameLog& Log = C.FImpl->Frame;
+            if (!Log.Sound) return;
+            if (!C.FImpl->Unit || !C.FImpl->Target || C.FImpl->Target->cacheKey() != Log.Key) {
+                Log.Sound = false;
+                return;
+            }
+            // Each word goes through a multiply-xorshift round, so that words in other places
+            // or orders give other digests.
+            std::uint64_t H = 0x243F6A8885A308D3u;
+            const auto Put = [&H](std::initializer_list<std::int64_t> Values) {
+                for (const std::int64_t V : Values) {
+                    H = (H ^ static_cast<std::uint64_t>(V)) * 0x9E3779B97F4A7C15u;
+                    H ^= H >> 29;
+                }
+            };
+            Put({ Kind });
+            if (Uses & uPen) Put({ C.FPen->Color(), C.FPen->Style(), C.FPen->Width() });
+            if (Uses & uBrush) Put({ C.FBrush->Color(), C.FBrush->Style() });
+            if (Uses & uBkMode) Put({ C.FBkMode });
+            if (Uses & uCopyMode) Put({ C.FCopyMode });
+            if (Uses & uSmooth) Put({ C.FImpl->Antialiased });
+            if (Uses & uPenPos) Put({ C.FPenPos.X, C.FPenPos.Y });
+            Put(Arguments);
+            Put({ static_cast<std::int64_t>(Points.size()) });
+            for (const TPoint& P : Points)
+                Put({ P.X, P.Y });
+            if (Uses & uFont) {
+                const TFont& Font = *C.FFont;
+                Put({ Font.Height(), Font.Color(), static_cast<std::int64_t>(Font.Style().Bits()),
+                    Font.Charset(), Font.Pitch() });
+                for (const std::string_view Chars : { std::string_view(Font.Name()), Text }) {
+                    Put({ static_cast<std::int64_t>(Chars.size()) });
+                    for (const char Ch : Chars)
+                        Put({ static_cast<unsigned char>(Ch) });
+                }
+            }
+            Log.Entries.push_back({ H,
+                Bounds ? *Bounds
+                       : Rect(0, 0, C.FImpl->Target->width(), C.FImpl->Target->height()) });
+            Log.Pending = true;
+        }
+        ~TNote()
+        {
+            TCanvasImpl& Impl = *FCanvas.FImpl;
+            if (!Impl.Frame.Pending) return;
+            Impl.Frame.Pending = false;
+            if (!Impl.Target || Impl.Target->cacheKey() != Impl.Frame.Key) Impl.Frame.Sound = false;
+        }
+        TNote(const TNote&) = delete;
+        TNote& operator=(const TNote&) = delete;
+
+    private:
+        TCanvas& FCanvas;
+    };
+
+    // The block a pen may mark around points: wide pens reach half their width beyond the
+    // line, smooth edges one pixel more.
+    static TRect PenBounds(const TCanvas& C, std::span<const TPoint> Points)
+    {
+        if (Points.empty()) return TRect {};
+        const std::int32_t Margin = std::max(C.FPen->Width(), 1) + 2;
+        std::int32_t L = Points[0].X, T = Points[0].Y, R = L, B = T;
+        for (const TPoint& P : Points) {
+            L = std::min(L, P.X);
+            T = std::min(T, P.Y);
+            R = std::max(R, P.X);
+            B = std::max(B, P.Y);
+        }
+        return Rect(L - Margin, T - Margin, R + Margin + 1, B + Margin + 1);
+    }
+    static TRect PenBounds(
+        const TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2)
+    {
+        const TPoint Corners[] = { Point(X1, Y1), Point(X2, Y2) };
+        return PenBounds(C, Corners);
+    }
+
+    // A bitmap's pixels are told by its image's cache key, which changes with every write. Of
+    // other pictures the log knows nothing: the frame is then compared by its pixels.
+    static std::int64_t PictureKey(TCanvas& C, TGraphic* Graphic)
+    {
+        if (const auto* Bitmap = dynamic_cast<const TBitmap*>(Graphic))
+            return TGraphicAccess::Of(*Bitmap).Image.cacheKey();
+        C.FImpl->Frame.Sound = false;
+        return 0;
+    }
+    static std::int64_t TransparentColorOf(TGraphic* Graphic)
+    {
+        const auto* Bitmap = dynamic_cast<const TBitmap*>(Graphic);
+        return Bitmap && Bitmap->Transparent() ? Bitmap->TransparentColor() : 0;
+    }
+
     void SetBkMode(TCanvas& C, int Mode) override { C.FBkMode = Mode; }
 
     void MoveTo(TCanvas& C, std::int32_t X, std::int32_t Y) override { C.FPenPos = Point(X, Y); }
 
     void LineTo(TCanvas& C, std::int32_t X, std::int32_t Y) override
     {
+        const TNote Note(
+            C, kLineTo, uStroke | uPenPos, { X, Y }, PenBounds(C, C.FPenPos.X, C.FPenPos.Y, X, Y));
         if (C.FImpl->Antialiased && vcl_smooth::Line(*C.FImpl, *C.FPen, C.FPenPos, Point(X, Y))) {
             C.FPenPos = Point(X, Y);
             C.Changed();
@@ -833,6 +1004,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
 
     void Polyline(TCanvas& C, std::span<const TPoint> Points) override
     {
+        const TNote Note(C, kPolyline, uStroke, {}, PenBounds(C, Points), Points);
         if (C.FImpl->Unit) {
             raster::Polyline(*C.FImpl, *C.FPen, C.FBkMode, *C.FBrush, Points);
             C.Changed();
@@ -848,6 +1020,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void Polygon(TCanvas& C, std::span<const TPoint> Points) override
     {
         if (Points.size() < 2) return;
+        const TNote Note(C, kPolygon, uStroke, {}, PenBounds(C, Points), Points);
         if (C.FImpl->Antialiased && vcl_smooth::Polygon(*C.FImpl, *C.FPen, *C.FBrush, Points)) {
             C.Changed();
             return;
@@ -875,6 +1048,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void Rectangle(
         TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) override
     {
+        const TNote Note(C, kRectangle, uStroke, { X1, Y1, X2, Y2 }, PenBounds(C, X1, Y1, X2, Y2));
         if (C.FImpl->Unit) {
             if (raster::Rectangle(*C.FImpl, *C.FPen, C.FBkMode, *C.FBrush, X1, Y1, X2, Y2))
                 C.Changed();
@@ -924,8 +1098,13 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
         // A solid fill of the whole image owes nothing to its old pixels: an image that shares
         // them (with the screen copy of a control) takes fresh ones rather than a copy.
         if (!Fill.None && Fill.Style == bsSolid && D.Left <= 0 && D.Top <= 0
-            && D.Right >= Image.width() && D.Bottom >= Image.height())
+            && D.Right >= Image.width() && D.Bottom >= Image.height()) {
             TakeFreshPixels(Image, C.FImpl->SparePixels);
+            // From here on the pixels depend on nothing drawn before: a new frame.
+            C.FImpl->Frame.Begin();
+            C.FImpl->Frame.Key = Image.cacheKey();
+        }
+        const TNote Note(C, kFillRect, uBrush, { R.Left, R.Top, R.Right, R.Bottom }, R);
         if (C.FImpl->Unit)
             Fill.Rect(SurfaceOf(Image), D.Left, D.Top, D.Right, D.Bottom);
         else
@@ -937,6 +1116,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void FrameRect(TCanvas& C, const TRect& R) override
     {
         if (R.IsEmpty()) return;
+        const TNote Note(C, kFrameRect, uBrush, { R.Left, R.Top, R.Right, R.Bottom }, R);
         if (C.FImpl->Unit) {
             raster::FrameRect(*C.FImpl, *C.FBrush, R);
             C.Changed();
@@ -956,6 +1136,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void Ellipse(
         TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) override
     {
+        const TNote Note(C, kEllipse, uStroke, { X1, Y1, X2, Y2 }, PenBounds(C, X1, Y1, X2, Y2));
         if (C.FImpl->Antialiased) {
             const auto [L, R] = std::minmax(X1, X2);
             const auto [T, B] = std::minmax(Y1, Y2);
@@ -1004,6 +1185,8 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
 
     void TextOut(TCanvas& C, std::int32_t X, std::int32_t Y, const std::string& Text) override
     {
+        const TNote Note(
+            C, kTextOut, uBrush | uBkMode | uSmooth | uFont, { X, Y }, std::nullopt, {}, Text);
         const std::int32_t Advance = TextEntry(*C.FImpl, *C.FFont, Text, false).Advance;
         const TSurface S = SurfaceOf(*C.FImpl->Target);
         // The cell in device pixels (the mask already is).
@@ -1022,6 +1205,8 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void TextRect(TCanvas& C, const TRect& R, std::int32_t X, std::int32_t Y,
         const std::string& Text) override
     {
+        const TNote Note(C, kTextRect, uBrush | uSmooth | uFont,
+            { R.Left, R.Top, R.Right, R.Bottom, X, Y }, R, {}, Text);
         const TSurface S = SurfaceOf(*C.FImpl->Target);
         const bool AtUnit = C.FImpl->Unit;
         const TRect Clip = AtUnit ? R : DeviceRect(R, C.FImpl->Ratio);
@@ -1037,13 +1222,22 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void Draw(TCanvas& C, std::int32_t X, std::int32_t Y, TGraphic* Graphic) override
     {
         if (!Graphic || Graphic->Empty()) return;
-        Graphic->Draw(C, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
+        const TRect R = Bounds(X, Y, Graphic->Width(), Graphic->Height());
+        const TNote Note(C, kDraw, uCopyMode | uBrush,
+            { PictureKey(C, Graphic), Graphic->Transparent(), TransparentColorOf(Graphic), R.Left,
+                R.Top, R.Right, R.Bottom },
+            R);
+        Graphic->Draw(C, R);
         C.Changed();
     }
 
     void StretchDraw(TCanvas& C, const TRect& R, TGraphic* Graphic) override
     {
         if (!Graphic || Graphic->Empty() || R.IsEmpty()) return;
+        const TNote Note(C, kStretchDraw, uCopyMode | uBrush,
+            { PictureKey(C, Graphic), Graphic->Transparent(), TransparentColorOf(Graphic), R.Left,
+                R.Top, R.Right, R.Bottom },
+            R);
         Graphic->Draw(C, R);
         C.Changed();
     }
@@ -1072,13 +1266,30 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
         if (C.FImpl->ShareWholeCopies && SrcImage != &Snapshot
             && SharesAsWhole(*C.FImpl->Target, Dest, *SrcImage, SrcR, C.FCopyMode)) {
             const QImage Before = std::exchange(*C.FImpl->Target, *SrcImage);
-            const TScopedValue Area(C.FImpl->ChangedPixels,
-                std::optional<TRect>(Before.constBits() == SrcImage->constBits()
-                        ? TRect {}
-                        : DifferingPixels(Before, *SrcImage)));
+            TCanvasImpl& S = *Source->FImpl;
+            // What changed on the screen copy: the logs of the two frames tell when it still
+            // shows the last frame shared and both logs hold every change; else the pixels do.
+            TRect Area {};
+            if (Before.constBits() == SrcImage->constBits())
+                Area = TRect {};
+            else if (S.Frame.Sound && S.Frame.Key == SrcImage->cacheKey() && S.Shown.Sound
+                && S.Shown.Key == Before.cacheKey())
+                Area = LogDifference(S.Shown, S.Frame, Before.width(), Before.height());
+            else
+                Area = DifferingPixels(Before, *SrcImage);
+            // The next frame's log reuses the storage of the one before.
+            std::swap(S.Shown, S.Frame);
+            S.Shown.Key = C.FImpl->Target->cacheKey();
+            S.Frame.Entries.clear();
+            S.Frame.Sound = S.Frame.Pending = false;
+            const TScopedValue Changed(C.FImpl->ChangedPixels, std::optional<TRect>(Area));
             C.Changed();
             return;
         }
+        const TNote Note(C, kCopyRect, uCopyMode | uBrush,
+            { Source->FImpl->Target->cacheKey(), Src.Left, Src.Top, Src.Right, Src.Bottom,
+                Dest.Left, Dest.Top, Dest.Right, Dest.Bottom },
+            Dest);
         const TSurface D = SurfaceOf(*C.FImpl->Target);
         if (C.FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width()
             && Dest.Height() == SrcR.Height())
@@ -1090,6 +1301,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
 
     void SetPixel(TCanvas& C, std::int32_t X, std::int32_t Y, TColor Color) override
     {
+        const TNote Note(C, kSetPixel, 0, { X, Y, Color }, Rect(X, Y, X + 1, Y + 1));
         if (C.FImpl->Unit)
             SurfaceOf(*C.FImpl->Target).Put(X, Y, ColorToQRgb(Color));
         else {

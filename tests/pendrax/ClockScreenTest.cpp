@@ -115,8 +115,8 @@ QImage PixelsOf(TCanvas* Canvas, int W, int H)
     return Image;
 }
 
-// A tick puts on the screen only the block in which the new dial differs from the last one,
-// and after it the screen shows the whole new dial.
+// A tick puts on the screen only a block around what differs from the last dial (the second
+// hand's old and new places), and after it the screen shows the whole new dial.
 TEST_F(ClockTest, ATickRepaintsOnlyWhereTheDialChanged)
 {
     Form->SetBounds(0, 0, 300, 250);
@@ -160,9 +160,11 @@ TEST_F(ClockTest, ATickRepaintsOnlyWhereTheDialChanged)
             continue;
         }
         ASSERT_EQ(Paints.Areas.size(), 1u);
-        EXPECT_EQ(Paints.Areas[0], Changed) << "exactly the changed block is painted";
+        const QRect Painted = Paints.Areas[0];
+        EXPECT_TRUE(Painted.contains(Changed)) << "every changed pixel is painted";
         if (!Step.AllOver) {
-            EXPECT_LT(Changed.width() * Changed.height(), 150 * 150 / 2);
+            EXPECT_LT(Painted.width() * Painted.height(), 150 * 150 / 3)
+                << "only around the hand that moved";
         }
 
         const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();

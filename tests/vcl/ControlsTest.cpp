@@ -17,6 +17,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -83,6 +84,21 @@ QImage ScreenOf(const TCustomForm& Form)
     QWidget* W = WidgetOf(Form);
     return W->screen()->grabWindow(W->winId()).toImage();
 }
+
+// Records the area of every paint event a widget receives.
+class TPaintAreas final : public QObject {
+public:
+    explicit TPaintAreas(QWidget* W) { W->installEventFilter(this); }
+    std::vector<QRect> Areas;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Areas.push_back(static_cast<QPaintEvent*>(Event)->rect());
+        return false;
+    }
+};
 
 } // namespace
 
@@ -1280,4 +1296,87 @@ TEST(ControlsRows, TypeInformationOfTheControlTypes)
         { &TypeInfoMouseEvent, &TypeInfoMouseMoveEvent, &TypeInfoDragDropEvent,
             &TypeInfoDragOverEvent, &TypeInfoEndDragEvent, &TypeInfoStartDragEvent })
         EXPECT_EQ(Event->Kind, TTypeKind::Method) << Event->Name;
+}
+
+// ---- Frames copied whole ----------------------------------------------------------------------
+
+// A control that draws each frame in a bitmap and copies it whole onto its canvas (as a clock
+// does) gets only the block that changed repainted, whether the bitmap's frames can be told
+// apart by what was drawn or only by their pixels; the screen shows every frame.
+TEST(Controls, AWholeCopyOfTheNextFrameRepaintsOnlyWhatChanged)
+{
+    auto Form = test::ShownForm();
+    auto* Probe = new TPaintProbe(Form.get());
+    Probe->SetParent(Form.get());
+    Probe->SetBounds(10, 10, 120, 90);
+    Application->ProcessMessages();
+    TPaintAreas Paints(WidgetOf(*Probe));
+    TBitmap Frame;
+    Frame.SetSize(120, 90);
+    TBitmap Other;
+    Other.SetSize(120, 90);
+    Other.Canvas()->Brush()->SetColor(clWhite);
+    Other.Canvas()->FillRect(Rect(0, 0, 120, 90));
+    Other.Canvas()->Ellipse(70, 50, 80, 60);
+
+    struct TStep {
+        const char* What;
+        int HandX; // where the hand points; -1: the frame is another bitmap's
+        bool Ring; // whether the ring is drawn
+        bool Small; // whether the change lies in a small block
+    };
+    const TStep Steps[] = {
+        { "first frame", 20, true, false },
+        { "the same again", 20, true, true },
+        { "the hand moves", 30, true, true },
+        { "the ring goes", 30, false, false },
+        { "the ring comes back", 30, true, false },
+        { "pixels taken from another bitmap", -1, true, false },
+        { "drawn again after that", 40, true, false },
+        { "the hand moves again", 45, true, true },
+    };
+    QImage Last;
+    for (const TStep& Step : Steps) {
+        SCOPED_TRACE(Step.What);
+        if (Step.HandX < 0)
+            Frame.Assign(&Other);
+        else {
+            TCanvas& C = *Frame.Canvas();
+            C.Brush()->SetColor(clWhite);
+            C.FillRect(Rect(0, 0, 120, 90));
+            C.Pen()->SetColor(clBlack);
+            if (Step.Ring) C.Ellipse(5, 5, 85, 85);
+            C.Pen()->SetColor(clRed);
+            C.MoveTo(45, 45);
+            C.LineTo(Step.HandX, 15);
+        }
+        Paints.Areas.clear();
+        Probe->Canvas()->CopyRect(Rect(0, 0, 120, 90), Frame.Canvas(), Rect(0, 0, 120, 90));
+        Application->ProcessMessages();
+
+        QImage Now(120, 90, QImage::Format_RGB32);
+        for (int Y = 0; Y < 90; ++Y)
+            for (int X = 0; X < 120; ++X)
+                Now.setPixel(X, Y, vcl_graphics::ColorToQRgb(Frame.Canvas()->Pixels(X, Y)));
+        QRect Changed;
+        for (int Y = 0; Y < 90; ++Y)
+            for (int X = 0; X < 120; ++X)
+                if (Last.isNull() || Last.pixel(X, Y) != Now.pixel(X, Y))
+                    Changed |= QRect(X, Y, 1, 1);
+        QRect Painted;
+        for (const QRect& R : Paints.Areas)
+            Painted |= R;
+        EXPECT_TRUE(Painted.contains(Changed) || Changed.isEmpty()) << "every change is shown";
+        if (Step.Small) {
+            EXPECT_LE(Painted.width() * Painted.height(), 120 * 90 / 4) << "and little else";
+        }
+        const QImage Screen = ScreenOf(*Form);
+        int Differ = 0;
+        for (int Y = 0; Y < 90; ++Y)
+            for (int X = 0; X < 120; ++X)
+                Differ
+                    += (Screen.pixel(10 + X, 10 + Y) & 0xFFFFFFu) != (Now.pixel(X, Y) & 0xFFFFFFu);
+        EXPECT_EQ(Differ, 0) << "the screen shows the frame";
+        Last = Now;
+    }
 }

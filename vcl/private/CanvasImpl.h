@@ -104,6 +104,39 @@ struct TCanvasImpl {
     // pixels differ from those Target held before (empty when none do). Unset after any other
     // operation, which may have touched the whole target.
     std::optional<TRect> ChangedPixels;
+
+    // ---- What a frame drew -------------------------------------------------------------------
+    // The operations drawn on Target since its last whole solid fill, each with its arguments,
+    // the pen, brush and font it was drawn with, and the device pixels it may have touched.
+    // Such a frame's pixels depend on nothing but its log: when a bitmap's new frame is shared
+    // whole with a control's screen copy that shows its last one, the two differ at most
+    // within the blocks of the entries in which their logs differ, and no pixel has to be
+    // compared. Kept at a ratio of 1 only.
+    struct TFrameLog {
+        struct TEntry {
+            // A 64-bit digest of the operation's kind, arguments and state: two entries with
+            // equal digests are taken to be the same operation.
+            std::uint64_t Digest = 0;
+            TRect Bounds;
+        };
+        std::vector<TEntry> Entries;
+        // Began with a whole solid fill, and every change since is in the log.
+        bool Sound = false;
+        // An entry was noted and its operation has not reported its change yet.
+        bool Pending = false;
+        // Target's cacheKey() after the last change in the log; for the log of the frame
+        // shown, that of the screen copy's pixels.
+        std::int64_t Key = 0;
+        void Begin()
+        {
+            Entries.clear();
+            Sound = true;
+            Pending = false;
+        }
+    };
+    TFrameLog Frame;
+    // The log of the frame last shared whole with a screen copy.
+    TFrameLog Shown;
     // The pixels a whole solid fill last gave up because they were shared (see FillRect):
     // used again once nothing else holds them.
     QImage SparePixels;

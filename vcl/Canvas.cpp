@@ -1277,6 +1277,9 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
                 Area = LogDifference(S.Shown, S.Frame, Before.width(), Before.height());
             else
                 Area = DifferingPixels(Before, *SrcImage);
+            // A frame like the one shown leaves the screen copy as it is: the bitmap keeps its
+            // pixels to itself and draws its next frame in them, instead of in a second buffer.
+            if (Area.IsEmpty()) *C.FImpl->Target = Before;
             // The next frame's log reuses the storage of the one before.
             std::swap(S.Shown, S.Frame);
             S.Shown.Key = C.FImpl->Target->cacheKey();

@@ -129,7 +129,7 @@ ClockItem::ClockItem(QQuickItem* parent)
     d->Clock = new THostedClock(d->Root.get(), *this, [this](const QTime& Shown, bool Changed) {
         if (Changed) emit timeChanged(Shown);
         emit ticked();
-        Redraw();
+        Refreshed();
     });
     d->Root->SetBounds(0, 0, d->Clock->Width(), d->Clock->Height());
     d->Clock->SetParent(d->Root.get());
@@ -150,6 +150,17 @@ ClockItem::~ClockItem() = default;
 void ClockItem::Redraw()
 {
     polish();
+    update();
+}
+
+// A refresh has drawn the clock already: a frame like the one shown (the same image, since the
+// layer keeps the screen copy of an unchanged frame) needs no new texture and no new scene.
+void ClockItem::Refreshed()
+{
+    QImage Frame = vcl_backend::HostedSurface(*d->Clock);
+    if (Frame.cacheKey() == d->Frame.cacheKey() && Frame.size() == d->Frame.size()) return;
+    d->Frame = std::move(Frame);
+    d->FrameChanged = true;
     update();
 }
 

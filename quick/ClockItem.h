@@ -167,6 +167,7 @@ protected:
 
 private:
     void Redraw();
+    void Refreshed();
     struct Private;
     std::unique_ptr<Private> d;
 };

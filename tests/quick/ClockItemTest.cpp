@@ -5,6 +5,7 @@
 // bindings, timeChanged and time zones on a controlled clock.
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -172,6 +173,37 @@ TEST(QuickClock, TimeChangedOnceForEveryChangeOfTheShownTime)
     Item->setProperty("time", QTime(4, 5, 6));
     QCoreApplication::processEvents();
     EXPECT_EQ(Spy.count(), 1);
+}
+
+// A refresh that draws the same frame again (here a time that differs only in its
+// milliseconds) brings no new texture and no new scene; a frame that differs does. The window
+// renders on its update requests, which the platform delivers a few milliseconds later.
+TEST(QuickClock, AnUnchangedFrameRendersNoNewScene)
+{
+    auto View = Show(R"(import Pendrax
+        Clock { mode: Clock.Manual; time: "04:05:06.100"; width: 150; height: 150 })");
+    QQuickItem* Item = Clock(*View);
+    ASSERT_NE(Item, nullptr);
+    QSignalSpy Frames(View.get(), SIGNAL(frameSwapped()));
+    const auto Rendered = [&] {
+        Frames.clear();
+        QElapsedTimer Waited;
+        Waited.start();
+        while (Waited.elapsed() < 150 && Frames.isEmpty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return !Frames.isEmpty();
+    };
+    ASSERT_TRUE(Rendered()) << "the first frame";
+    const QImage Before = View->grabWindow();
+    QSignalSpy Ticked(Item, SIGNAL(ticked()));
+
+    Item->setProperty("time", QTime(4, 5, 6, 900));
+    EXPECT_FALSE(Rendered()) << "the same dial is not rendered again";
+    EXPECT_EQ(Ticked.count(), 1) << "though the clock did refresh";
+
+    Item->setProperty("time", QTime(4, 5, 36));
+    EXPECT_TRUE(Rendered());
+    EXPECT_NE(View->grabWindow(), Before) << "the second hand moved on the screen";
 }
 
 TEST(QuickClockZone, ATimeZoneShowsThatZonesLocalTime)

@@ -374,10 +374,15 @@ TClassInfo& TPageControl::StaticClass()
 TPageControl::TPageControl(TComponent* AOwner)
     : TWinControl(AOwner)
 {
+    // Made by the reader of a stored form, it is laid out when the reading is over (Loaded),
+    // as after every change read: measuring its font now would be the reading's first use of
+    // the fonts, before they could load meanwhile (see ReadComponentRes).
+    FMadeForReading = AOwner && AOwner->ComponentState().Contains(csLoading);
     SetColor(clBtnFace);
     SetTabStop(true);
     SetBounds(Left(), Top(), 289, 193);
     TabsChanged();
+    FMadeForReading = false;
 }
 
 TPageControl::~TPageControl()
@@ -646,7 +651,7 @@ void TPageControl::TabsChanged()
 {
     // Each page, caption, size and font read from a stored form would lay the tabs out again,
     // measuring every caption each time; the layout is made once, when the reading is over.
-    if (ComponentState().Contains(csLoading)) {
+    if (ComponentState().Contains(csLoading) || FMadeForReading) {
         FTabsWaiting = true;
         return;
     }

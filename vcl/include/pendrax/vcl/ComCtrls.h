@@ -87,6 +87,8 @@ private:
     std::int32_t FRowHeight = 18;
     // A change came while the page control was being read: the layout waits for Loaded.
     bool FTabsWaiting = false;
+    // The constructor runs for the reader of a stored form (its owner is being read).
+    bool FMadeForReading = false;
 };
 
 /// One page of a page control. Its parent is the page control.

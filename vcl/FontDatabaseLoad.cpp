@@ -10,6 +10,10 @@
 
 #include <system_error>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace pendrax {
 
 namespace vcl_backend {
@@ -24,7 +28,14 @@ TFontDatabaseLoad::TFontDatabaseLoad()
     try {
         // Every function of QFontDatabase may be called from any thread; the first one loads
         // the database under its lock.
-        Worker = std::thread([] { (void)QFontDatabase::families(); });
+        Worker = std::thread([] {
+            (void)QFontDatabase::families();
+#if defined(__GLIBC__)
+            // The thread's allocations came from a heap of its own, which would keep what the
+            // reading of the configuration freed for the thread's later use: there is none.
+            malloc_trim(0);
+#endif
+        });
     } catch (const std::system_error&) {
         // Without a thread the database loads when it is first used, as it always did.
     }

@@ -39,9 +39,12 @@ using raster::TSurface;
 // Gives an image whose pixels are shared with another one pixels of its own, their contents
 // undefined, instead of the copy that writing to it would make. Spare keeps the pixels given
 // up, so that when the other image lets go of them they serve the next time: a clock and its
-// screen copy pass two buffers back and forth rather than allocate one at every frame.
+// screen copy pass two buffers back and forth rather than allocate one at every frame. An
+// image that shares its pixels with nothing has no use for a spare (a clock whose screen copy
+// was given up while it is hidden): the spare is let go.
 void TakeFreshPixels(QImage& Image, QImage& Spare)
 {
+    if (!Image.isNull() && Image.isDetached()) Spare = QImage();
     if (Image.isNull() || Image.isDetached() || Image.depth() != 32) return;
     QImage Fresh;
     if (Spare.isDetached() && Spare.size() == Image.size() && Spare.format() == Image.format())

@@ -477,7 +477,8 @@ QImage& TControlImpl::EnsureSurface()
 
 QImage& TControlImpl::DrawingSurface()
 {
-    if (Widget || !qobject_cast<QApplication*>(QCoreApplication::instance()) || ForHost())
+    if ((Widget && !SurfaceGivenUp) || !qobject_cast<QApplication*>(QCoreApplication::instance())
+        || ForHost())
         return EnsureSurface();
     if (Surface.width() != 1 || Surface.height() != 1) {
         Surface = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -486,6 +487,15 @@ QImage& TControlImpl::DrawingSurface()
     }
     PaintNeeded = true;
     return Surface;
+}
+
+void TControlImpl::GiveUpSurface()
+{
+    if (!HasSurface || ForHost()) return;
+    SurfaceGivenUp = true;
+    Surface = QImage();
+    SurfaceRatio = 1;
+    PaintNeeded = true;
 }
 
 void TControlImpl::PrepareSurfaceForPaint()

@@ -12,8 +12,10 @@
 #include <QChar>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace pendrax {
 
@@ -70,23 +72,60 @@ bool IsValidIdent(std::string_view S)
     return !S.empty();
 }
 
+namespace {
+
+// Windows-1252 at 0x80 .. 0x9F, as the system's converters read it: the five bytes the code
+// page leaves open stand for the control characters of the same number. The other bytes are
+// the code points of the same number.
+constexpr std::array<char16_t, 32> Windows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, //
+};
+
+bool IsWindows1252(const std::string& Name)
+{
+    constexpr std::string_view Default = "windows-1252";
+    return Name.size() == Default.size()
+        && std::equal(Name.begin(), Name.end(), Default.begin(),
+            [](char A, char B) { return (A >= 'A' && A <= 'Z' ? char(A - 'A' + 'a') : A) == B; });
+}
+
+} // namespace
+
+// The default code page is decoded by a table of its own: opening the system's converter for
+// it would load the whole converter library and its data (about a megabyte of memory) into
+// every program that reads a form, for a page of 256 characters.
 struct TCodePage::TImpl {
-    QStringDecoder Decoder;
+    std::optional<QStringDecoder> Decoder;
 };
 
 TCodePage::TCodePage(const std::string& Name)
-    : FImpl(std::make_unique<TImpl>(TImpl { QStringDecoder(Name.c_str()) }))
+    : FImpl(std::make_unique<TImpl>())
 {
-    if (!FImpl->Decoder.isValid()) throw EReadError("Unknown code page " + Excerpt(Name));
+    if (IsWindows1252(Name)) return;
+    FImpl->Decoder.emplace(Name.c_str());
+    if (!FImpl->Decoder->isValid()) throw EReadError("Unknown code page " + Excerpt(Name));
 }
 
 TCodePage::~TCodePage() = default;
 
 std::string TCodePage::Decode(std::string_view Bytes) const
 {
-    FImpl->Decoder.resetState();
+    if (!FImpl->Decoder) {
+        std::string Text;
+        Text.reserve(Bytes.size() * 2);
+        for (const char C : Bytes) {
+            const auto Byte = static_cast<unsigned char>(C);
+            AppendUtf8(Text, Byte >= 0x80 && Byte < 0xA0 ? Windows1252High[Byte - 0x80] : Byte);
+        }
+        return Text;
+    }
+    QStringDecoder& Decoder = *FImpl->Decoder;
+    Decoder.resetState();
     const QString Text
-        = FImpl->Decoder.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
+        = Decoder.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
     return Text.toStdString();
 }
 

@@ -5,6 +5,7 @@
 // anywhere destroys everything this read created.
 
 #include "private/ClassesInternal.h"
+#include "private/FontDatabaseLoad.h"
 #include "private/FormParser.h"
 #include "private/ReadBudget.h"
 #include "private/ValueCodecs.h"
@@ -552,6 +553,8 @@ void ReadComponentRes(std::string_view Text, TComponent& Root)
 
 void ReadComponentRes(std::string_view Text, TComponent& Root, const TReadOptions& Options)
 {
+    // The fonts that the controls read will measure their texts with load meanwhile.
+    const vcl_backend::TFontDatabaseLoad Fonts;
     const TCodePage CodePage(Options.CodePage);
     TObjectNode Tree;
     if (!Options.OnFault) {

@@ -646,7 +646,12 @@ void TPageControl::TabsChanged()
 {
     // Each page, caption, size and font read from a stored form would lay the tabs out again,
     // measuring every caption each time; the layout is made once, when the reading is over.
-    if (ComponentState().Contains(csLoading)) {
+    // So is that of a page control the reader has just made (its owner is being read, it has
+    // no parent yet): measuring its font now would be the reading's first use of the fonts,
+    // before they could load meanwhile (see ReadComponentRes).
+    const bool MadeForReading
+        = !Parent() && Owner() && Owner()->ComponentState().Contains(csLoading);
+    if (ComponentState().Contains(csLoading) || MadeForReading) {
         FTabsWaiting = true;
         return;
     }

@@ -259,7 +259,11 @@ bool TWidgetBridge::eventFilter(QObject* Watched, QEvent* Event)
     case QEvent::Show:
         // The platform paints a control whenever it appears.
         if (Impl->HasSurface) Impl->PaintNeeded = true;
+        Impl->SurfaceGivenUp = false;
         Impl->SyncOpaquePaint();
+        break;
+    case QEvent::Hide:
+        Impl->GiveUpSurface();
         break;
     case QEvent::ScreenChangeInternal:
         // The window moved to another screen, perhaps of another device pixel ratio.

@@ -7,6 +7,7 @@
 
 #include <pendrax/vcl/ComCtrls.h>
 
+#include "private/CanvasImpl.h"
 #include "private/ControlImpl.h"
 #include "private/GraphicsImpl.h"
 
@@ -227,6 +228,87 @@ TEST_F(ClockTest, ASlaveOnAPageNotShownYetAppearsAtTheTimeOfTheLastTick)
                 != Slave->BitmapCanvas()->Pixels(X, Y);
     EXPECT_EQ(Differ, 0);
     EXPECT_EQ(Slave->AccessibleValue(), "09:51:44");
+}
+
+// A clock whose page leaves the screen gives up its screen copy and the spare pixels it passes
+// back and forth with it: only its bitmap stays, and each tick keeps that current. When the
+// page comes back the clock is on the screen at the time of the last tick, and it passes two
+// buffers back and forth again.
+TEST_F(ClockTest, AClockOnAPageHiddenAgainKeepsOnlyItsBitmapUntilShown)
+{
+    Form->SetBounds(0, 0, 300, 250);
+    auto* Pages = new TPageControl(Form.get());
+    Pages->SetParent(Form.get());
+    Pages->SetBounds(0, 0, 300, 250);
+    std::vector<TTabSheet*> Sheets;
+    for (const char* Caption : { "First", "Second" }) {
+        auto* Sheet = new TTabSheet(Form.get());
+        Sheet->SetCaption(Caption);
+        Sheet->SetPageControl(Pages);
+        Sheets.push_back(Sheet);
+    }
+    TProbeClock* Master = NewClock("Master");
+    Master->SetParent(Sheets[0]);
+    Master->SetClockMode(cmMaster);
+    Master->Timer()->SetEnabled(false); // the test gives the ticks
+    auto* Slave = new TProbeClock(Form.get());
+    Slave->SetName("Slave");
+    Slave->SetParent(Sheets[1]);
+    Slave->SetBounds(20, 10, 120, 110);
+    Slave->SetClockMode(cmSlave);
+    Pages->SetActivePage(Sheets[1]);
+    Form->Show();
+    Application->ProcessMessages();
+    const auto Tick = [&](TDateTime T) {
+        Time.Set(T);
+        Master->TimerTick(Master->Timer());
+        QCoreApplication::processEvents();
+    };
+    const auto Spare
+        = [&] { return TCanvasImpl::Of(*Slave->BitmapCanvas()).SparePixels.isNull() ? 0 : 1; };
+    const auto SurfacePixels
+        = [&] { return ImplOf(*Slave)->Surface.width() * ImplOf(*Slave)->Surface.height(); };
+    const auto OnScreenDiffers = [&] {
+        QWidget* Window = ImplOf(*Form)->Widget;
+        const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
+        const QPoint Origin = ImplOf(*Slave)->Widget->mapTo(Window, QPoint(0, 0));
+        int Differ = 0;
+        for (int Y = 0; Y < 110; ++Y)
+            for (int X = 0; X < 120; ++X)
+                Differ += vcl_graphics::QRgbToColor(Screen.pixel(Origin.x() + X, Origin.y() + Y))
+                    != Slave->BitmapCanvas()->Pixels(X, Y);
+        return Differ;
+    };
+    Tick(At(3, 30, 0));
+    Tick(At(3, 30, 1));
+    ASSERT_EQ(SurfacePixels(), 120 * 110);
+    ASSERT_EQ(Spare(), 1) << "a clock on the screen passes two buffers back and forth";
+    ASSERT_EQ(OnScreenDiffers(), 0);
+
+    Pages->SetActivePage(Sheets[0]);
+    Application->ProcessMessages();
+    EXPECT_TRUE(ImplOf(*Slave)->Surface.isNull()) << "its screen copy is given up";
+    for (const TDateTime T : { At(9, 51, 43), At(9, 51, 44) }) {
+        Tick(T);
+        EXPECT_EQ(Spare(), 0) << "nor does it keep a spare";
+        EXPECT_LE(SurfacePixels(), 1);
+    }
+    EXPECT_EQ(Slave->AccessibleValue(), "09:51:44");
+    EXPECT_EQ(Slave->FBitmap->Width(), 120) << "the bitmap stays as it is";
+    EXPECT_EQ(Slave->FBitmap->Height(), 110);
+    const int PaintsBefore = Slave->Paints;
+
+    Pages->SetActivePage(Sheets[1]);
+    Application->ProcessMessages();
+    EXPECT_EQ(Slave->Paints, PaintsBefore + 1) << "painted anew when it appears";
+    EXPECT_EQ(SurfacePixels(), 120 * 110);
+    EXPECT_EQ(OnScreenDiffers(), 0);
+    EXPECT_EQ(Slave->AccessibleValue(), "09:51:44");
+    Tick(At(9, 51, 45));
+    Tick(At(9, 51, 46));
+    EXPECT_EQ(Spare(), 1);
+    EXPECT_EQ(OnScreenDiffers(), 0);
+    EXPECT_EQ(Slave->AccessibleValue(), "09:51:46");
 }
 
 } // namespace

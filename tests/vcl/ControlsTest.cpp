@@ -584,6 +584,62 @@ TEST(Controls, DrawingOutsidePaintIsFlushedToTheScreenWithoutAnotherPaint)
     EXPECT_EQ(Probe->Paints, 1);
 }
 
+// A graphic control whose parent leaves the screen gives its surface up: what is drawn on it
+// meanwhile takes no surface of the control's size, and the moment it is shown again it
+// paints itself anew, exactly as before.
+TEST(Controls, AControlHiddenAgainGivesUpItsSurfaceAndPaintsAnewWhenShown)
+{
+    auto Form = ShownForm();
+    auto* Box = new TWinControl(Form.get());
+    Box->SetParent(Form.get());
+    Box->SetBounds(10, 10, 200, 150);
+    auto* Probe = new TPaintProbe(Form.get());
+    Probe->SetBounds(20, 30, 50, 40);
+    Probe->PaintAction = [](TPaintProbe& P) {
+        P.Canvas()->Brush()->SetColor(clRed);
+        P.Canvas()->FillRect(Rect(0, 0, 50, 40));
+        P.Canvas()->Brush()->SetColor(clLime);
+        P.Canvas()->FillRect(Rect(5, 5, 15, 15));
+    };
+    Probe->SetParent(Box);
+    Application->ProcessMessages();
+    ASSERT_EQ(Probe->Paints, 1);
+    const QImage Before = ScreenOf(*Form);
+    ASSERT_EQ(PixelOf(Before, 32, 42), clRed);
+    ASSERT_EQ(PixelOf(Before, 40, 50), clLime);
+    ASSERT_EQ(ImplOf(*Probe)->Surface.size(), QSize(50, 40));
+
+    for (int Round = 1; Round <= 2; ++Round) {
+        SCOPED_TRACE(Round);
+        const int Paints = Probe->Paints;
+        Box->Hide();
+        Application->ProcessMessages();
+        EXPECT_TRUE(ImplOf(*Probe)->Surface.isNull());
+        // Drawn while hidden: lost, as on a hidden window, and no surface is made for it.
+        Probe->Canvas()->Brush()->SetColor(clBlue);
+        Probe->Canvas()->FillRect(Rect(0, 0, 50, 40));
+        EXPECT_LE(ImplOf(*Probe)->Surface.width() * ImplOf(*Probe)->Surface.height(), 1);
+        Application->ProcessMessages();
+        EXPECT_EQ(Probe->Paints, Paints);
+
+        Box->Show();
+        Application->ProcessMessages();
+        EXPECT_EQ(Probe->Paints, Paints + 1);
+        EXPECT_EQ(ImplOf(*Probe)->Surface.size(), QSize(50, 40));
+        EXPECT_EQ(ScreenOf(*Form), Before);
+        // Drawing outside a paint reaches the surface again.
+        Probe->Canvas()->Brush()->SetColor(clYellow);
+        Probe->Canvas()->FillRect(Rect(20, 20, 30, 30));
+        EXPECT_EQ(Probe->Canvas()->Pixels(25, 25), clYellow);
+        Application->ProcessMessages();
+        EXPECT_EQ(PixelOf(ScreenOf(*Form), 55, 65), clYellow);
+        Probe->Invalidate();
+        Application->ProcessMessages();
+        EXPECT_EQ(ScreenOf(*Form), Before);
+        EXPECT_EQ(Probe->Paints, Paints + 2);
+    }
+}
+
 TEST(Controls, AWholeBitmapCopiedOntoAControlIsShownAndBothKeepTheirOwnPixels)
 {
     auto Form = ShownForm();

@@ -7,6 +7,7 @@
 // and the counting of lines and columns.
 
 #include "private/ClassesInternal.h"
+#include "private/FormParser.h"
 #include <pendrax/vcl/Classes.h>
 #include <pendrax/vcl/ComCtrls.h>
 #include <pendrax/vcl/Controls.h>
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -598,6 +600,30 @@ TEST_F(MalformedForms, QuotedTextThatIsNoUtf8IsDecodedWholeInOneCodePage)
         ReadComponentRes(Written, Again);
         EXPECT_EQ(Again.Box2->Caption(), C.Read);
         EXPECT_EQ(WriteComponentRes(Again), Written);
+    }
+}
+
+TEST_F(MalformedForms, TheDefaultCodePageDecodesEveryByteAsTheSystemConverterDoes)
+{
+    // The default code page has a table of its own; every byte, alone and in one run with all
+    // the others, must read as the system's converter reads it, whatever the name's case.
+    QStringDecoder System("windows-1252");
+    ASSERT_TRUE(System.isValid());
+    const auto ByConverter = [&System](std::string_view Bytes) {
+        System.resetState();
+        return QString(System.decode(QByteArrayView(Bytes.data(), qsizetype(Bytes.size()))))
+            .toStdString();
+    };
+    std::string All;
+    for (int Byte = 0; Byte < 256; ++Byte)
+        All += static_cast<char>(Byte);
+    for (const char* Name : { "windows-1252", "Windows-1252", "WINDOWS-1252" }) {
+        SCOPED_TRACE(Name);
+        const vcl_internal::TCodePage Table(Name);
+        for (int Byte = 0; Byte < 256; ++Byte)
+            EXPECT_EQ(Table.Decode(All.substr(Byte, 1)), ByConverter(All.substr(Byte, 1)))
+                << "byte " << Byte;
+        EXPECT_EQ(Table.Decode(All), ByConverter(All));
     }
 }
 

@@ -153,10 +153,15 @@ struct TControlImpl {
     // DeviceRatio. Made again when either changes; a new ratio also means a new Paint.
     QImage& EnsureSurface();
     // What a canvas draws on: the surface, or, for a control not shown yet (its page never
-    // was), a single scratch pixel. Such a control has no screen copy: what is drawn on it is
-    // lost, as on a window not yet shown, and it paints itself when it first appears. A clock
-    // on a page not shown keeps no pixels but its bitmap's.
+    // was) or hidden again (its page left the screen), a single scratch pixel. Such a control
+    // has no screen copy: what is drawn on it is lost, as on a hidden window, and it paints
+    // itself when it appears. A clock on a page not shown keeps no pixels but its bitmap's.
     QImage& DrawingSurface();
+    // A control that leaves the screen gives its surface up (see DrawingSurface); it is made
+    // again, and the control painted anew, when the control is shown.
+    void GiveUpSurface();
+    // The control left the screen and has not been shown since.
+    bool SurfaceGivenUp = false;
     // A canvas changed the surface (the device pixels Area, or all of it): outside a paint,
     // schedules a flush of what changed.
     void SurfaceChanged(const std::optional<TRect>& Area = std::nullopt);

@@ -100,7 +100,8 @@ struct TObjectNode {
 };
 
 // How the quoted text of a description that is not valid UTF-8 is decoded: in one code page
-// (windows-1252 unless another is named), through Qt's converters.
+// (windows-1252 unless another is named): windows-1252 by a table of its own, the others through
+// Qt's converters.
 class TCodePage {
 public:
     // Raises EReadError "Unknown code page NAME" for a name the converters do not know.

@@ -700,7 +700,10 @@ namespace pendrax {
 
 void TCanvasImpl::TrimEllipseCache()
 {
-    if (EllipseCache.size() > MaxCachedEllipses) EllipseCache.clear();
+    if (EllipseCache.size() > MaxCachedEllipses) {
+        EllipseCache.clear();
+        LastEllipse = nullptr;
+    }
 }
 
 const TCanvasImpl::TSpans& TCanvasImpl::EllipseOf(std::int32_t W, std::int32_t H)
@@ -709,8 +712,11 @@ const TCanvasImpl::TSpans& TCanvasImpl::EllipseOf(std::int32_t W, std::int32_t H
     // Larger ellipses are made each time, in one of two scratch lists.
     if (W > 0 && H > 0 && W <= MaxCachedEllipseSide && H <= MaxCachedEllipseSide) {
         const std::uint64_t Key = (std::uint64_t(std::uint32_t(W)) << 32) | std::uint32_t(H);
+        if (LastEllipse && Key == LastEllipseKey) return *LastEllipse;
         auto [It, Added] = EllipseCache.try_emplace(Key);
         if (Added) raster::EllipseSpans(W, H, It->second);
+        LastEllipseKey = Key;
+        LastEllipse = &It->second;
         return It->second;
     }
     TSpans& Scratch = UseInnerScratch ? InnerSpans : Spans;

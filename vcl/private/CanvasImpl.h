@@ -203,6 +203,9 @@ struct TCanvasImpl {
     static constexpr std::int32_t MaxCachedEllipseSide = 32;
     static constexpr std::size_t MaxCachedEllipses = 64;
     std::unordered_map<std::uint64_t, TSpans> EllipseCache;
+    // The entry found last: a rim's dots come one size after another.
+    std::uint64_t LastEllipseKey = 0;
+    const TSpans* LastEllipse = nullptr;
     TSpans Spans;
     TSpans InnerSpans;
     bool UseInnerScratch = false;

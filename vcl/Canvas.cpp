@@ -894,17 +894,13 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
                 Log.Sound = false;
                 return;
             }
-            // Each word goes through a multiply-xorshift round, so that words in other places
-            // or orders give other digests; the words take turns between two lanes, whose
-            // rounds the processor can run side by side.
-            std::uint64_t Lanes[2] = { 0x243F6A8885A308D3u, 0x13198A2E03707344u };
-            unsigned Turn = 0;
-            const auto Put = [&](std::initializer_list<std::int64_t> Values) {
-                for (const std::int64_t V : Values) {
-                    std::uint64_t& H = Lanes[Turn++ & 1];
+            // Each word is mixed in by an exclusive or and a multiplication by an odd constant,
+            // both one-to-one: a change of any one word always changes the digest. The digest
+            // is stirred once at the end.
+            std::uint64_t H = 0x243F6A8885A308D3u;
+            const auto Put = [&H](std::initializer_list<std::int64_t> Values) {
+                for (const std::int64_t V : Values)
                     H = (H ^ static_cast<std::uint64_t>(V)) * 0x9E3779B97F4A7C15u;
-                    H ^= H >> 29;
-                }
             };
             Put({ Kind });
             if (Uses & uPen) Put({ C.FPen->Color(), C.FPen->Style(), C.FPen->Width() });
@@ -927,8 +923,6 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
                         Put({ static_cast<unsigned char>(Ch) });
                 }
             }
-            std::uint64_t H
-                = (Lanes[0] ^ (Lanes[1] * 0xC2B2AE3D27D4EB4Fu ^ Turn)) * 0x9E3779B97F4A7C15u;
             H ^= H >> 31;
             Log.Entries.push_back({ H,
                 Bounds ? *Bounds

@@ -883,9 +883,9 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     // changed nothing must not have touched the pixels either.
     class TNote {
     public:
-        TNote(TCanvas& C, TKind Kind, unsigned Uses, std::initializer_list<std::int64_t> Arguments,
-            std::optional<TRect> Bounds, std::span<const TPoint> Points = {},
-            std::string_view Text = {})
+        TNote(TCanvas& C, TKind Kind, unsigned Uses, std::int64_t Key,
+            std::initializer_list<std::int32_t> Arguments, std::optional<TRect> Bounds,
+            std::span<const TPoint> Points = {}, std::string_view Text = {})
             : FCanvas(C)
         {
             TFrameLog& Log = C.FImpl->Frame;
@@ -896,31 +896,36 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
             }
             // Each word is mixed in by an exclusive or and a multiplication by an odd constant,
             // both one-to-one: a change of any one word always changes the digest. The digest
-            // is stirred once at the end.
+            // is stirred once at the end. Two 32-bit values make one word.
             std::uint64_t H = 0x243F6A8885A308D3u;
-            const auto Put = [&H](std::initializer_list<std::int64_t> Values) {
-                for (const std::int64_t V : Values)
-                    H = (H ^ static_cast<std::uint64_t>(V)) * 0x9E3779B97F4A7C15u;
+            const auto Put = [&H](std::uint64_t V) { H = (H ^ V) * 0x9E3779B97F4A7C15u; };
+            const auto Pair = [](std::int64_t A, std::int64_t B) {
+                return (std::uint64_t(std::uint32_t(A)) << 32) | std::uint32_t(B);
             };
-            Put({ Kind });
-            if (Uses & uPen) Put({ C.FPen->Color(), C.FPen->Style(), C.FPen->Width() });
-            if (Uses & uBrush) Put({ C.FBrush->Color(), C.FBrush->Style() });
-            if (Uses & uBkMode) Put({ C.FBkMode });
-            if (Uses & uCopyMode) Put({ C.FCopyMode });
-            if (Uses & uSmooth) Put({ C.FImpl->Antialiased });
-            if (Uses & uPenPos) Put({ C.FPenPos.X, C.FPenPos.Y });
-            Put(Arguments);
-            Put({ static_cast<std::int64_t>(Points.size()) });
+            const std::uint32_t Styles = (Uses & uPen ? unsigned(C.FPen->Style()) : 0u)
+                | (Uses & uBrush ? unsigned(C.FBrush->Style()) << 8 : 0u)
+                | (Uses & uSmooth && C.FImpl->Antialiased ? 1u << 16 : 0u);
+            Put(Pair(Kind | (Uses << 8), Styles));
+            if (Uses & uPen) Put(Pair(C.FPen->Color(), C.FPen->Width()));
+            if (Uses & uBrush) Put(Pair(C.FBrush->Color(), 0));
+            if (Uses & (uBkMode | uCopyMode))
+                Put(Pair(Uses & uBkMode ? C.FBkMode : 0, Uses & uCopyMode ? C.FCopyMode : 0));
+            if (Uses & uPenPos) Put(Pair(C.FPenPos.X, C.FPenPos.Y));
+            Put(static_cast<std::uint64_t>(Key));
+            for (auto A = Arguments.begin(); A != Arguments.end(); A += 2)
+                Put(Pair(*A, A + 1 != Arguments.end() ? *(A + 1) : 0));
+            Put(Points.size());
             for (const TPoint& P : Points)
-                Put({ P.X, P.Y });
+                Put(Pair(P.X, P.Y));
             if (Uses & uFont) {
                 const TFont& Font = *C.FFont;
-                Put({ Font.Height(), Font.Color(), static_cast<std::int64_t>(Font.Style().Bits()),
-                    Font.Charset(), Font.Pitch() });
+                Put(Pair(Font.Height(), Font.Color()));
+                Put(Pair(static_cast<std::int64_t>(Font.Style().Bits()), Font.Charset()));
+                Put(Font.Pitch());
                 for (const std::string_view Chars : { std::string_view(Font.Name()), Text }) {
-                    Put({ static_cast<std::int64_t>(Chars.size()) });
+                    Put(Chars.size());
                     for (const char Ch : Chars)
-                        Put({ static_cast<unsigned char>(Ch) });
+                        Put(static_cast<unsigned char>(Ch));
                 }
             }
             H ^= H >> 31;
@@ -974,7 +979,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
         C.FImpl->Frame.Sound = false;
         return 0;
     }
-    static std::int64_t TransparentColorOf(TGraphic* Graphic)
+    static TColor TransparentColorOf(TGraphic* Graphic)
     {
         const auto* Bitmap = dynamic_cast<const TBitmap*>(Graphic);
         return Bitmap && Bitmap->Transparent() ? Bitmap->TransparentColor() : 0;
@@ -986,8 +991,8 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
 
     void LineTo(TCanvas& C, std::int32_t X, std::int32_t Y) override
     {
-        const TNote Note(
-            C, kLineTo, uStroke | uPenPos, { X, Y }, PenBounds(C, C.FPenPos.X, C.FPenPos.Y, X, Y));
+        const TNote Note(C, kLineTo, uStroke | uPenPos, 0, { X, Y },
+            PenBounds(C, C.FPenPos.X, C.FPenPos.Y, X, Y));
         if (C.FImpl->Antialiased && vcl_smooth::Line(*C.FImpl, *C.FPen, C.FPenPos, Point(X, Y))) {
             C.FPenPos = Point(X, Y);
             C.Changed();
@@ -1007,7 +1012,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
 
     void Polyline(TCanvas& C, std::span<const TPoint> Points) override
     {
-        const TNote Note(C, kPolyline, uStroke, {}, PenBounds(C, Points), Points);
+        const TNote Note(C, kPolyline, uStroke, 0, {}, PenBounds(C, Points), Points);
         if (C.FImpl->Unit) {
             raster::Polyline(*C.FImpl, *C.FPen, C.FBkMode, *C.FBrush, Points);
             C.Changed();
@@ -1023,7 +1028,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void Polygon(TCanvas& C, std::span<const TPoint> Points) override
     {
         if (Points.size() < 2) return;
-        const TNote Note(C, kPolygon, uStroke, {}, PenBounds(C, Points), Points);
+        const TNote Note(C, kPolygon, uStroke, 0, {}, PenBounds(C, Points), Points);
         if (C.FImpl->Antialiased && vcl_smooth::Polygon(*C.FImpl, *C.FPen, *C.FBrush, Points)) {
             C.Changed();
             return;
@@ -1051,7 +1056,8 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void Rectangle(
         TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) override
     {
-        const TNote Note(C, kRectangle, uStroke, { X1, Y1, X2, Y2 }, PenBounds(C, X1, Y1, X2, Y2));
+        const TNote Note(
+            C, kRectangle, uStroke, 0, { X1, Y1, X2, Y2 }, PenBounds(C, X1, Y1, X2, Y2));
         if (C.FImpl->Unit) {
             if (raster::Rectangle(*C.FImpl, *C.FPen, C.FBkMode, *C.FBrush, X1, Y1, X2, Y2))
                 C.Changed();
@@ -1105,9 +1111,10 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
             TakeFreshPixels(Image, C.FImpl->SparePixels);
             // From here on the pixels depend on nothing drawn before: a new frame.
             C.FImpl->Frame.Begin();
+            C.FImpl->Frame.Sound = C.FImpl->KeepsFrameLog;
             C.FImpl->Frame.Key = Image.cacheKey();
         }
-        const TNote Note(C, kFillRect, uBrush, { R.Left, R.Top, R.Right, R.Bottom }, R);
+        const TNote Note(C, kFillRect, uBrush, 0, { R.Left, R.Top, R.Right, R.Bottom }, R);
         if (C.FImpl->Unit)
             Fill.Rect(SurfaceOf(Image), D.Left, D.Top, D.Right, D.Bottom);
         else
@@ -1119,7 +1126,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void FrameRect(TCanvas& C, const TRect& R) override
     {
         if (R.IsEmpty()) return;
-        const TNote Note(C, kFrameRect, uBrush, { R.Left, R.Top, R.Right, R.Bottom }, R);
+        const TNote Note(C, kFrameRect, uBrush, 0, { R.Left, R.Top, R.Right, R.Bottom }, R);
         if (C.FImpl->Unit) {
             raster::FrameRect(*C.FImpl, *C.FBrush, R);
             C.Changed();
@@ -1139,7 +1146,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void Ellipse(
         TCanvas& C, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2) override
     {
-        const TNote Note(C, kEllipse, uStroke, { X1, Y1, X2, Y2 }, PenBounds(C, X1, Y1, X2, Y2));
+        const TNote Note(C, kEllipse, uStroke, 0, { X1, Y1, X2, Y2 }, PenBounds(C, X1, Y1, X2, Y2));
         if (C.FImpl->Antialiased) {
             const auto [L, R] = std::minmax(X1, X2);
             const auto [T, B] = std::minmax(Y1, Y2);
@@ -1189,7 +1196,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void TextOut(TCanvas& C, std::int32_t X, std::int32_t Y, const std::string& Text) override
     {
         const TNote Note(
-            C, kTextOut, uBrush | uBkMode | uSmooth | uFont, { X, Y }, std::nullopt, {}, Text);
+            C, kTextOut, uBrush | uBkMode | uSmooth | uFont, 0, { X, Y }, std::nullopt, {}, Text);
         const std::int32_t Advance = TextEntry(*C.FImpl, *C.FFont, Text, false).Advance;
         const TSurface S = SurfaceOf(*C.FImpl->Target);
         // The cell in device pixels (the mask already is).
@@ -1208,7 +1215,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void TextRect(TCanvas& C, const TRect& R, std::int32_t X, std::int32_t Y,
         const std::string& Text) override
     {
-        const TNote Note(C, kTextRect, uBrush | uSmooth | uFont,
+        const TNote Note(C, kTextRect, uBrush | uSmooth | uFont, 0,
             { R.Left, R.Top, R.Right, R.Bottom, X, Y }, R, {}, Text);
         const TSurface S = SurfaceOf(*C.FImpl->Target);
         const bool AtUnit = C.FImpl->Unit;
@@ -1226,9 +1233,9 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     {
         if (!Graphic || Graphic->Empty()) return;
         const TRect R = Bounds(X, Y, Graphic->Width(), Graphic->Height());
-        const TNote Note(C, kDraw, uCopyMode | uBrush,
-            { PictureKey(C, Graphic), Graphic->Transparent(), TransparentColorOf(Graphic), R.Left,
-                R.Top, R.Right, R.Bottom },
+        const TNote Note(C, kDraw, uCopyMode | uBrush, PictureKey(C, Graphic),
+            { Graphic->Transparent(), TransparentColorOf(Graphic), R.Left, R.Top, R.Right,
+                R.Bottom },
             R);
         Graphic->Draw(C, R);
         C.Changed();
@@ -1237,9 +1244,9 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
     void StretchDraw(TCanvas& C, const TRect& R, TGraphic* Graphic) override
     {
         if (!Graphic || Graphic->Empty() || R.IsEmpty()) return;
-        const TNote Note(C, kStretchDraw, uCopyMode | uBrush,
-            { PictureKey(C, Graphic), Graphic->Transparent(), TransparentColorOf(Graphic), R.Left,
-                R.Top, R.Right, R.Bottom },
+        const TNote Note(C, kStretchDraw, uCopyMode | uBrush, PictureKey(C, Graphic),
+            { Graphic->Transparent(), TransparentColorOf(Graphic), R.Left, R.Top, R.Right,
+                R.Bottom },
             R);
         Graphic->Draw(C, R);
         C.Changed();
@@ -1270,6 +1277,13 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
             && SharesAsWhole(*C.FImpl->Target, Dest, *SrcImage, SrcR, C.FCopyMode)) {
             const QImage Before = std::exchange(*C.FImpl->Target, *SrcImage);
             TCanvasImpl& S = *Source->FImpl;
+            S.KeepsFrameLog = C.FImpl->TargetShown;
+            if (!C.FImpl->TargetShown) {
+                // Nothing on the screen to bring up to date block by block.
+                S.Frame.Sound = S.Shown.Sound = false;
+                C.Changed();
+                return;
+            }
             // What changed on the screen copy: the logs of the two frames tell when it still
             // shows the last frame shared and both logs hold every change; else the pixels do.
             TRect Area {};
@@ -1292,9 +1306,9 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
             C.Changed();
             return;
         }
-        const TNote Note(C, kCopyRect, uCopyMode | uBrush,
-            { Source->FImpl->Target->cacheKey(), Src.Left, Src.Top, Src.Right, Src.Bottom,
-                Dest.Left, Dest.Top, Dest.Right, Dest.Bottom },
+        const TNote Note(C, kCopyRect, uCopyMode | uBrush, Source->FImpl->Target->cacheKey(),
+            { Src.Left, Src.Top, Src.Right, Src.Bottom, Dest.Left, Dest.Top, Dest.Right,
+                Dest.Bottom },
             Dest);
         const TSurface D = SurfaceOf(*C.FImpl->Target);
         if (C.FCopyMode == cmSrcCopy && Dest.Width() == SrcR.Width()
@@ -1307,7 +1321,7 @@ struct TCanvasImpl::TRaster final : TCanvasDevice {
 
     void SetPixel(TCanvas& C, std::int32_t X, std::int32_t Y, TColor Color) override
     {
-        const TNote Note(C, kSetPixel, 0, { X, Y, Color }, Rect(X, Y, X + 1, Y + 1));
+        const TNote Note(C, kSetPixel, 0, 0, { X, Y, Color }, Rect(X, Y, X + 1, Y + 1));
         if (C.FImpl->Unit)
             SurfaceOf(*C.FImpl->Target).Put(X, Y, ColorToQRgb(Color));
         else {

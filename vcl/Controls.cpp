@@ -168,8 +168,10 @@ protected:
         if (!FControl.Parent())
             throw EInvalidOperation(
                 Format("Control '%s' has no parent window", FControl.Name().c_str()));
-        FImpl->Target = &ImplOf(FControl)->DrawingSurface();
-        FImpl->Ratio = ImplOf(FControl)->SurfaceRatio;
+        TControlImpl& Control = *ImplOf(FControl);
+        FImpl->Target = &Control.DrawingSurface();
+        FImpl->Ratio = Control.SurfaceRatio;
+        FImpl->TargetShown = Control.ForHost() || (Control.Widget && Control.Widget->isVisible());
     }
 
     void Changed() override

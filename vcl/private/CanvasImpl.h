@@ -104,6 +104,11 @@ struct TCanvasImpl {
     // pixels differ from those Target held before (empty when none do). Unset after any other
     // operation, which may have touched the whole target.
     std::optional<TRect> ChangedPixels;
+    // Set by such a canvas while Target is on the screen (or handed to a host): only then is
+    // it worth finding out what a shared frame changed.
+    bool TargetShown = false;
+    // This canvas's frames go whole to a screen copy that is shown: it keeps its frame log.
+    bool KeepsFrameLog = false;
 
     // ---- What a frame drew -------------------------------------------------------------------
     // The operations drawn on Target since its last whole solid fill, each with its arguments,

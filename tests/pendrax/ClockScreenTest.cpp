@@ -4,6 +4,7 @@
 // it, and nothing beneath a clock is painted first, since its whole opaque bitmap covers it.
 
 #include "ClockFixture.h"
+#include "ControlPixels.h"
 
 #include <pendrax/vcl/ComCtrls.h>
 
@@ -79,41 +80,30 @@ TEST_F(ClockTest, ATickOfAMasterAndItsSlavesReachesTheWindowInOnePaintOverNothin
             EXPECT_EQ(Events.Count(ImplOf(*Clock)->Widget, QEvent::Paint), Tick) << Clock->Name();
     }
     // That one flush brought every clock's new dial to the screen.
-    const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
     for (TProbeClock* Clock : Clocks) {
         EXPECT_EQ(Clock->AccessibleValue(), "04:10:06") << Clock->Name();
-        int Differ = 0;
-        for (int Y = 0; Y < 105; ++Y)
-            for (int X = 0; X < 105; ++X)
-                Differ
-                    += vcl_graphics::QRgbToColor(Screen.pixel(Clock->Left() + X, Clock->Top() + Y))
-                    != Clock->BitmapCanvas()->Pixels(X, Y);
-        EXPECT_EQ(Differ, 0) << Clock->Name();
+        EXPECT_EQ(
+            test::PixelsDifferingOnScreen(*Clock, test::PixelsOf(*Clock->BitmapCanvas(), 105, 105)),
+            0)
+            << Clock->Name();
     }
 }
 
-// Records the area of every paint event a widget receives.
-class TPaintAreas final : public QObject {
-public:
-    explicit TPaintAreas(QWidget* W) { W->installEventFilter(this); }
-    std::vector<QRect> Areas;
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            Areas.push_back(static_cast<QPaintEvent*>(Event)->rect());
-        return false;
-    }
-};
-
-QImage PixelsOf(TCanvas* Canvas, int W, int H)
+// A form of 300 x 250 with a page control of two pages, "First" and "Second".
+std::vector<TTabSheet*> TwoPages(TForm& Form)
 {
-    QImage Image(W, H, QImage::Format_RGB32);
-    for (int Y = 0; Y < H; ++Y)
-        for (int X = 0; X < W; ++X)
-            Image.setPixel(X, Y, vcl_graphics::ColorToQRgb(Canvas->Pixels(X, Y)));
-    return Image;
+    Form.SetBounds(0, 0, 300, 250);
+    auto* Pages = new TPageControl(&Form);
+    Pages->SetParent(&Form);
+    Pages->SetBounds(0, 0, 300, 250);
+    std::vector<TTabSheet*> Sheets;
+    for (const char* Caption : { "First", "Second" }) {
+        auto* Sheet = new TTabSheet(&Form);
+        Sheet->SetCaption(Caption);
+        Sheet->SetPageControl(Pages);
+        Sheets.push_back(Sheet);
+    }
+    return Sheets;
 }
 
 // A tick puts on the screen only a block around what differs from the last dial (the second
@@ -129,8 +119,7 @@ TEST_F(ClockTest, ATickRepaintsOnlyWhereTheDialChanged)
     Time.Set(At(4, 10, 0));
     Clock->TimerTick(Clock->Timer());
     Application->ProcessMessages();
-    QWidget* Window = ImplOf(*Form)->Widget;
-    TPaintAreas Paints(ImplOf(*Clock)->Widget);
+    test::TPaintAreas Paints(ImplOf(*Clock)->Widget);
 
     const struct {
         TDateTime Time;
@@ -144,12 +133,12 @@ TEST_F(ClockTest, ATickRepaintsOnlyWhereTheDialChanged)
     };
     for (const auto& Step : Steps) {
         SCOPED_TRACE("from " + Clock->AccessibleValue());
-        const QImage Before = PixelsOf(Clock->BitmapCanvas(), 150, 150);
+        const QImage Before = test::PixelsOf(*Clock->BitmapCanvas(), 150, 150);
         Paints.Areas.clear();
         Time.Set(Step.Time);
         Clock->TimerTick(Clock->Timer());
         QCoreApplication::processEvents();
-        const QImage After = PixelsOf(Clock->BitmapCanvas(), 150, 150);
+        const QImage After = test::PixelsOf(*Clock->BitmapCanvas(), 150, 150);
 
         QRect Changed;
         for (int Y = 0; Y < 150; ++Y)
@@ -168,13 +157,8 @@ TEST_F(ClockTest, ATickRepaintsOnlyWhereTheDialChanged)
                 << "only around the hand that moved";
         }
 
-        const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
-        int Differ = 0;
-        for (int Y = 0; Y < 150; ++Y)
-            for (int X = 0; X < 150; ++X)
-                Differ += (Screen.pixel(10 + X, 10 + Y) & 0xFFFFFFu)
-                    != (After.pixel(X, Y) & 0xFFFFFFu);
-        EXPECT_EQ(Differ, 0) << "the screen shows the new dial";
+        EXPECT_EQ(test::PixelsDifferingOnScreen(*Clock, After), 0)
+            << "the screen shows the new dial";
     }
 }
 
@@ -182,17 +166,8 @@ TEST_F(ClockTest, ATickRepaintsOnlyWhereTheDialChanged)
 // up to date; the moment its page is shown it is on the screen at the time of the last tick.
 TEST_F(ClockTest, ASlaveOnAPageNotShownYetAppearsAtTheTimeOfTheLastTick)
 {
-    Form->SetBounds(0, 0, 300, 250);
-    auto* Pages = new TPageControl(Form.get());
-    Pages->SetParent(Form.get());
-    Pages->SetBounds(0, 0, 300, 250);
-    std::vector<TTabSheet*> Sheets;
-    for (const char* Caption : { "First", "Second" }) {
-        auto* Sheet = new TTabSheet(Form.get());
-        Sheet->SetCaption(Caption);
-        Sheet->SetPageControl(Pages);
-        Sheets.push_back(Sheet);
-    }
+    const std::vector<TTabSheet*> Sheets = TwoPages(*Form);
+    TPageControl* Pages = Sheets[0]->PageControl();
     Pages->SetActivePage(Sheets[0]);
     TProbeClock* Master = NewClock("Master");
     Master->SetParent(Sheets[0]);
@@ -218,15 +193,8 @@ TEST_F(ClockTest, ASlaveOnAPageNotShownYetAppearsAtTheTimeOfTheLastTick)
 
     Pages->SetActivePage(Sheets[1]);
     Application->ProcessMessages();
-    QWidget* Window = ImplOf(*Form)->Widget;
-    const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
-    const QPoint Origin = ImplOf(*Slave)->Widget->mapTo(Window, QPoint(0, 0));
-    int Differ = 0;
-    for (int Y = 0; Y < 105; ++Y)
-        for (int X = 0; X < 105; ++X)
-            Differ += vcl_graphics::QRgbToColor(Screen.pixel(Origin.x() + X, Origin.y() + Y))
-                != Slave->BitmapCanvas()->Pixels(X, Y);
-    EXPECT_EQ(Differ, 0);
+    EXPECT_EQ(
+        test::PixelsDifferingOnScreen(*Slave, test::PixelsOf(*Slave->BitmapCanvas(), 105, 105)), 0);
     EXPECT_EQ(Slave->AccessibleValue(), "09:51:44");
 }
 
@@ -236,17 +204,8 @@ TEST_F(ClockTest, ASlaveOnAPageNotShownYetAppearsAtTheTimeOfTheLastTick)
 // buffers back and forth again.
 TEST_F(ClockTest, AClockOnAPageHiddenAgainKeepsOnlyItsBitmapUntilShown)
 {
-    Form->SetBounds(0, 0, 300, 250);
-    auto* Pages = new TPageControl(Form.get());
-    Pages->SetParent(Form.get());
-    Pages->SetBounds(0, 0, 300, 250);
-    std::vector<TTabSheet*> Sheets;
-    for (const char* Caption : { "First", "Second" }) {
-        auto* Sheet = new TTabSheet(Form.get());
-        Sheet->SetCaption(Caption);
-        Sheet->SetPageControl(Pages);
-        Sheets.push_back(Sheet);
-    }
+    const std::vector<TTabSheet*> Sheets = TwoPages(*Form);
+    TPageControl* Pages = Sheets[0]->PageControl();
     TProbeClock* Master = NewClock("Master");
     Master->SetParent(Sheets[0]);
     Master->SetClockMode(cmMaster);
@@ -269,15 +228,8 @@ TEST_F(ClockTest, AClockOnAPageHiddenAgainKeepsOnlyItsBitmapUntilShown)
     const auto SurfacePixels
         = [&] { return ImplOf(*Slave)->Surface.width() * ImplOf(*Slave)->Surface.height(); };
     const auto OnScreenDiffers = [&] {
-        QWidget* Window = ImplOf(*Form)->Widget;
-        const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
-        const QPoint Origin = ImplOf(*Slave)->Widget->mapTo(Window, QPoint(0, 0));
-        int Differ = 0;
-        for (int Y = 0; Y < 110; ++Y)
-            for (int X = 0; X < 120; ++X)
-                Differ += vcl_graphics::QRgbToColor(Screen.pixel(Origin.x() + X, Origin.y() + Y))
-                    != Slave->BitmapCanvas()->Pixels(X, Y);
-        return Differ;
+        return test::PixelsDifferingOnScreen(
+            *Slave, test::PixelsOf(*Slave->BitmapCanvas(), 120, 110));
     };
     Tick(At(3, 30, 0));
     Tick(At(3, 30, 1));

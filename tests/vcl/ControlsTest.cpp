@@ -17,7 +17,6 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -84,21 +83,6 @@ QImage ScreenOf(const TCustomForm& Form)
     QWidget* W = WidgetOf(Form);
     return W->screen()->grabWindow(W->winId()).toImage();
 }
-
-// Records the area of every paint event a widget receives.
-class TPaintAreas final : public QObject {
-public:
-    explicit TPaintAreas(QWidget* W) { W->installEventFilter(this); }
-    std::vector<QRect> Areas;
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            Areas.push_back(static_cast<QPaintEvent*>(Event)->rect());
-        return false;
-    }
-};
 
 } // namespace
 
@@ -1366,7 +1350,7 @@ TEST(Controls, AWholeCopyOfTheNextFrameRepaintsOnlyWhatChanged)
     Probe->SetParent(Form.get());
     Probe->SetBounds(10, 10, 120, 90);
     Application->ProcessMessages();
-    TPaintAreas Paints(WidgetOf(*Probe));
+    test::TPaintAreas Paints(WidgetOf(*Probe));
     TBitmap Frame;
     Frame.SetSize(120, 90);
     TBitmap Other;
@@ -1410,10 +1394,7 @@ TEST(Controls, AWholeCopyOfTheNextFrameRepaintsOnlyWhatChanged)
         Probe->Canvas()->CopyRect(Rect(0, 0, 120, 90), Frame.Canvas(), Rect(0, 0, 120, 90));
         Application->ProcessMessages();
 
-        QImage Now(120, 90, QImage::Format_RGB32);
-        for (int Y = 0; Y < 90; ++Y)
-            for (int X = 0; X < 120; ++X)
-                Now.setPixel(X, Y, vcl_graphics::ColorToQRgb(Frame.Canvas()->Pixels(X, Y)));
+        const QImage Now = test::PixelsOf(*Frame.Canvas(), 120, 90);
         QRect Changed;
         for (int Y = 0; Y < 90; ++Y)
             for (int X = 0; X < 120; ++X)
@@ -1426,13 +1407,7 @@ TEST(Controls, AWholeCopyOfTheNextFrameRepaintsOnlyWhatChanged)
         if (Step.Small) {
             EXPECT_LE(Painted.width() * Painted.height(), 120 * 90 / 4) << "and little else";
         }
-        const QImage Screen = ScreenOf(*Form);
-        int Differ = 0;
-        for (int Y = 0; Y < 90; ++Y)
-            for (int X = 0; X < 120; ++X)
-                Differ
-                    += (Screen.pixel(10 + X, 10 + Y) & 0xFFFFFFu) != (Now.pixel(X, Y) & 0xFFFFFFu);
-        EXPECT_EQ(Differ, 0) << "the screen shows the frame";
+        EXPECT_EQ(test::PixelsDifferingOnScreen(*Probe, Now), 0) << "the screen shows the frame";
         Last = Now;
     }
 }
